@@ -1,0 +1,8 @@
+#pragma once
+// Placeholder until the service is written.
+
+#include "engine/World.h"
+
+namespace engine {
+class PresentationService final : public EngineService {};
+}  // namespace engine

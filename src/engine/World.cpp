@@ -1,0 +1,546 @@
+// The world: object ownership, activation, the frame order and the destroy queue.
+
+#include "engine/World.h"
+
+#include <algorithm>
+
+#include "engine/Services.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/time.h"
+
+namespace engine {
+
+uint64_t CurrentFrameForRoutines() { return World::Current() ? World::Current()->frame() : 0; }
+double ScaledTimeForRoutines() { return World::Current() ? World::Current()->scaledTime() : 0; }
+double RealTimeForRoutines() { return World::Current() ? World::Current()->realTime() : 0; }
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Exception is: ") + e.what());
+    } catch (...) {
+        Debug::LogError("Exception is: unknown");
+    }
+}
+
+World::World(WorldOptions options) : options_(std::move(options)) {
+    if (current_) {
+        Debug::LogError("a second world was created while one exists; the first is replaced");
+    }
+    current_ = this;
+    Time::deltaTime = 0;
+    Time::unscaledDeltaTime = 0;
+    Time::timeScale = 1;
+    Time::fixedDeltaTime = 0.02f;
+    Time::time = 0;
+    Time::unscaledTime = 0;
+    Time::realtimeSinceStartup = 0;
+    Time::frameCount = 0;
+    Random::InitState(options_.seed);
+    Debug::ClearRecorded();
+    AddEngineServices(*this);
+}
+
+World::~World() {
+    DestroyAllNow(false);
+    for (auto& fn : teardown_) fn();
+    // Services go in reverse order of creation (storage last).
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    services_.clear();
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+// ---- Objects ----
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    std::shared_ptr<GameObject> sp(new GameObject());
+    GameObject& go = *sp;
+    go.name = std::move(name);
+    go.life_ = sp;
+    go.transform_.life_ = std::shared_ptr<void>(sp, &go.transform_);
+    go.transform_.owner_ = &go;
+    owned_.push_back(sp);
+    objectList_.push_back(&go);
+    if (parent) go.transform_.SetParent(parent, false);
+    return go;
+}
+
+void World::Attach(GameObject& object, std::shared_ptr<Component> c) {
+    c->owner_ = &object;
+    c->life_ = c;
+    Component& ref = *c;
+    object.components_.push_back(std::move(c));
+    RefreshComponent(ref);
+}
+
+void World::RefreshHierarchy(GameObject& node) {
+    Transform* parent = node.transform_.parent();
+    bool parentActive = !parent || parent->gameObject().activeInHierarchy_;
+    node.activeInHierarchy_ = node.activeSelf_ && parentActive;
+    // Components may add or remove siblings in their callbacks: walk a copy.
+    auto comps = node.components_;
+    for (auto& c : comps) RefreshComponent(*c);
+    auto children = node.transform_.children();
+    for (Transform* child : children) RefreshHierarchy(child->gameObject());
+}
+
+void World::RefreshComponent(Component& c) {
+    if (c.isTransform_) return;
+    if (constructionDepth_ > 0) {
+        if (!c.queued_) {
+            c.queued_ = true;
+            constructionQueue_.emplace_back(&c);
+        }
+        return;
+    }
+    GameObject& go = *c.owner_;
+    if (!go.activeInHierarchy_) StopAllRoutines(c);
+    if (go.activeInHierarchy_ && !c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    bool want = go.activeInHierarchy_ && c.enabled_;
+    if (want && !c.live_)
+        Activate(c);
+    else if (!want && c.live_)
+        Deactivate(c);
+}
+
+void World::Activate(Component& c) {
+    c.live_ = true;
+    c.updateSlot_ = static_cast<int>(updateList_.size());
+    updateList_.push_back(&c);
+    if (!c.started_) pendingStart_.emplace_back(&c);
+    c.OnEnable();
+}
+
+void World::Deactivate(Component& c) {
+    c.live_ = false;
+    if (c.updateSlot_ >= 0) {
+        updateList_[static_cast<size_t>(c.updateSlot_)] = nullptr;
+        ++updateTombstones_;
+        c.updateSlot_ = -1;
+    }
+    c.OnDisable();
+}
+
+void World::EndConstruction() {
+    if (--constructionDepth_ > 0) return;
+    while (!constructionQueue_.empty()) {
+        auto queue = std::move(constructionQueue_);
+        constructionQueue_.clear();
+        for (auto& ref : queue) {
+            if (Component* c = ref.get()) {
+                c->queued_ = false;
+                RefreshComponent(*c);
+            }
+        }
+    }
+}
+
+void World::MarkSurvivesLoad(GameObject& object) { object.survivesLoad_ = true; }
+
+void World::DestroyObject(GameObject* object, float delay) {
+    if (delay > 0) {
+        delayedDestroys_.push_back({Ref<GameObject>(object), {}, scaledTime_ + delay});
+        return;
+    }
+    if (object->destroying_) return;
+    object->destroying_ = true;
+    // Outside a frame (scene set-up, tests between frames) it waits for the next frame's end.
+    destroyQueue_.emplace_back(object);
+}
+
+void World::DestroyComponent(Component* component, float delay) {
+    if (component->isTransform_) {
+        Debug::LogError("a transform cannot be destroyed on its own; destroy its object");
+        return;
+    }
+    if (delay > 0) {
+        delayedDestroys_.push_back({{}, Ref<Component>(component), scaledTime_ + delay});
+        return;
+    }
+    destroyComponentQueue_.emplace_back(component);
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.live_) Deactivate(c);
+    StopAllRoutines(c);
+    CancelInvoke(c, nullptr);
+    if (c.awoken_) c.OnDestroy();
+    for (auto& s : serviceOrder_) s->OnComponentDestroyed(c);
+}
+
+void World::DestroyNow(GameObject& root) {
+    // Collect the subtree first: callbacks below may reparent or create objects.
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        if (go->survivesLoad_ && go != &root && go->transform_.parent() == nullptr) continue;
+        subtree.push_back(go);
+        go->destroying_ = true;
+        auto& ch = go->transform_.children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    for (GameObject* go : subtree) {
+        auto comps = go->components_;
+        for (auto& c : comps) DestroyComponentNow(*c);
+    }
+    for (GameObject* go : subtree)
+        for (auto& s : serviceOrder_) s->OnObjectDestroyed(*go);
+    if (Transform* p = root.transform_.parent()) {
+        auto& siblings = p->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
+        root.transform_.parent_ = nullptr;
+    }
+    for (GameObject* go : subtree) pendingRemoval_.push_back(go);
+}
+
+void World::FlushDestroyQueue() {
+    // Delayed destroys that are due join this frame's queue.
+    if (!delayedDestroys_.empty()) {
+        auto pending = std::move(delayedDestroys_);
+        delayedDestroys_.clear();
+        for (auto& d : pending) {
+            if (d.due > scaledTime_) {
+                delayedDestroys_.push_back(std::move(d));
+                continue;
+            }
+            if (GameObject* go = d.object.get()) DestroyObject(go, 0);
+            if (Component* c = d.component.get()) DestroyComponent(c, 0);
+        }
+    }
+    // OnDestroy may destroy more: loop until quiet.
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        auto comps = std::move(destroyComponentQueue_);
+        destroyComponentQueue_.clear();
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            GameObject& owner = *c->owner_;
+            DestroyComponentNow(*c);
+            auto& list = owner.components_;
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objs)
+            if (GameObject* go = ref.get()) {
+                // Already taken down as part of a destroyed parent?
+                if (std::find(pendingRemoval_.begin(), pendingRemoval_.end(), go) != pendingRemoval_.end())
+                    continue;
+                DestroyNow(*go);
+            }
+    }
+    if (pendingRemoval_.empty()) return;
+    auto removing = [&](GameObject* go) {
+        return std::find(pendingRemoval_.begin(), pendingRemoval_.end(), go) != pendingRemoval_.end();
+    };
+    // Unordered lookup only when the batch is large.
+    if (pendingRemoval_.size() > 16) {
+        std::sort(pendingRemoval_.begin(), pendingRemoval_.end());
+        auto sorted = [&](GameObject* go) {
+            return std::binary_search(pendingRemoval_.begin(), pendingRemoval_.end(), go);
+        };
+        objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), sorted), objectList_.end());
+        std::vector<std::shared_ptr<GameObject>> dying;
+        auto it = std::stable_partition(owned_.begin(), owned_.end(), [&](auto& p) { return !sorted(p.get()); });
+        dying.assign(std::make_move_iterator(it), std::make_move_iterator(owned_.end()));
+        owned_.erase(it, owned_.end());
+        pendingRemoval_.clear();
+        dying.clear();  // Refs to them read empty from here on
+    } else {
+        objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), removing), objectList_.end());
+        std::vector<std::shared_ptr<GameObject>> dying;
+        auto it = std::stable_partition(owned_.begin(), owned_.end(), [&](auto& p) { return !removing(p.get()); });
+        dying.assign(std::make_move_iterator(it), std::make_move_iterator(owned_.end()));
+        owned_.erase(it, owned_.end());
+        pendingRemoval_.clear();
+        dying.clear();
+    }
+}
+
+void World::DestroyAllNow(bool keepSurvivors) {
+    std::vector<GameObject*> roots;
+    for (GameObject* go : objectList_)
+        if (!go->transform_.parent() && !(keepSurvivors && go->survivesLoad_)) roots.push_back(go);
+    for (GameObject* go : roots) {
+        go->destroying_ = true;
+        destroyQueue_.emplace_back(go);
+    }
+    FlushDestroyQueue();
+    if (!keepSurvivors) {
+        // Objects created by OnDestroy handlers during teardown go too.
+        while (!objectList_.empty()) {
+            for (GameObject* go : objectList_)
+                if (!go->transform_.parent()) destroyQueue_.emplace_back(go);
+            FlushDestroyQueue();
+        }
+    }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](auto& r) { return !r; }),
+                        pendingStart_.end());
+    CompactUpdateList();
+}
+
+void World::CompactUpdateList() {
+    if (updateTombstones_ == 0) return;
+    size_t out = 0;
+    for (size_t i = 0; i < updateList_.size(); ++i) {
+        if (Component* c = updateList_[i]) {
+            c->updateSlot_ = static_cast<int>(out);
+            updateList_[out++] = c;
+        }
+    }
+    updateList_.resize(out);
+    updateTombstones_ = 0;
+}
+
+// ---- The frame ----
+
+void World::RunStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto& ref : batch) {
+            Component* c = ref.get();
+            if (c && c->live_ && !c->started_) {
+                c->started_ = true;
+                c->Start();
+            }
+        }
+    }
+}
+
+void World::Frame(float realDelta) {
+    World* previous = current_;
+    current_ = this;
+    inFrame_ = true;
+    ++frame_;
+    // A long hitch is not allowed to run the simulation away.
+    realDelta = std::clamp(realDelta, 0.0f, 1.0f / 3.0f);
+    float scaled = realDelta * Time::timeScale;
+    realTime_ += realDelta;
+    scaledTime_ += scaled;
+    Time::frameCount = frame_;
+    Time::unscaledDeltaTime = realDelta;
+    Time::deltaTime = scaled;
+    Time::time = static_cast<float>(scaledTime_);
+    Time::unscaledTime = static_cast<float>(realTime_);
+    Time::realtimeSinceStartup = static_cast<float>(realTime_);
+
+    // 1. Physics steps for the scaled time gathered.
+    fixedAccumulator_ += scaled;
+    const double fixed = Time::fixedDeltaTime;
+    while (fixed > 0 && fixedAccumulator_ + 1e-7 >= fixed) {
+        fixedAccumulator_ -= fixed;
+        Time::deltaTime = Time::fixedDeltaTime;
+        size_t n = updateList_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = updateList_[i]; c && c->started_) c->FixedUpdate();
+        for (auto& s : serviceOrder_) s->FixedStep(Time::fixedDeltaTime);
+        for (auto& s : serviceOrder_) s->AfterFixedStep();
+    }
+    Time::deltaTime = scaled;
+    for (auto& s : serviceOrder_) s->AfterPhysics(scaled);
+
+    // 2. Input events.
+    for (auto& s : serviceOrder_) s->DispatchInput();
+
+    // 3. Start, then Update.
+    RunStarts();
+    {
+        size_t n = updateList_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = updateList_[i]; c && c->started_) c->Update();
+    }
+
+    // 4. Scheduled calls, routines, tweens.
+    RunScheduledCalls();
+    RunRoutines();
+    for (auto& s : serviceOrder_) s->AfterRoutines(scaled);
+
+    // 5. LateUpdate, then the destroy queue.
+    {
+        size_t n = updateList_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = updateList_[i]; c && c->started_) c->LateUpdate();
+    }
+    FlushDestroyQueue();
+    for (auto& s : serviceOrder_) s->EndOfFrame();
+    while (!endOfFrame_.empty()) {
+        auto fns = std::move(endOfFrame_);
+        endOfFrame_.clear();
+        for (auto& fn : fns) fn();
+        FlushDestroyQueue();
+    }
+    CompactUpdateList();
+    inFrame_ = false;
+    current_ = previous ? previous : this;
+}
+
+void World::Run(float seconds, float step) {
+    double done = 0;
+    while (done + 1e-9 < seconds) {
+        Frame(step);
+        done += step;
+    }
+}
+
+bool World::RunUntil(const std::function<bool()>& pred, float maxSeconds, float step) {
+    double done = 0;
+    if (pred()) return true;
+    while (done + 1e-9 < maxSeconds) {
+        Frame(step);
+        done += step;
+        if (pred()) return true;
+    }
+    return false;
+}
+
+// ---- Scheduled calls ----
+
+void World::Invoke(Component& owner, const std::string& name, float delay, float rate,
+                   std::function<void()> fn) {
+    auto call = std::make_unique<ScheduledCall>();
+    call->owner = Ref<Component>(&owner);
+    call->ownerKey = &owner;
+    call->name = name;
+    call->due = scaledTime_ + std::max(0.0f, delay);
+    call->rate = rate;
+    call->seq = ++scheduleSeq_;
+    call->fn = std::move(fn);
+    scheduled_.push_back(std::move(call));
+}
+
+void World::CancelInvoke(Component& owner, const std::string* name) {
+    for (auto& c : scheduled_)
+        if (c->ownerKey == &owner && c->owner && (!name || c->name == *name)) c->cancelled = true;
+}
+
+bool World::IsInvoking(const Component& owner, const std::string* name) const {
+    for (auto& c : scheduled_)
+        if (!c->cancelled && c->ownerKey == &owner && c->owner && (!name || c->name == *name)) return true;
+    return false;
+}
+
+void World::RunScheduledCalls() {
+    if (scheduled_.empty()) return;
+    std::vector<ScheduledCall*> due;
+    for (auto& c : scheduled_)
+        if (!c->cancelled && c->due <= scaledTime_) due.push_back(c.get());
+    std::sort(due.begin(), due.end(), [](auto* a, auto* b) {
+        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
+    });
+    for (ScheduledCall* call : due) {
+        if (call->cancelled) continue;
+        if (!call->owner) {
+            call->cancelled = true;
+            continue;
+        }
+        if (call->rate > 0) {
+            call->due += call->rate;
+            auto fn = call->fn;  // the call may cancel (and so free) itself
+            fn();
+        } else {
+            call->cancelled = true;
+            auto fn = std::move(call->fn);
+            fn();
+        }
+    }
+    scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
+                                    [](auto& c) { return c->cancelled || !c->owner; }),
+                     scheduled_.end());
+}
+
+// ---- Routines ----
+
+RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
+    if (!routine) return {};
+    if (!owner.gameObject().activeInHierarchy()) {
+        Debug::LogWarning("Coroutine couldn't be started because the game object '" + owner.name() +
+                          "' is inactive!");
+        return {};
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->owner = Ref<Component>(&owner);
+    entry->ownerKey = &owner;
+    entry->id = ++routineSeq_;
+    entry->handle = routine.Release();
+    RoutineEntry& e = *entry;
+    routines_.push_back(std::move(entry));
+    RoutineHandle handle{e.id};
+    ResumeRoutine(e);
+    return handle;
+}
+
+bool World::ResumeRoutine(RoutineEntry& e) {
+    e.running = true;
+    e.handle.resume();
+    e.running = false;
+    if (e.stopped || e.handle.done()) {
+        e.stopped = true;
+        e.handle.destroy();
+        e.handle = {};
+        return false;
+    }
+    return true;
+}
+
+void World::StopRoutine(Component& owner, RoutineHandle handle) {
+    for (auto& e : routines_) {
+        if (e->ownerKey != &owner || e->id != handle.id || e->stopped) continue;
+        e->stopped = true;
+        if (!e->running && e->handle) {
+            e->handle.destroy();
+            e->handle = {};
+        }
+    }
+}
+
+void World::StopAllRoutines(const Component& owner) {
+    for (auto& e : routines_) {
+        if (e->ownerKey != &owner || e->stopped) continue;
+        e->stopped = true;
+        if (!e->running && e->handle) {
+            e->handle.destroy();
+            e->handle = {};
+        }
+    }
+}
+
+void World::RunRoutines() {
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.stopped) continue;
+        if (!e.owner) {
+            e.stopped = true;
+            e.handle.destroy();
+            e.handle = {};
+            continue;
+        }
+        auto& p = e.handle.promise();
+        bool ready = false;
+        switch (p.waitKind) {
+            case WaitKind::None: ready = true; break;
+            case WaitKind::NextFrame: ready = frame_ > p.suspendedFrame; break;
+            case WaitKind::Scaled: ready = frame_ > p.suspendedFrame && scaledTime_ + 1e-9 >= p.resumeAt; break;
+            case WaitKind::Realtime: ready = frame_ > p.suspendedFrame && realTime_ + 1e-9 >= p.resumeAt; break;
+        }
+        if (ready) ResumeRoutine(e);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](auto& e) { return e->stopped && !e->running && !e->handle; }),
+                    routines_.end());
+}
+
+}  // namespace engine
