@@ -1,0 +1,22 @@
+#pragma once
+// The headless runner: the game's scenes at a fixed step, as fast as the machine allows.
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct RunOptions {
+    bool headless = false;
+    double seconds = -1;     // < 0: the runner's default
+    uint64_t seed = 1;
+    std::string dataDir;     // empty: the default data folder
+    std::string scene;       // empty: the first scene
+    double step = 1.0 / 60.0;
+    bool verbose = false;
+};
+
+// Runs and prints one summary line; returns the process exit code.
+int RunHeadless(const RunOptions& options);
+
+}  // namespace app

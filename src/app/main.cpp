@@ -1,0 +1,35 @@
+// cornershop: the store game. With a display it opens the desktop game; with --headless (or
+// when no window can be opened) it runs the same scenes without one, as fast as it can.
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/Headless.h"
+
+int main(int argc, char** argv) {
+    app::RunOptions opts;
+    CLI::App cli{"cornershop - run a small supermarket"};
+    cli.add_flag("--headless", opts.headless, "Run without a window, as fast as possible");
+    cli.add_option("--seconds", opts.seconds, "Seconds of game time to run (headless default 10)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", opts.seed, "Random seed, so a run can be repeated exactly");
+    cli.add_option("--data-dir", opts.dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/cornershop)");
+    cli.add_option("--scene", opts.scene, "Scene to start in");
+    cli.add_option("--step", opts.step, "Real seconds per frame in a headless run (default 1/60)")
+        ->check(CLI::PositiveNumber);
+    cli.add_flag("--verbose", opts.verbose, "Show every log line on the console");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (!opts.headless) {
+        std::fprintf(stderr, "cornershop: this build has no desktop front end; running headless\n");
+        opts.headless = true;
+    }
+    return app::RunHeadless(opts);
+}

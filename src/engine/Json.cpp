@@ -1,0 +1,110 @@
+#include "platform/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace engine::Json {
+
+namespace {
+
+std::string JoinPath(std::string head, const std::string& rest) {
+    if (rest.empty()) return head;
+    if (rest.front() != '[') head += '.';
+    return head + rest;
+}
+
+const char* KindName(const Value& j) {
+    switch (j.type()) {
+    case Value::value_t::null: return "null";
+    case Value::value_t::object: return "an object";
+    case Value::value_t::array: return "a list";
+    case Value::value_t::string: return "a string";
+    case Value::value_t::boolean: return "true or false";
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned: return "a whole number";
+    case Value::value_t::number_float: return "a number";
+    default: return "something else";
+    }
+}
+
+// The library's messages start with "[json.exception.parse_error.101] "; the rest is the useful part.
+std::string WithoutExceptionId(const char* what) {
+    std::string_view s(what);
+    if (!s.empty() && s.front() == '[') {
+        if (auto end = s.find("] "); end != std::string_view::npos) s.remove_prefix(end + 2);
+    }
+    return std::string(s);
+}
+
+}  // namespace
+
+FormatError::FormatError(std::string path, std::string problem)
+    : std::runtime_error(path.empty() ? problem : path + ": " + problem),
+      path_(std::move(path)),
+      problem_(std::move(problem)) {}
+
+FormatError FormatError::Within(std::string_view member) const {
+    return FormatError(JoinPath(std::string(member), path_), problem_);
+}
+
+FormatError FormatError::AtIndex(size_t index) const {
+    return FormatError(JoinPath("[" + std::to_string(index) + "]", path_), problem_);
+}
+
+Value FloatValue(float f) {
+    if (!std::isfinite(f)) return Value(nullptr);
+    // The float's own shortest text, held as the double it reads as; the writer prints that
+    // double in its shortest form, which is the same text.
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    double d = 0;
+    std::from_chars(buf, end, d);
+    return Value(d);
+}
+
+float ReadFloat(const Value& j) {
+    switch (j.type()) {
+    case Value::value_t::null: return std::numeric_limits<float>::quiet_NaN();
+    case Value::value_t::number_integer: return static_cast<float>(j.get<int64_t>());
+    case Value::value_t::number_unsigned: return static_cast<float>(j.get<uint64_t>());
+    case Value::value_t::number_float: break;
+    default: Mismatch(j, "a number");
+    }
+    // Narrowing the double directly rounds twice and misses by one bit for a few values; going
+    // back through its shortest text rounds once, so every float written comes back exactly.
+    double d = j.get<double>();
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, d).ptr;
+    float f = 0;
+    auto [ptr, ec] = std::from_chars(buf, end, f);
+    if (ec == std::errc::result_out_of_range) {
+        if (std::fabs(d) < 1.0) return std::copysign(0.0f, static_cast<float>(d));
+        throw FormatError("", "the number " + j.dump() + " is too large for a float");
+    }
+    return f;
+}
+
+void Mismatch(const Value& j, std::string_view expected) {
+    throw FormatError("", "expected " + std::string(expected) + ", found " + KindName(j));
+}
+
+void ExpectObject(const Value& j) {
+    if (!j.is_object()) Mismatch(j, "an object");
+}
+
+namespace detail {
+
+bool Parse(std::string_view text, Value& out, std::string& error) {
+    try {
+        out = Value::parse(text);
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        error = WithoutExceptionId(e.what());
+        return false;
+    }
+}
+
+}  // namespace detail
+
+}  // namespace engine::Json

@@ -1,0 +1,46 @@
+#pragma once
+// The stored settings: int, float and string values by key, kept in the persistent data folder.
+//
+// A key holds one value of one kind at a time; setting it with another kind replaces it. A
+// missing key, or a key of another kind, reads as the default. Every Set and Delete is on disk
+// when the call returns, so nothing is lost when the game stops without warning. A float reads
+// back bit for bit. While no store is open (no world, or a world without a data folder), reads
+// give the defaults and writes are dropped.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::Settings {
+
+int GetInt(std::string_view key, int def = 0);
+float GetFloat(std::string_view key, float def = 0.0f);
+std::string GetString(std::string_view key, std::string_view def = "");
+
+void SetInt(std::string_view key, int value);
+void SetFloat(std::string_view key, float value);
+void SetString(std::string_view key, std::string_view value);
+
+// True when the key holds a value of any kind.
+bool HasKey(std::string_view key);
+void DeleteKey(std::string_view key);
+void DeleteAll();
+
+// Makes everything written so far durable even against a power cut. Safe to call at any time;
+// writes do not wait for it.
+void Save();
+
+// One stored value, for tools and test dumps.
+struct SettingEntry {
+    enum class Kind { Int, Float, String };
+    std::string key;
+    Kind kind = Kind::Int;
+    int i = 0;
+    float f = 0.0f;
+    std::string s;
+};
+
+// Every stored value, sorted by key.
+std::vector<SettingEntry> All();
+
+}  // namespace engine::Settings
