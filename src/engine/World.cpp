@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Services.h"
+#include "engine/Storage.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -40,6 +41,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     Time::frameCount = 0;
     Random::InitState(options_.seed);
     Debug::ClearRecorded();
+    OpenStorage(options_.dataDir);
     AddEngineServices(*this);
 }
 
@@ -52,6 +54,7 @@ World::~World() {
     for (auto& r : routines_)
         if (r->handle) r->handle.destroy();
     routines_.clear();
+    CloseStorage();
     if (current_ == this) current_ = nullptr;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The static helpers over stored floats that the economy uses.
+
+#include <string_view>
+
+namespace Prefs {
+
+class Pref {
+public:
+    static constexpr const char* PREF_MONEY_COUNT = "PREF_MONEY_COUNT";  // the player's cash
+    static constexpr const char* PREF_ORIGNAL_PRICE = "PREF_ORIGNAL_PRICE";
+    static constexpr const char* PREF_MARKET_PRICE = "PREF_MARKET_PRICE";
+    // Suffix of the per-product selling-price keys.
+    static constexpr const char* PREF_PICKED_PRICE = "PREF_PICKED_PRICE";
+
+    // Stores value only when the key does not exist yet.
+    static void InisializePrefFloat(std::string_view hash, float value);
+    // The stored float, 0 when absent.
+    static float GetPrefsFloat(std::string_view hash);
+    static void IncreaseFloatPref(std::string_view hash, float amount);
+    static void DecreaseFloatPref(std::string_view hash, float amount);
+};
+
+}  // namespace Prefs
