@@ -1,7 +1,12 @@
 #include "app/Headless.h"
 
+#include "app/Dump.h"
+#include "app/Script.h"
+
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
@@ -9,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/scenes.h"
+#include "platform/time.h"
 
 namespace app {
 
@@ -22,6 +28,18 @@ int RunHeadless(const RunOptions& options) {
     engine::World world(wo);
     content::RegisterScenes();
 
+    std::optional<Script> script;
+    if (!options.script.empty()) {
+        std::string error;
+        script = Script::Load(options.script, error);
+        if (!script) {
+            std::fprintf(stderr, "cornershop: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    std::string dumpPath;
+    if (!options.dump.empty()) dumpPath = std::filesystem::absolute(options.dump).string();
+
     std::string scene = options.scene.empty() ? content::FirstSceneName() : options.scene;
     if (engine::SceneManager::BuildIndexOf(scene) < 0) {
         std::fprintf(stderr, "cornershop: no scene named \"%s\"\n", scene.c_str());
@@ -33,18 +51,35 @@ int RunHeadless(const RunOptions& options) {
     const float step = static_cast<float>(options.step);
     uint64_t frames = 0;
     double gameSeconds = 0;
+    int exitCode = 0;
+    bool quitByScript = false;
     auto start = Clock::now();
     while (gameSeconds + 1e-9 < seconds && !engine::Application::QuitRequested()) {
+        if (script) {
+            std::string error;
+            // Steps are due by the game time of the scene (it pauses with the time scale).
+            if (!script->RunDue(engine::Time::time, error, quitByScript)) {
+                std::fprintf(stderr, "cornershop: %s\n", error.c_str());
+                exitCode = 3;
+                break;
+            }
+            if (quitByScript) break;
+        }
         world.Frame(step);
         gameSeconds += step;
         ++frames;
     }
-    engine::Application::SendQuit();
+    // The quit handler runs once: a scripted quit has already sent it.
+    if (!quitByScript) engine::Application::SendQuit();
+    if (!dumpPath.empty() && !WriteDump(dumpPath)) {
+        std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
+        if (exitCode == 0) exitCode = 4;
+    }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double fps = wall > 0 ? frames / wall : 0;
     std::printf("headless: %llu frames, %.2f s of game time in %.3f s of wall time, %.0f frames per second\n",
                 static_cast<unsigned long long>(frames), gameSeconds, wall, fps);
-    return 0;
+    return exitCode;
 }
 
 }  // namespace app

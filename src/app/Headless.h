@@ -14,6 +14,8 @@ struct RunOptions {
     std::string scene;       // empty: the first scene
     double step = 1.0 / 60.0;
     bool verbose = false;
+    std::string script;      // scenario file, empty: none
+    std::string dump;        // state dump written at the end, empty: none
 };
 
 // Runs and prints one summary line; returns the process exit code.

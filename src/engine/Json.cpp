@@ -49,7 +49,10 @@ FormatError FormatError::Within(std::string_view member) const {
 }
 
 FormatError FormatError::AtIndex(size_t index) const {
-    return FormatError(JoinPath("[" + std::to_string(index) + "]", path_), problem_);
+    std::string element = "[";
+    element += std::to_string(index);
+    element += ']';
+    return FormatError(JoinPath(std::move(element), path_), problem_);
 }
 
 Value FloatValue(float f) {
@@ -95,7 +98,14 @@ void ExpectObject(const Value& j) {
 
 namespace detail {
 
+std::string Describe(const std::exception& e) { return WithoutExceptionId(e.what()); }
+
 bool Parse(std::string_view text, Value& out, std::string& error) {
+    // The parser would take a NUL byte for the end of the text and ignore what follows.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "a NUL byte at offset " + std::to_string(nul);
+        return false;
+    }
     try {
         out = Value::parse(text);
         return true;

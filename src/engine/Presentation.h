@@ -1,8 +1,65 @@
 #pragma once
-// Placeholder until the service is written.
+// The per-world state of what is shown and heard, and of the device: the render settings, the
+// cameras, renderers and lights in use, the audio recorder and listener, the device profile
+// and the garbage-collector record. A new world starts with all of it at the defaults.
+
+#include <unordered_map>
+#include <vector>
 
 #include "engine/World.h"
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/rendering.h"
 
 namespace engine {
-class PresentationService final : public EngineService {};
+
+class PresentationService final : public EngineService {
+public:
+    PresentationService();
+
+    // Render settings --------------------------------------------------------------------
+    Material skybox;
+    Color ambientLight = RenderSettings::kDefaultAmbientLight;
+    Ref<Light> sun;
+
+    // Enabled components the renderer and Camera::main look through ----------------------
+    void AddCamera(Camera& c);
+    void RemoveCamera(Camera& c);
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    void AddLight(Light& l);
+    void RemoveLight(Light& l);
+    const std::vector<Light*>& lights() const { return lights_; }
+    void AddRenderer(MeshRenderer& r);
+    void RemoveRenderer(MeshRenderer& r);
+    // In no particular order.
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+
+    // Audio --------------------------------------------------------------------------------
+    void Record(PlayedSound sound);
+    const std::vector<PlayedSound>& recorded() const { return recorded_; }
+    void ClearRecorded() { recorded_.clear(); }
+    float listenerVolume = 1.0f;
+    bool listenerPause = false;
+
+    // Device -------------------------------------------------------------------------------
+    // The profile in use, chosen from the world's options on first use.
+    DeviceProfile& device();
+    void SetDevice(DeviceProfile p);
+    Device::GarbageCollectorRecord garbageCollector;
+
+private:
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> renderers_;
+    std::unordered_map<const MeshRenderer*, size_t> rendererSlot_;
+    std::vector<PlayedSound> recorded_;
+    uint64_t soundSequence_ = 0;
+    DeviceProfile device_;
+    bool deviceChosen_ = false;
+    std::string wantedProfile_;
+};
+
+// The current world's service; without a world, a stand-in that keeps the defaults.
+PresentationService& Presentation();
+
 }  // namespace engine

@@ -152,12 +152,16 @@ private:
         int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(failure, rc);
         sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_busy_timeout(db_, 250);  // a tool holding the file locked must not stall a frame for long
 
         std::string mode, check;
         // Every write commits at once; with a write-ahead log and NORMAL sync a commit survives
         // the game being killed, and costs microseconds instead of a flush each.
         if (!Pragma("PRAGMA journal_mode=WAL", mode, failure)) return false;
+        if (mode != "wal") {
+            Debug::LogWarning(path + " cannot keep a write-ahead log here (journal mode " + mode +
+                              "); every setting write will be slower");
+        }
         if (!Pragma("PRAGMA synchronous=NORMAL", check, failure)) return false;
         if (!Pragma("PRAGMA quick_check", check, failure)) return false;
         if (check != "ok") {
@@ -218,12 +222,15 @@ private:
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
 
+    // A failing disk is reported once, not at every write of every frame; the value is still
+    // kept in memory so the game plays on.
     void Run(sqlite3_stmt* s, std::string_view what) {
         int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) {
+        if (rc != SQLITE_DONE && !writesFailing_) {
             Debug::LogError("The stored setting \"" + std::string(what) + "\" could not be written to disk (" +
-                            sqlite3_errmsg(db_) + ")");
+                            sqlite3_errmsg(db_) + "); further failures are not logged until a write succeeds");
         }
+        writesFailing_ = rc != SQLITE_DONE;
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }
@@ -233,6 +240,7 @@ private:
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeAll_ = nullptr;
     std::map<std::string, Value, std::less<>> values_;
+    bool writesFailing_ = false;
 };
 
 std::unique_ptr<SettingsStore> gStore;

@@ -62,6 +62,16 @@ GameObject& Instantiate(const Prefab& prefab, Vector3 position, Quaternion rotat
     return root;
 }
 
+void Templates::Inspect(const Prefab& prefab, const std::function<void(GameObject& root)>& fn) {
+    World* w = World::Current();
+    if (!w || !prefab) return;
+    GameObject& root = w->CreateObject(prefab.name(), nullptr);
+    root.SetActive(false);  // nothing wakes: no Awake, no colliders registered
+    if (prefab.def()->build) prefab.def()->build(root);
+    fn(root);
+    w->DestroyImmediate(root);
+}
+
 GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
     World& w = *World::Current();
     w.BeginConstruction();

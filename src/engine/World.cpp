@@ -180,15 +180,17 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::DestroyNow(GameObject& root) {
+    if (root.tornDown_) return;
     // Collect the subtree first: callbacks below may reparent or create objects.
     std::vector<GameObject*> subtree;
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
-        if (go->survivesLoad_ && go != &root && go->transform_.parent() == nullptr) continue;
+        if (go->tornDown_) continue;
         subtree.push_back(go);
         go->destroying_ = true;
+        go->tornDown_ = true;
         auto& ch = go->transform_.children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
@@ -237,38 +239,30 @@ void World::FlushDestroyQueue() {
         destroyQueue_.clear();
         for (auto& ref : objs)
             if (GameObject* go = ref.get()) {
-                // Already taken down as part of a destroyed parent?
-                if (std::find(pendingRemoval_.begin(), pendingRemoval_.end(), go) != pendingRemoval_.end())
-                    continue;
                 DestroyNow(*go);
             }
     }
+    ReleasePendingRemovals();
+}
+
+void World::ReleasePendingRemovals() {
     if (pendingRemoval_.empty()) return;
+    std::sort(pendingRemoval_.begin(), pendingRemoval_.end());
+    pendingRemoval_.erase(std::unique(pendingRemoval_.begin(), pendingRemoval_.end()), pendingRemoval_.end());
     auto removing = [&](GameObject* go) {
-        return std::find(pendingRemoval_.begin(), pendingRemoval_.end(), go) != pendingRemoval_.end();
+        return std::binary_search(pendingRemoval_.begin(), pendingRemoval_.end(), go);
     };
-    // Unordered lookup only when the batch is large.
-    if (pendingRemoval_.size() > 16) {
-        std::sort(pendingRemoval_.begin(), pendingRemoval_.end());
-        auto sorted = [&](GameObject* go) {
-            return std::binary_search(pendingRemoval_.begin(), pendingRemoval_.end(), go);
-        };
-        objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), sorted), objectList_.end());
-        std::vector<std::shared_ptr<GameObject>> dying;
-        auto it = std::stable_partition(owned_.begin(), owned_.end(), [&](auto& p) { return !sorted(p.get()); });
-        dying.assign(std::make_move_iterator(it), std::make_move_iterator(owned_.end()));
-        owned_.erase(it, owned_.end());
-        pendingRemoval_.clear();
-        dying.clear();  // Refs to them read empty from here on
-    } else {
-        objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), removing), objectList_.end());
-        std::vector<std::shared_ptr<GameObject>> dying;
-        auto it = std::stable_partition(owned_.begin(), owned_.end(), [&](auto& p) { return !removing(p.get()); });
-        dying.assign(std::make_move_iterator(it), std::make_move_iterator(owned_.end()));
-        owned_.erase(it, owned_.end());
-        pendingRemoval_.clear();
-        dying.clear();
-    }
+    objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), removing), objectList_.end());
+    auto it = std::stable_partition(owned_.begin(), owned_.end(), [&](auto& p) { return !removing(p.get()); });
+    std::vector<std::shared_ptr<GameObject>> dying(std::make_move_iterator(it), std::make_move_iterator(owned_.end()));
+    owned_.erase(it, owned_.end());
+    pendingRemoval_.clear();
+    dying.clear();  // Refs to them read empty from here on
+}
+
+void World::DestroyImmediate(GameObject& object) {
+    DestroyNow(object);
+    ReleasePendingRemovals();
 }
 
 void World::DestroyAllNow(bool keepSurvivors) {

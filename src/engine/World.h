@@ -64,6 +64,8 @@ public:
     void MarkSurvivesLoad(GameObject& object);
     // Destroys every object now, survivors included (scene teardown, end of world).
     void DestroyAllNow(bool keepSurvivors);
+    // Takes the object down at once, without waiting for the end of the frame.
+    void DestroyImmediate(GameObject& object);
 
     // While building a scene or a template, Awake/OnEnable wait until the outermost build ends.
     void BeginConstruction() { ++constructionDepth_; }
@@ -150,6 +152,7 @@ private:
     void RunRoutines();
     bool ResumeRoutine(RoutineEntry& e);  // false when it finished
     void FlushDestroyQueue();
+    void ReleasePendingRemovals();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
     void CompactUpdateList();

@@ -81,6 +81,8 @@ T ReadInteger(const Value& j) {
     return j.is_number_unsigned() ? static_cast<T>(j.get<uint64_t>()) : static_cast<T>(j.get<int64_t>());
 }
 
+// The message of a library exception without its internal id.
+std::string Describe(const std::exception& e);
 // Parses the text; on failure says why in `error`.
 bool Parse(std::string_view text, Value& out, std::string& error);
 }  // namespace detail
@@ -199,7 +201,7 @@ bool FromText(std::string_view text, T& out, std::string* error = nullptr) {
         if (error) *error = err.what();
         return false;
     } catch (const nlohmann::json::exception& err) {
-        if (error) *error = err.what();
+        if (error) *error = detail::Describe(err);
         return false;
     }
     out = std::move(parsed);

@@ -111,6 +111,16 @@ struct Vector3 {
 };
 inline constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 
+// A half-line from origin along direction (normalised by whoever builds it): camera rays and
+// physics ray casts share it.
+struct Ray {
+    Vector3 origin;
+    Vector3 direction{0, 0, 1};
+    constexpr Ray() = default;
+    Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
     constexpr Quaternion() = default;

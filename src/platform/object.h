@@ -307,6 +307,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
+    bool tornDown_ = false;  // its components are destroyed; the object goes at the frame's end
     bool survivesLoad_ = false;
 };
 
@@ -349,6 +350,19 @@ namespace Templates {
 Prefab Register(std::string name, TemplateBuilder build, bool active = true);
 // The template of that name, or an empty Prefab.
 Prefab Find(std::string_view name);
+}  // namespace Templates
+
+namespace Templates {
+// Builds a throwaway copy of the template, inactive (no Awake, no physics), shows it to fn and
+// destroys it at once: how code asks what a template is made of.
+void Inspect(const Prefab& prefab, const std::function<void(GameObject& root)>& fn);
+// Whether the template's root carries a component of type T.
+template <class T>
+bool HasComponent(const Prefab& prefab) {
+    bool has = false;
+    Inspect(prefab, [&](GameObject& root) { has = root.GetComponent<T>() != nullptr; });
+    return has;
+}
 }  // namespace Templates
 
 namespace Resources {

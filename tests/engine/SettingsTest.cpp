@@ -69,11 +69,15 @@ void Store(const std::string& key, const Stored& v) {
 void ExpectStored(const std::string& key, const Stored& v) {
     SCOPED_TRACE("key \"" + key + "\"");
     EXPECT_TRUE(Settings::HasKey(key));
-    if (auto* i = std::get_if<int>(&v)) EXPECT_EQ(Settings::GetInt(key, -12345), *i);
+    if (auto* i = std::get_if<int>(&v)) {
+        EXPECT_EQ(Settings::GetInt(key, -12345), *i);
+    }
     if (auto* f = std::get_if<float>(&v)) {
         EXPECT_EQ(std::bit_cast<uint32_t>(Settings::GetFloat(key, -12345.0f)), std::bit_cast<uint32_t>(*f));
     }
-    if (auto* s = std::get_if<std::string>(&v)) EXPECT_EQ(Settings::GetString(key, "<default>"), *s);
+    if (auto* s = std::get_if<std::string>(&v)) {
+        EXPECT_EQ(Settings::GetString(key, "<default>"), *s);
+    }
 }
 
 TEST_F(SettingsTest, EveryKindReadsBackBeforeAndAfterReopening) {
@@ -124,10 +128,11 @@ TEST_F(SettingsTest, FloatsReadBackBitForBit) {
                            16777217.0f,
                            std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity()};
-    for (size_t i = 0; i < std::size(cases); ++i) Settings::SetFloat("f" + std::to_string(i), cases[i]);
+    auto key = [](size_t i) { return std::string("f").append(std::to_string(i)); };
+    for (size_t i = 0; i < std::size(cases); ++i) Settings::SetFloat(key(i), cases[i]);
     Reopen();
     for (size_t i = 0; i < std::size(cases); ++i) {
-        float back = Settings::GetFloat("f" + std::to_string(i), 42.0f);
+        float back = Settings::GetFloat(key(i), 42.0f);
         EXPECT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(cases[i])) << "case " << i;
     }
 }

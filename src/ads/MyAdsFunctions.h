@@ -1,0 +1,27 @@
+#pragma once
+// The one facade the game calls for ads and analytics. Game code reaches it only through
+// `instance` and skips every call when there is none: the game plays on without ads.
+// Until the ad layer is built, the calls only log what was asked.
+
+#include <string>
+
+#include "platform/object.h"
+
+class MyAdsFunctions : public engine::Component {
+public:
+    static inline engine::Ref<MyAdsFunctions> instance;
+    // Stored int: level-ups counted for the ad and attribution layer.
+    static constexpr const char* AppOpenLevelWinCounterString = "AppOpenLevelWinCounterString";
+
+    void Awake() override;
+
+    void ShowBannerAd();
+    void HideBannerAd();
+    void HideNativeBannerAd();
+    void ShowInterstitialAd();
+    void ShowRewardedAd();
+    void PulseEvent(const std::string& name);
+    void TracerEventCallForLevel(int count);
+    // Adds 1 to the stored level-up counter.
+    static void AppOpenLevelWinCounter();
+};

@@ -1,0 +1,216 @@
+#include "app/Script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/application.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace app {
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+const char* const kActions[] = {"press", "axis", "drag", "tap", "aim", "set", "quit"};
+// The HUD object that takes look drags.
+constexpr const char* kLookSurface = "LookSurface";
+// How far in front of an aimed-at object the player stands.
+constexpr float kAimDistance = 1.4f;
+
+std::string StepLabel(const ScriptStep& s) { return "step " + std::to_string(s.number) + " (" + s.action + ")"; }
+
+GameObject* FindActive(const std::string& name) { return FindByName(name); }
+
+Vector3 CentreOf(GameObject& go) {
+    if (auto* c = go.GetComponentInChildren<Collider>()) return c->bounds().center;
+    if (auto* r = go.GetComponentInChildren<MeshRenderer>()) return r->transform().position();
+    return go.transform().position();
+}
+}  // namespace
+
+std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = "the scenario is not valid JSON";
+        return std::nullopt;
+    }
+    if (!doc.is_array()) {
+        error = "the scenario must be a JSON array of steps";
+        return std::nullopt;
+    }
+    Script script;
+    int number = 0;
+    for (auto& item : doc) {
+        ++number;
+        std::string where = "step " + std::to_string(number);
+        if (!item.is_object()) {
+            error = where + ": a step must be an object";
+            return std::nullopt;
+        }
+        if (!item.contains("at") || !item["at"].is_number() || item["at"].get<double>() < 0) {
+            error = where + ": \"at\" must be a number of seconds, 0 or more";
+            return std::nullopt;
+        }
+        ScriptStep step;
+        step.number = number;
+        step.at = item["at"].get<double>();
+        for (auto& [key, value] : item.items()) {
+            if (key == "at") continue;
+            if (!step.action.empty()) {
+                error = where + ": one action per step (found \"" + step.action + "\" and \"" + key + "\")";
+                return std::nullopt;
+            }
+            if (std::find(std::begin(kActions), std::end(kActions), key) == std::end(kActions)) {
+                error = where + ": unknown action \"" + key + "\"";
+                return std::nullopt;
+            }
+            step.action = key;
+            step.value = value;
+        }
+        if (step.action.empty()) {
+            error = where + ": no action";
+            return std::nullopt;
+        }
+        auto bad = [&](const std::string& why) {
+            error = StepLabel(step) + ": " + why;
+            return std::nullopt;
+        };
+        if ((step.action == "press" || step.action == "tap" || step.action == "aim") && !step.value.is_string())
+            return bad("expects an object name");
+        if (step.action == "axis") {
+            if (!step.value.is_object()) return bad("expects {\"Horizontal\": h, \"Vertical\": v}");
+            for (auto& [axis, v] : step.value.items())
+                if ((axis != "Horizontal" && axis != "Vertical") || !v.is_number())
+                    return bad("axis \"" + axis + "\" is not Horizontal or Vertical with a number");
+        }
+        if (step.action == "drag" &&
+            !(step.value.is_array() && step.value.size() == 2 && step.value[0].is_number() && step.value[1].is_number()))
+            return bad("expects [dx, dy]");
+        if (step.action == "set") {
+            if (!step.value.is_object()) return bad("expects {\"key\": value}");
+            for (auto& [key, v] : step.value.items())
+                if (!v.is_number() && !v.is_string()) return bad("the value of \"" + key + "\" must be a number or a string");
+        }
+        if (step.action == "quit" && !step.value.is_boolean()) return bad("expects true");
+        script.steps_.push_back(std::move(step));
+    }
+    std::stable_sort(script.steps_.begin(), script.steps_.end(),
+                     [](const ScriptStep& a, const ScriptStep& b) { return a.at < b.at; });
+    return script;
+}
+
+std::optional<Script> Script::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the scenario " + path;
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str(), error);
+}
+
+bool Script::RunDue(double gameTime, std::string& error, bool& quit) {
+    while (next_ < steps_.size() && steps_[next_].at <= gameTime + 1e-9) {
+        const ScriptStep& step = steps_[next_++];
+        if (!Run(step, error, quit)) return false;
+        if (quit) return true;
+    }
+    return true;
+}
+
+bool Script::Run(const ScriptStep& step, std::string& error, bool& quit) {
+    const std::string& a = step.action;
+    if (a == "press") {
+        auto name = step.value.get<std::string>();
+        GameObject* go = FindActive(name);
+        if (!go || !go->GetComponent<Button>()) {
+            error = StepLabel(step) + ": no active HUD button named \"" + name + "\"";
+            return false;
+        }
+        Input::QueuePointer(PointerEventKind::Click, *go);
+    } else if (a == "axis") {
+        for (auto& [axis, v] : step.value.items()) Input::SetAxis(axis, v.get<float>());
+    } else if (a == "drag") {
+        GameObject* surface = FindActive(kLookSurface);
+        if (!surface) {
+            error = StepLabel(step) + ": the scene has no active look surface \"" + std::string(kLookSurface) + "\"";
+            return false;
+        }
+        PointerEventData data;
+        data.delta = {step.value[0].get<float>(), step.value[1].get<float>()};
+        data.position = {Screen::width / 2.0f, Screen::height / 2.0f};
+        Input::QueuePointer(PointerEventKind::Drag, *surface, data);
+    } else if (a == "tap") {
+        auto name = step.value.get<std::string>();
+        GameObject* go = FindActive(name);
+        if (!go) {
+            error = StepLabel(step) + ": no active object named \"" + name + "\"";
+            return false;
+        }
+        Input::QueueWorldTap(*go);
+    } else if (a == "aim") {
+        std::string why;
+        if (!AimPlayerAt(step.value.get<std::string>(), why)) {
+            error = StepLabel(step) + ": " + why;
+            return false;
+        }
+    } else if (a == "set") {
+        for (auto& [key, v] : step.value.items()) {
+            if (v.is_number_integer())
+                Settings::SetInt(key, v.get<int>());
+            else if (v.is_number())
+                Settings::SetFloat(key, v.get<float>());
+            else
+                Settings::SetString(key, v.get<std::string>());
+        }
+    } else if (a == "quit") {
+        if (step.value.get<bool>()) {
+            Application::SendQuit();
+            quit = true;
+        }
+    }
+    return true;
+}
+
+bool AimPlayerAt(const std::string& objectName, std::string& error) {
+    GameObject* target = FindActive(objectName);
+    if (!target) {
+        error = "no active object named \"" + objectName + "\"";
+        return false;
+    }
+    GameObject* player = FindWithTag("Player");
+    if (!player) {
+        error = "the scene has no player";
+        return false;
+    }
+    Camera* camera = player->GetComponentInChildren<Camera>();
+    Vector3 aimAt = CentreOf(*target);
+    Vector3 body = player->transform().position();
+    Vector3 flat{aimAt.x - body.x, 0, aimAt.z - body.z};
+    Vector3 dir = flat.sqrMagnitude() > 1e-6f ? flat.normalized() : player->transform().forward();
+    Vector3 stand{aimAt.x - dir.x * kAimDistance, body.y, aimAt.z - dir.z * kAimDistance};
+
+    player->transform().SetPosition(stand);
+    if (auto* rb = player->GetComponent<Rigidbody>()) rb->MovePosition(stand);
+    float yaw = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;
+    player->transform().SetEulerAngles({0, yaw, 0});
+    if (camera) {
+        Vector3 eye = camera->transform().position();
+        float drop = eye.y - aimAt.y;
+        float pitch = std::atan2(drop, kAimDistance) * Mathf::Rad2Deg;  // positive looks down
+        camera->transform().SetLocalEulerAngles({pitch, 0, 0});
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// A scenario for the headless runner: timed steps that press HUD buttons, move, look, tap,
+// aim at objects, change stored settings or quit, as a player would.
+//
+//   [ {"at": 1.0, "press": "StoreButton"},
+//     {"at": 2.0, "axis": {"Horizontal": 0, "Vertical": 1}},
+//     {"at": 3.0, "drag": [40, 0]},
+//     {"at": 4.0, "aim": "Computer"},
+//     {"at": 4.5, "tap": "Customer(Clone)"},
+//     {"at": 5.0, "set": {"PREF_MONEY_COUNT": 500.0, "tuts": 1}},
+//     {"at": 9.0, "quit": true} ]
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+struct ScriptStep {
+    int number = 0;        // 1-based, as reported in messages
+    double at = 0;         // seconds of game time from the start
+    std::string action;    // press, axis, drag, tap, aim, set, quit
+    nlohmann::json value;
+};
+
+class Script {
+public:
+    // Parses a scenario; on failure returns nothing and says why in `error`.
+    static std::optional<Script> Parse(const std::string& text, std::string& error);
+    static std::optional<Script> Load(const std::string& path, std::string& error);
+
+    // Runs every step due by `gameTime`. Returns false (with `error`) when a step cannot be
+    // carried out; sets `quit` after a quit step.
+    bool RunDue(double gameTime, std::string& error, bool& quit);
+    bool finished() const { return next_ >= steps_.size(); }
+    const std::vector<ScriptStep>& steps() const { return steps_; }
+
+private:
+    bool Run(const ScriptStep& step, std::string& error, bool& quit);
+    std::vector<ScriptStep> steps_;
+    size_t next_ = 0;
+};
+
+// Places and turns the player so its view ray hits the object; false when there is no player.
+bool AimPlayerAt(const std::string& objectName, std::string& error);
+
+}  // namespace app

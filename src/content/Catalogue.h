@@ -1,0 +1,65 @@
+#pragma once
+// The product catalogue as authored in data/catalogue.json, and what is built from it: one
+// product template per row (registered under the product's exact name) and the shared
+// ProductLIst that the game controller and the HUD read.
+//
+// catalogue.json: {"products": [row, ...]} in authored order; a row is
+//   {"name", "shape" ("Cube" | "Sphere" | "Capsule" | "Cylinder"), "size": [x, y, z] metres,
+//    "colour": "#rrggbb", "cost", "marketPrice", "sellingPrice", "xp", "isFridgeProduct",
+//    "licence" (0 = orderable from the start), "icon": {"text", "colour"}}.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/rendering.h"
+#include "platform/ui.h"
+
+class ProductLIst;
+
+namespace content {
+
+struct ProductDef {
+    std::string name;
+    engine::PrimitiveType shape = engine::PrimitiveType::Cube;
+    engine::Vector3 size{0.12f, 0.2f, 0.08f};
+    engine::Color colour = engine::Color::white();
+    float cost = 0;          // productOriginalPrice: one unit bought
+    float marketPrice = 0;   // productMarketPrice
+    float sellingPrice = 0;  // productPickedPrice: the default selling price
+    float xp = 0;            // productXP: for each unit sold
+    bool isFridgeProduct = false;
+    int licence = 0;
+    std::string iconText;    // the short label drawn on the icon
+    engine::Color iconColour = engine::Color::white();
+};
+
+struct Catalogue {
+    std::vector<ProductDef> products;
+    const ProductDef* Find(const std::string& name) const;
+};
+
+inline constexpr const char* kCatalogueFile = "catalogue.json";
+// The product the tutorial is played with; it is the catalogue's first row.
+inline constexpr const char* kTutorialProduct = "BBQ Pringles1";
+
+// Reads the catalogue. A missing or damaged file gives an empty catalogue; a row that cannot be
+// read (no name, a repeated name, a member of the wrong type) is skipped. Both are logged.
+Catalogue LoadCatalogue(const std::string& path);
+
+// The icon of a product: a flat sprite of the icon colour, named by its label.
+engine::Sprite ProductIcon(const ProductDef& def);
+
+// The primitive named in the data; false for an unknown name.
+bool ParseShape(const std::string& name, engine::PrimitiveType& out);
+
+// Registers one template per row under the product's name: the product's look, a BoxCollider, a
+// switched-off Outline and its ProductBuy.
+void RegisterProductTemplates(const Catalogue& catalogue);
+
+// The catalogue rows with their templates (as registered now); rows whose template is missing
+// are left out and logged.
+std::shared_ptr<ProductLIst> BuildProductList(const Catalogue& catalogue);
+
+}  // namespace content

@@ -1,0 +1,66 @@
+#pragma once
+// Reading the authored files of data/: where they are, and a forgiving reader of their JSON.
+//
+// A data file that is missing or damaged is logged as an error and reads as nothing, so a scene
+// still builds what it can. A member of the wrong type is logged (naming the file, the entry and
+// the member) and its default is used.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/json.h"
+#include "platform/math.h"
+
+namespace content {
+
+// The folder of the authored data: $STORE_DATA_DIR when set, else the source tree's data/.
+std::string DataDir();
+// A file of that folder.
+std::string DataPath(std::string_view fileName);
+
+// The parsed file, or nothing (logged as an error) when it is missing or is not JSON.
+std::optional<engine::Json::Value> ReadDataFile(const std::string& path);
+
+// Reads the members of one JSON object. `where` names it in messages ("catalogue.json
+// products[3]"). Every read of a member that is there but has the wrong type logs an error and
+// gives the default; ok() then turns false.
+class Fields {
+public:
+    Fields(const engine::Json::Value& object, std::string where);
+
+    bool Has(const char* key) const;
+    // The member as it is (any type), or null when it is absent.
+    const engine::Json::Value* Raw(const char* key) const { return Member(key); }
+    std::string String(const char* key, std::string fallback = {});
+    float Number(const char* key, float fallback = 0.0f);
+    int Int(const char* key, int fallback = 0);
+    bool Bool(const char* key, bool fallback = false);
+    // [x, y, z] or {"x", "y", "z"}.
+    engine::Vector3 Vec3(const char* key, engine::Vector3 fallback = {});
+    // [x, y] or {"x", "y"}.
+    engine::Vector2 Vec2(const char* key, engine::Vector2 fallback = {});
+    // "#rrggbb" or "#rrggbbaa".
+    engine::Color Colour(const char* key, engine::Color fallback = engine::Color::white());
+    // The member when it is an object (or array), else null; a member of another type is logged.
+    const engine::Json::Value* Object(const char* key);
+    const engine::Json::Value* Array(const char* key);
+
+    // Logs a problem of this entry that is not about a member's type.
+    void Problem(const std::string& text);
+    bool ok() const { return ok_; }
+    const std::string& where() const { return where_; }
+
+private:
+    const engine::Json::Value* Member(const char* key) const;
+    void WrongType(const char* key, const char* expected);
+
+    const engine::Json::Value& object_;
+    std::string where_;
+    bool ok_ = true;
+};
+
+// "#rrggbb" / "#rrggbbaa" to a colour; false when the text is not of that form.
+bool ParseColour(std::string_view text, engine::Color& out);
+
+}  // namespace content

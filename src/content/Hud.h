@@ -1,0 +1,36 @@
+#pragma once
+// The HUD as authored in data/hud.json, built as a canvas tree whose elements fill the fields of
+// UIManager and GameManager that name them.
+//
+// hud.json: {"referenceResolution": [1920, 1080], "sprites": {field: sprite}, "videos":
+// {"first": clip, "second": clip}, "elements": [element, ...]}. An element is
+//   {"name", "type" ("group" | "panel" | "image" | "text" | "button" | "slider" | "joystick" |
+//    "video"), "anchor": [ax, ay] (a corner or point of the parent, default [0, 0]),
+//    "pos": [x, y] (from the anchor to the element's same point, canvas units), "size": [w, h],
+//    "stretch" (cover the parent), "colour", "sprite": {"name", "colour"}, "fill" (a filled
+//    image, its amount), "text", "fontSize", "textColour", "align" ("left" | "center" |
+//    "right"), "bold", "label" (a button's text, added after its children), "min", "max",
+//    "value" (sliders), "clip" (videos: "first" or "second"), "interactable", "shown" (default
+//    true), "ui" / "gm" (the UIManager / GameManager field it fills), "onClick" (one of the
+//    handlers below), "component" ("StoreHandling"), "children": [element, ...]}.
+// Children keep their authored order, so "child 0" of a button is its first listed child.
+// A sprite is {"name", "colour"}; a clip is {"name", "length", "frames": [{"title", "caption",
+// "start", "colour"}]}.
+
+#include <string>
+
+#include "platform/object.h"
+
+class GameManager;
+class UIManager;
+
+namespace content {
+
+inline constexpr const char* kHudFile = "hud.json";
+
+// Builds the HUD under `canvas` (which gets the Canvas) and fills the named fields. A missing or
+// damaged file, an unknown field or type, or an element without the component its field needs is
+// logged; the rest of the HUD is still built. Returns how many elements were built.
+int BuildHud(const std::string& path, engine::GameObject& canvas, UIManager& ui, GameManager& gm);
+
+}  // namespace content

@@ -1,0 +1,18 @@
+#pragma once
+// Hands a scene over to the next one as soon as it starts. The consent, splash and menu scenes
+// carry one until their own components take over the hand-over.
+
+#include <string>
+
+#include "platform/object.h"
+
+namespace content {
+
+class SceneHandOff : public engine::Component {
+public:
+    std::string sceneName;  // the scene to load
+
+    void Start() override;
+};
+
+}  // namespace content

@@ -1,0 +1,436 @@
+#include "content/StoreScene.h"
+
+#include "content/Hud.h"
+#include "content/Layers.h"
+#include "content/Shapes.h"
+#include "content/StoreBuild.h"
+#include "content/StoreTemplates.h"
+#include "game/GameManager.h"
+#include "game/SelfPosition.h"
+#include "game/SoundManager.h"
+#include "game/UIManager.h"
+#include "npc/CarMoving.h"
+#include "npc/Cashier.h"
+#include "npc/CashierStanding.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "player/PlayerInteract.h"
+#include "store/ProductLIst.h"
+#include "store/StoreHandling.h"
+#include "world/InteractableObjects.h"
+#include "world/ShelfManager.h"
+
+using namespace engine;
+using content::store::Pose;
+
+namespace content {
+
+namespace {
+
+// Coloured boxes of the layout; floors are the ground and carry its tag.
+void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback, bool ground, bool solid) {
+    const Json::Value* list = s.Array(key);
+    if (!list) return;
+    for (size_t i = 0; i < list->size(); ++i) {
+        Fields b((*list)[i], s.where() + " " + key + "[" + std::to_string(i) + "]");
+        Vector3 size = b.Vec3("size", {1, 1, 1});
+        GameObject& go = Child(parent, b.String("name", key), b.Vec3("position"));
+        Look(go, PrimitiveType::Cube, size, b.Colour("colour", fallback));
+        if (ground) go.tag = kGroundTag;
+        if (solid) Solid(go, size);
+    }
+}
+
+Cubemap ReadSky(Fields& sky, const char* key, Cubemap fallback) {
+    const Json::Value* j = sky.Object(key);
+    if (!j) {
+        sky.Problem(std::string("has no sky \"") + key + "\"");
+        return fallback;
+    }
+    Fields f(*j, sky.where() + " " + key);
+    return Texture::Sky(key, f.Colour("top"), f.Colour("horizon"), f.Colour("bottom"));
+}
+
+void BuildSky(Fields& s, GameManager& gm) {
+    Json::Value empty = Json::Value::object();
+    const Json::Value* j = s.Object("sky");
+    Fields sky(j ? *j : empty, s.where() + " sky");
+    const Cubemap grey = Texture::Sky("sky", Color::gray(), Color::white(), Color::gray());
+    gm.sunRise = ReadSky(sky, "sunRise", grey);
+    gm.day = ReadSky(sky, "day", grey);
+    gm.sunSet = ReadSky(sky, "sunSet", grey);
+    gm.night = ReadSky(sky, "night", grey);
+    gm.skyMaterial = Material("Sky");
+    gm.skyMaterial.SetTexture(kSkyTextureProperty, gm.day);
+    RenderSettings::SetSkybox(gm.skyMaterial);
+    RenderSettings::SetAmbientLight(s.Colour("ambient", RenderSettings::kDefaultAmbientLight));
+
+    Json::Value noSun = Json::Value::object();
+    const Json::Value* sj = s.Object("sun");
+    Fields sun(sj ? *sj : noSun, s.where() + " sun");
+    GameObject& go = GameObject::Create("Sun");
+    go.transform().SetEulerAngles(sun.Vec3("euler", {50, -30, 0}));
+    auto& light = go.AddComponent<Light>();
+    light.type = LightType::Directional;
+    light.intensity = sun.Number("intensity", 1.0f);
+    light.color = sun.Colour("colour", Color::white());
+    RenderSettings::SetSun(&light);
+    gm.directionalLight = &light;
+}
+
+void BuildSounds(Fields& s, SoundManager& sounds) {
+    const Json::Value* j = s.Object("sounds");
+    if (!j) {
+        s.Problem("has no \"sounds\": the game plays silence");
+        return;
+    }
+    static const std::pair<const char*, AudioClip SoundManager::*> kClips[] = {
+        {"shopOpenSound", &SoundManager::shopOpenSound},
+        {"orderArrivalSound", &SoundManager::orderArrivalSound},
+        {"customerInSound", &SoundManager::customerInSound},
+        {"customereachedCheckoutSound", &SoundManager::customereachedCheckoutSound},
+        {"buyClickSound", &SoundManager::buyClickSound},
+        {"addButtonClickSound", &SoundManager::addButtonClickSound},
+        {"tappingSound", &SoundManager::tappingSound},
+        {"cashCountSound", &SoundManager::cashCountSound},
+        {"coinsSound", &SoundManager::coinsSound},
+        {"currencySound", &SoundManager::currencySound},
+        {"deleteSound", &SoundManager::deleteSound},
+        {"throwSound", &SoundManager::throwSound},
+        {"itemClickSound", &SoundManager::itemClickSound},
+        {"doorOpenCloseSound", &SoundManager::doorOpenCloseSound},
+        {"panelOpeningSound", &SoundManager::panelOpeningSound},
+        {"boxPickSound", &SoundManager::boxPickSound},
+        {"levelCompleteSound", &SoundManager::levelCompleteSound},
+    };
+    const std::string where = s.where() + " sounds";
+    for (auto& [key, field] : kClips) {
+        auto it = j->find(key);
+        if (it == j->end()) {
+            Debug::LogError("Content: " + where + " has no \"" + key + "\"");
+            continue;
+        }
+        sounds.*field = store::ReadSound(*it, key, where + "." + key);
+    }
+    if (auto it = j->find("userVoice"); it != j->end() && it->is_array())
+        for (size_t i = 0; i < it->size(); ++i)
+            sounds.userVoice.push_back(store::ReadSound((*it)[i], "voice " + std::to_string(i + 1),
+                                                        where + ".userVoice[" + std::to_string(i) + "]"));
+}
+
+std::vector<Ref<Transform>> Points(Fields& s, const char* key, GameObject& parent, const std::string& stem) {
+    std::vector<Ref<Transform>> out;
+    int n = 0;
+    for (const Pose& p : store::ReadPoses(s, key))
+        out.push_back(&store::Point(parent, stem + " " + std::to_string(++n), p).transform());
+    return out;
+}
+
+Prefab Require(const std::string& name, const std::string& why) {
+    Prefab p = Templates::Find(name);
+    if (!p) Debug::LogError("Content: no template \"" + name + "\" for " + why);
+    return p;
+}
+
+void BuildUnits(Fields& s, const FurnitureCatalogue& furniture, GameObject& parent, GameManager& gm) {
+    const Json::Value* list = s.Array("units");
+    if (!list) return;
+    bool savedOne = false;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const std::string where = s.where() + " units[" + std::to_string(i) + "]";
+        Fields u((*list)[i], where);
+        std::string name = u.String("furniture");
+        const FurnitureDef* def = furniture.Find(name);
+        if (!def) {
+            u.Problem("names unknown furniture \"" + name + "\"");
+            continue;
+        }
+        Pose pose = store::ReadPose((*list)[i], where);
+        GameObject& unit = store::Point(parent, def->name, pose);
+        BuildShelfUnit(*def, unit, true);
+        // There is one pose file for the built-in pieces, so only one of them may keep it.
+        if (u.Bool("savesPose")) {
+            if (savedOne) {
+                u.Problem("also saves its pose; only the first built-in unit that asks does");
+            } else {
+                savedOne = true;
+                auto& self = unit.AddComponent<SelfPosition>();
+                for (auto& level : unit.GetComponent<ShelfManager>()->shelfList) level->selfpos = &self;
+            }
+        }
+        gm.shelfes.push_back(&unit);
+    }
+}
+
+void BuildCustomers(Fields& s, GameObject& parent, GameManager& gm) {
+    Prefab customer = Require(kCustomerTemplate, "the customer pool");
+    if (!customer) return;
+    const int count = s.Int("customerPool", 10);
+    std::vector<Color> colours;
+    if (const Json::Value* list = s.Array("customerColours"))
+        for (auto& c : *list) {
+            Color colour;
+            if (c.is_string() && ParseColour(c.get<std::string>(), colour)) colours.push_back(colour);
+        }
+    Vector3 at = gm.customerSpawnPose.empty() ? Vector3{} : gm.customerSpawnPose[0]->position();
+    for (int i = 0; i < count; ++i) {
+        GameObject& c = Instantiate(customer, at, {}, &parent.transform());
+        c.name = "Customer " + std::to_string(i + 1);
+        if (!colours.empty()) Tint(c, colours[static_cast<size_t>(i) % colours.size()]);
+        gm.customersObjectPooling.push_back(&c);
+    }
+}
+
+void BuildCashiers(Fields& s, GameObject& parent, GameManager& gm) {
+    Json::Value empty = Json::Value::object();
+    const Json::Value* j = s.Object("cashiers");
+    Fields f(j ? *j : empty, s.where() + " cashiers");
+    Prefab candidate = Require(kCashierTemplate, "the cashier candidates");
+    Prefab standing = Require(kStandingCashierTemplate, "the standing cashier");
+    GameObject& spots = Child(parent, "Cashier Spots");
+    auto make = [&](const char* key, const char* name) -> GameObject* {
+        Json::Value none = Json::Value::object();
+        const Json::Value* e = f.Object(key);
+        Fields c(e ? *e : none, f.where() + " " + key);
+        Pose start = store::ReadPose(c, "start");
+        store::Point(spots, std::string(name) + " Start", start);
+        store::Point(spots, std::string(name) + " Waiting", store::ReadPose(c, "waiting"));
+        if (!candidate) return nullptr;
+        GameObject& go = Instantiate(candidate, start.position, start.rotation(), &parent.transform());
+        go.name = name;
+        Tint(go, c.Colour("colour", {0.2f, 0.6f, 0.35f, 1}));
+        return &go;
+    };
+    GameObject* cash = make("cash", "Cashier");
+    GameObject* ad = make("ad", "Cashier On Ad");
+    store::Point(spots, "Cashier Table", store::ReadPose(f, "table"));
+    gm.cashier = cash;
+    gm.cashierOnAd = ad;
+    if (ad) gm._cashier = ad->GetComponent<Cashier>();
+    if (standing) {
+        Pose pose = store::ReadPose(f, "standing");
+        GameObject& st = Instantiate(standing, pose.position, pose.rotation(), &parent.transform());
+        st.name = "Cashier Standing";
+        gm.cashierStanding = &st;
+    }
+}
+
+void BuildTraffic(Fields& s, GameObject& parent, GameManager& gm) {
+    GameObject& traffic = Child(parent, "Traffic Cars");
+    gm.TrafficCars = &traffic;
+    std::vector<std::vector<Ref<Transform>>> loops;
+    if (const Json::Value* list = s.Array("streetLoops")) {
+        GameObject& waypoints = Child(parent, "Street Loops");
+        for (size_t i = 0; i < list->size(); ++i) {
+            GameObject& loop = Child(waypoints, "Loop " + std::to_string(i + 1));
+            std::vector<Ref<Transform>> points;
+            if ((*list)[i].is_array())
+                for (size_t k = 0; k < (*list)[i].size(); ++k)
+                    points.push_back(&store::Point(loop, "Waypoint " + std::to_string(k + 1),
+                                                   store::ReadPose((*list)[i][k], s.where() + " streetLoops"))
+                                          .transform());
+            loops.push_back(std::move(points));
+        }
+    }
+    Prefab car = Require(kCarTemplate, "the traffic");
+    const Json::Value* cars = s.Array("cars");
+    if (!car || !cars) return;
+    for (size_t i = 0; i < cars->size(); ++i) {
+        Fields c((*cars)[i], s.where() + " cars[" + std::to_string(i) + "]");
+        int loop = c.Int("loop");
+        if (loop < 0 || loop >= static_cast<int>(loops.size())) {
+            c.Problem("drives an unknown loop " + std::to_string(loop));
+            continue;
+        }
+        GameObject& go = Instantiate(car, c.Vec3("position"), {}, &traffic.transform());
+        go.name = "Car " + std::to_string(i + 1);
+        Tint(go, c.Colour("colour", {0.8f, 0.15f, 0.15f, 1}));
+        auto* driving = go.GetComponent<CarMoving>();
+        driving->waypoints = loops[static_cast<size_t>(loop)];
+        driving->speed = c.Number("speed", driving->speed);
+        driving->currentWaypointIndex = c.Int("waypoint", 0);
+        if (!driving->waypoints.empty()) {
+            const int n = static_cast<int>(driving->waypoints.size());
+            driving->currentWaypointIndex = ((driving->currentWaypointIndex % n) + n) % n;
+            Vector3 to = driving->waypoints[static_cast<size_t>(driving->currentWaypointIndex)]->position() - go.transform().position();
+            if (to.sqrMagnitude() > 1e-6f) go.transform().SetRotation(Quaternion::LookRotation(to.normalized()));
+        }
+    }
+}
+
+void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
+    // The snow over the street, switched by the entrance zones.
+    Json::Value none = Json::Value::object();
+    const Json::Value* sj = s.Object("snow");
+    Fields snow(sj ? *sj : none, s.where() + " snow");
+    GameObject& flakes = Child(parent, "Snow", snow.Vec3("position", {0, 9, -12}));
+    auto& ps = flakes.AddComponent<ParticleSystem>();
+    ps.kind = ParticleKind::Snow;
+    ps.shapeSize = snow.Vec3("area", {60, 0, 16});
+    ps.emissionRate = snow.Number("rate", 60);
+    ps.startSpeed = 1.2f;
+    ps.startLifetime = 8.0f;
+    gm.snowParticles = &flakes;
+
+    const Json::Value* pj = s.Object("pedestrianZone");
+    Fields ped(pj ? *pj : none, s.where() + " pedestrianZone");
+    GameObject& walkers = Child(parent, "Pedestrian Collider", ped.Vec3("position", {0, 1, -10}));
+    Solid(walkers, ped.Vec3("size", {60, 2, 2}), {}, true);
+    gm.padestrianCollider = &walkers;
+
+    if (const Json::Value* zones = s.Array("zones"))
+        for (size_t i = 0; i < zones->size(); ++i) {
+            Fields z((*zones)[i], s.where() + " zones[" + std::to_string(i) + "]");
+            GameObject& zone = Child(parent, z.String("name", "Zone"), z.Vec3("position"));
+            Solid(zone, z.Vec3("size", {1, 1, 1}), {}, true);
+        }
+}
+
+}  // namespace
+
+StoreContent RegisterStoreContent() {
+    NameLayers();
+    StoreContent content;
+    content.catalogue = LoadCatalogue(DataPath(kCatalogueFile));
+    content.furniture = LoadFurniture(DataPath(kFurnitureFile));
+    RegisterProductTemplates(content.catalogue);
+    RegisterFurnitureTemplates(content.furniture);
+    RegisterStoreTemplates();
+    return content;
+}
+
+void BuildStoreScene() {
+    StoreContent content = RegisterStoreContent();
+    const std::string path = DataPath(kStoreFile);
+    std::optional<Json::Value> file = ReadDataFile(path);
+    Json::Value layout = file ? *file : Json::Value::object();
+    Fields s(layout, path);
+
+    // The controller first, so every piece below can be handed to it.
+    GameObject& controller = GameObject::Create("GameManager");
+    auto& gm = controller.AddComponent<GameManager>();
+    auto& oneShots = controller.AddComponent<AudioSource>();
+    oneShots.playOnAwake = false;
+    gm.audioSource = &oneShots;
+    GameObject& soundObject = GameObject::Create("SoundManager");
+    auto& sounds = soundObject.AddComponent<SoundManager>();
+    BuildSounds(s, sounds);
+    gm.soundManager = &sounds;
+    // Background ambience on its own source (muted while the intro videos play); the music is
+    // the HUD's, which starts it a few seconds in.
+    AudioClip music, ambience;
+    if (const Json::Value* j = s.Object("sounds")) {
+        if (auto it = j->find("music"); it != j->end()) music = store::ReadSound(*it, "Music", path + " sounds.music");
+        if (auto it = j->find("ambience"); it != j->end())
+            ambience = store::ReadSound(*it, "Ambience", path + " sounds.ambience");
+    }
+    GameObject& bg = GameObject::Create("Background Music");
+    auto& bgSource = bg.AddComponent<AudioSource>();
+    bgSource.clip = ambience;
+    bgSource.loop = true;
+    bgSource.volume = 0.3f;
+    bgSource.playOnAwake = static_cast<bool>(ambience);
+    gm.BGMusicAudioSource = &bgSource;
+    gm.startingTime = s.Number("startingTime", 7);
+    BuildSky(s, gm);
+
+    // The building and the street.
+    GameObject& environment = GameObject::Create("Environment");
+    BuildBlocks(s, "floors", environment, {0.8f, 0.8f, 0.8f, 1}, true, true);
+    BuildBlocks(s, "walls", environment, s.Colour("wallColour", {0.95f, 0.93f, 0.88f, 1}), false, true);
+    BuildBlocks(s, "decor", environment, Color::gray(), false, false);
+
+    GameObject& player = store::BuildPlayer(s);
+    gm.player = &player;
+    gm._playerInteract = player.GetComponent<PlayerInteract>();
+
+    GameObject& storeRoot = GameObject::Create("Store");
+    GameObject& counter = store::BuildCounter(s, storeRoot);
+    gm.cashierInteractableScript = counter.GetComponent<InteractableObjects>();
+    gm.desk.push_back(counter.GetComponent<Collider>());
+    GameObject& computer = store::BuildComputer(s, storeRoot);
+    gm.pc.push_back(computer.GetComponent<Collider>());
+    GameObject& pcArrow = Marker(storeRoot, "PC Arrow", computer.transform().position() + Vector3{0, 2.2f, 0},
+                                 {0.2f, 0.8f, 1.0f, 1}, false);
+    gm.PCArrow = &pcArrow;
+    GameObject& door = store::BuildMainDoor(s, storeRoot);
+    GameObject& sign = store::BuildSign(s, storeRoot, door);
+    gm.board = &sign;
+    store::BuildPlainDoors(s, storeRoot);
+    BuildUnits(s, content.furniture, storeRoot, gm);
+
+    GameObject& barricades = Child(storeRoot, "Barricades");
+    if (const Json::Value* list = s.Array("barricades"))
+        for (size_t i = 0; i < list->size(); ++i) {
+            Fields b((*list)[i], path + " barricades[" + std::to_string(i) + "]");
+            Vector3 size = b.Vec3("size", {1, 1, 1});
+            GameObject& go = Child(barricades, b.String("name", "Barricade"), b.Vec3("position"));
+            Look(go, PrimitiveType::Cube, size, b.Colour("colour", {0.95f, 0.75f, 0.1f, 1}));
+            Solid(go, size);
+            gm.thingsToDisable.push_back(&go);
+        }
+
+    // Outside: the bin, the drop points and the spots of the free offers.
+    GameObject& outdoor = GameObject::Create("Outdoor");
+    GameObject& bin = store::BuildTrashBin(s, outdoor);
+    gm.trashCan = bin.transform().GetChild(0)->gameObject().GetComponent<Collider>();
+    GameObject& drops = Child(outdoor, "Delivery Points");
+    gm.deliveryPoints.push_back(&store::Point(drops, "Box Drop", store::ReadPose(s, "boxDropPoint")).transform());
+    for (auto& p : Points(s, "furnitureDropPoints", drops, "Furniture Drop")) gm.deliveryPoints.push_back(p);
+    if (gm.deliveryPoints.size() < 2) s.Problem("needs a box drop point and at least one furniture drop point");
+    GameObject& freeBox = store::Point(outdoor, "Free Box Spot", store::ReadPose(s, "freeBoxPoint"));
+    Marker(freeBox, "Marker", {0, 1.2f, 0}, {0.9f, 0.3f, 0.7f, 1}, false);
+    gm.randomlyInstantiatedPosition = &freeBox.transform();
+    GameObject& freeFurniture = store::Point(outdoor, "Free Furniture Spot", store::ReadPose(s, "freeFurniturePoint"));
+    Marker(freeFurniture, "Marker", {0, 2.6f, 0}, {0.9f, 0.3f, 0.7f, 1}, false);
+    gm.deliveryPosOnAd = &freeFurniture.transform();
+    GameObject& people = Child(outdoor, "Customer Points");
+    gm.customerSpawnPose = Points(s, "customerSpawnPoints", people, "Spawn");
+    gm.killNPC = Points(s, "customerExitPoints", people, "Exit");
+    for (auto& exit : gm.killNPC) Solid(exit->gameObject(), {1.5f, 2.0f, 3.0f}, {0, 1, 0}, true);
+    if (gm.customerSpawnPose.empty() || gm.killNPC.empty()) s.Problem("needs customer spawn and exit points");
+    BuildOutdoors(s, outdoor, gm);
+
+    // Templates the controller creates from.
+    gm.boxPrefab = Require(kBoxTemplate, "deliveries");
+    gm.randomlyInstantiatedBox = Require(kFreeBoxTemplate, "the free box");
+    gm.waitingProductForInstantiat = Require(kWaitingWidgetTemplate, "waiting orders");
+    for (const ProductDef& p : content.catalogue.products)
+        if (Prefab prefab = Templates::Find(p.name)) gm.product.push_back(prefab);
+    if (const Json::Value* offers = s.Object("freeOffers")) {
+        Fields o(*offers, path + " freeOffers");
+        if (const Json::Value* list = o.Array("products"))
+            for (auto& n : *list)
+                if (n.is_string())
+                    if (Prefab p = Require(n.get<std::string>(), "the free box")) gm.randomlyInstantiatingProducts.push_back(p);
+        if (const Json::Value* list = o.Array("furniture"))
+            for (auto& n : *list)
+                if (n.is_string())
+                    if (Prefab p = Require(n.get<std::string>(), "the free furniture")) gm.randomFurniture.push_back(p);
+    }
+    gm.productList = BuildProductList(content.catalogue);
+
+    // People.
+    GameObject& npcs = GameObject::Create("Characters");
+    BuildCustomers(s, npcs, gm);
+    BuildCashiers(s, npcs, gm);
+    BuildTraffic(s, outdoor, gm);
+
+    // The HUD last: it fills fields of both controllers.
+    GameObject& hud = GameObject::Create("HUD");
+    hud.AddComponent<Canvas>();
+    auto& hudAudio = hud.AddComponent<AudioSource>();
+    hudAudio.clip = music;
+    hudAudio.playOnAwake = false;
+    hudAudio.loop = true;
+    auto& ui = hud.AddComponent<UIManager>();
+    ui.audioSource = &hudAudio;
+    ui.ProductLIst = gm.productList;
+    BuildHud(DataPath(kHudFile), hud, ui, gm);
+    if (auto* handling = hud.GetComponentInChildren<StoreHandling>(true)) gm._storeHandling = handling;
+    else Debug::LogError("Content: the HUD has no StoreHandling for the computer's panel");
+}
+
+}  // namespace content

@@ -1,0 +1,286 @@
+// Animators and the clip player: parameters, states and clips as data.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/World.h"
+#include "platform/animation.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+namespace engine {
+
+namespace {
+// The record keeps the recent past; a character switching states all day must not grow it.
+constexpr size_t kRecordLimit = 512;
+
+const char* TypeName(AnimatorParameterType t) {
+    switch (t) {
+        case AnimatorParameterType::Float: return "float";
+        case AnimatorParameterType::Int: return "int";
+        case AnimatorParameterType::Bool: return "bool";
+        case AnimatorParameterType::Trigger: return "trigger";
+    }
+    return "?";
+}
+
+double ScaledNow() { return World::Current() ? World::Current()->scaledTime() : 0.0; }
+
+template <class T>
+void Remember(std::vector<T>& record, T entry) {
+    if (record.size() >= kRecordLimit) record.erase(record.begin(), record.begin() + kRecordLimit / 2);
+    record.push_back(std::move(entry));
+}
+}  // namespace
+
+const AnimatorStateDef* AnimatorController::FindState(std::string_view state) const {
+    for (auto& s : states)
+        if (s.name == state) return &s;
+    return nullptr;
+}
+
+// ---- Animator ----
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    params_.clear();
+    warned_.clear();
+    if (!controller_) return;
+    for (auto& p : controller_->parameters)
+        params_.push_back({p.name, p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
+    if (!controller_->states.empty()) {
+        const std::string& first =
+            controller_->defaultState.empty() ? controller_->states.front().name : controller_->defaultState;
+        Enter(first, 0.0f, false, 0.0f);
+    }
+}
+
+void Animator::Warn(std::string_view name, const std::string& text) const {
+    std::string key(name);
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+    warned_.push_back(key);
+    Debug::LogWarning("Animator on '" + this->name() + "': " + text);
+}
+
+const Animator::Param* Animator::Find(std::string_view name) const {
+    for (auto& p : params_)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+Animator::Param* Animator::FindOrAdd(std::string_view name, AnimatorParameterType type, const char* op) {
+    for (auto& p : params_) {
+        if (p.name != name) continue;
+        if (p.type == type) return &p;
+        Warn(name, std::string(op) + ": parameter '" + std::string(name) + "' is a " + TypeName(p.type) +
+                       ", not a " + TypeName(type));
+        return nullptr;
+    }
+    if (controller_ && !controller_->parameters.empty()) {
+        Warn(name, "Parameter '" + std::string(name) + "' does not exist.");
+        return nullptr;
+    }
+    params_.push_back({std::string(name), type});
+    return &params_.back();
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    if (Param* p = FindOrAdd(name, AnimatorParameterType::Float, "SetFloat")) p->f = value;
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    if (Param* p = FindOrAdd(name, AnimatorParameterType::Bool, "SetBool")) p->b = value;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    if (Param* p = FindOrAdd(name, AnimatorParameterType::Int, "SetInteger")) p->i = value;
+}
+void Animator::SetTrigger(std::string_view name) {
+    if (Param* p = FindOrAdd(name, AnimatorParameterType::Trigger, "SetTrigger")) p->b = true;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (Param* p = FindOrAdd(name, AnimatorParameterType::Trigger, "ResetTrigger")) p->b = false;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    const Param* p = Find(name);
+    if (p && p->type == AnimatorParameterType::Float) return p->f;
+    if (p) Warn(name, "GetFloat: parameter '" + std::string(name) + "' is a " + TypeName(p->type));
+    else if (controller_ && !controller_->parameters.empty())
+        Warn(name, "Parameter '" + std::string(name) + "' does not exist.");
+    return 0.0f;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    const Param* p = Find(name);
+    if (p && (p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger)) return p->b;
+    if (p) Warn(name, "GetBool: parameter '" + std::string(name) + "' is a " + TypeName(p->type));
+    else if (controller_ && !controller_->parameters.empty())
+        Warn(name, "Parameter '" + std::string(name) + "' does not exist.");
+    return false;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    const Param* p = Find(name);
+    if (p && p->type == AnimatorParameterType::Int) return p->i;
+    if (p) Warn(name, "GetInteger: parameter '" + std::string(name) + "' is a " + TypeName(p->type));
+    else if (controller_ && !controller_->parameters.empty())
+        Warn(name, "Parameter '" + std::string(name) + "' does not exist.");
+    return 0;
+}
+
+bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+    if (controller_ && !controller_->states.empty() && !controller_->FindState(state)) {
+        Warn(state, "Play: state '" + std::string(state) + "' could not be found");
+        return;
+    }
+    Enter(state, 0.0f, false, normalizedTime);
+}
+
+void Animator::CrossFade(std::string_view state, float duration) {
+    if (controller_ && !controller_->states.empty() && !controller_->FindState(state)) {
+        Warn(state, "CrossFade: state '" + std::string(state) + "' could not be found");
+        return;
+    }
+    Enter(state, std::max(0.0f, duration), false, 0.0f);
+}
+
+void Animator::Enter(std::string_view state, float fade, bool byTransition, float normalizedTime) {
+    current_ = std::string(state);
+    const AnimatorStateDef* def = controller_ ? controller_->FindState(state) : nullptr;
+    stateTime_ = def ? normalizedTime * def->length : 0.0f;
+    fadeLeft_ = fade;
+    enteredFrame_ = Time::frameCount;
+    Remember(played_, AnimatorStateRecord{current_, Time::frameCount, Time::time, fade, byTransition});
+}
+
+float Animator::currentStateNormalizedTime() const {
+    const AnimatorStateDef* def = controller_ ? controller_->FindState(current_) : nullptr;
+    if (!def || def->length <= 0.0f) return 0.0f;
+    return stateTime_ / def->length;
+}
+
+bool Animator::WasPlayed(std::string_view state) const { return PlayCount(state) > 0; }
+
+int Animator::PlayCount(std::string_view state) const {
+    return static_cast<int>(
+        std::count_if(played_.begin(), played_.end(), [&](auto& r) { return r.state == state; }));
+}
+
+bool Animator::ConditionHolds(const AnimatorCondition& c) const {
+    const Param* p = Find(c.parameter);
+    if (!p) return false;
+    float v = p->type == AnimatorParameterType::Float ? p->f : static_cast<float>(p->i);
+    switch (c.mode) {
+        case AnimatorConditionMode::If: return p->b;
+        case AnimatorConditionMode::IfNot: return !p->b;
+        case AnimatorConditionMode::Greater: return v > c.threshold;
+        case AnimatorConditionMode::Less: return v < c.threshold;
+        case AnimatorConditionMode::Equals: return v == c.threshold;
+        case AnimatorConditionMode::NotEqual: return v != c.threshold;
+    }
+    return false;
+}
+
+void Animator::RunTransitions() {
+    for (auto& t : controller_->transitions) {
+        bool fromHere = t.from.empty() ? t.to != current_ : t.from == current_;
+        if (!fromHere) continue;
+        // A transition with neither conditions nor exit time would fire at once, every frame.
+        if (t.conditions.empty() && !t.hasExitTime) continue;
+        if (t.hasExitTime && currentStateNormalizedTime() < t.exitTime) continue;
+        bool all = std::all_of(t.conditions.begin(), t.conditions.end(),
+                               [&](auto& c) { return ConditionHolds(c); });
+        if (!all) continue;
+        for (auto& c : t.conditions)
+            for (auto& p : params_)
+                if (p.name == c.parameter && p.type == AnimatorParameterType::Trigger) p.b = false;
+        Enter(t.to, t.duration, true, 0.0f);
+        return;  // one transition per frame
+    }
+}
+
+void Animator::Update() {
+    // A state entered during this frame starts counting on the next one.
+    if (enteredFrame_ != Time::frameCount) {
+        const AnimatorStateDef* def = controller_ ? controller_->FindState(current_) : nullptr;
+        stateTime_ += Time::deltaTime * speed * (def ? def->speed : 1.0f);
+        fadeLeft_ = std::max(0.0f, fadeLeft_ - Time::deltaTime * speed);
+    }
+    if (controller_ && !current_.empty()) RunTransitions();
+}
+
+// ---- Animation (clip player) ----
+
+void Animation::AddClip(std::string name, float length, bool loop) {
+    for (auto& c : clips_)
+        if (c.name == name) {
+            c.length = length;
+            c.loop = loop;
+            return;
+        }
+    clips_.push_back({std::move(name), length, loop});
+}
+
+bool Animation::HasClip(std::string_view name) const { return GetClip(name) != nullptr; }
+
+const AnimationClip* Animation::GetClip(std::string_view name) const {
+    for (auto& c : clips_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+bool Animation::Play() {
+    if (clip.empty()) return false;
+    return Play(clip);
+}
+
+bool Animation::Play(std::string_view name) {
+    if (!gameObject().activeInHierarchy()) return false;
+    for (size_t i = 0; i < clips_.size(); ++i) {
+        if (clips_[i].name != name) continue;
+        playing_ = static_cast<int>(i);
+        startedAt_ = ScaledNow();
+        Remember(played_, PlayRecord{clips_[i].name, Time::frameCount});
+        return true;
+    }
+    Debug::LogWarning("The animation state " + std::string(name) + " could not be played because it couldn't be found! (on '" +
+                      this->name() + "')");
+    return false;
+}
+
+void Animation::Stop() { playing_ = -1; }
+
+void Animation::Stop(std::string_view name) {
+    if (playing_ >= 0 && clips_[static_cast<size_t>(playing_)].name == name) playing_ = -1;
+}
+
+bool Animation::isPlaying() const {
+    if (playing_ < 0) return false;
+    const AnimationClip& c = clips_[static_cast<size_t>(playing_)];
+    return c.loop || ScaledNow() - startedAt_ + 1e-9 < c.length;
+}
+
+bool Animation::IsPlaying(std::string_view name) const {
+    return isPlaying() && clips_[static_cast<size_t>(playing_)].name == name;
+}
+
+std::string Animation::playingClip() const {
+    return isPlaying() ? clips_[static_cast<size_t>(playing_)].name : std::string();
+}
+
+float Animation::clipTime() const {
+    if (!isPlaying()) return 0.0f;
+    const AnimationClip& c = clips_[static_cast<size_t>(playing_)];
+    double t = ScaledNow() - startedAt_;
+    if (c.loop && c.length > 0) t = std::fmod(t, static_cast<double>(c.length));
+    return static_cast<float>(t);
+}
+
+void Animation::OnEnable() {
+    if (playAutomatically && !clip.empty()) Play(clip);
+}
+
+void Animation::OnDisable() { playing_ = -1; }
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#pragma once
+// The inside of the physics service, shared by its sources only (Bullet types live here).
+//
+// Model: a Rigidbody is one btRigidBody whose compound shape holds the solid colliders attached
+// to it; a static solid collider and every trigger collider are a btCollisionObject of their
+// own. Triggers never pair in the broadphase: their overlaps are found by contact tests after
+// each step. Layers and ignored pairs are filtered per child shape (every shape knows its
+// collider through its user pointer).
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#pragma GCC diagnostic pop
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Physics.h"
+
+namespace engine {
+
+// Collision filter groups; masks say which groups each kind meets in the broadphase.
+namespace PhysicsGroup {
+inline constexpr int Dynamic = 1 << 0;
+inline constexpr int Kinematic = 1 << 1;
+inline constexpr int Static = 1 << 2;
+inline constexpr int Trigger = 1 << 3;
+inline constexpr int Query = 1 << 4;  // never in the world: carried by queries and contact tests
+}  // namespace PhysicsGroup
+
+// What a Bullet collision object stands for (its user index; the user pointer is the proxy).
+enum PhysicsTag : int { kTagNone = 0, kTagBody = 1, kTagCollider = 2 };
+
+// A collider's shape in world space, straight from its component and Transform.
+struct WorldShape {
+    ColliderType type = ColliderType::Box;
+    Vector3 center;
+    Quaternion rotation;
+    Vector3 halfExtents;     // box
+    float radius = 0.0f;     // sphere, capsule
+    float halfSegment = 0.0f;  // capsule: centre to the centre of each cap
+    Vector3 axis{0, 1, 0};   // capsule, world, unit
+};
+WorldShape ComputeWorldShape(const Collider& c);
+Bounds ShapeBounds(const WorldShape& s);
+// The analytic ray test every query uses: false when the ray starts inside or misses.
+bool RayShape(const WorldShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance,
+              Vector3& normal);
+Vector3 ShapeClosestPoint(const WorldShape& s, Vector3 p);
+
+// The collider's own parameters, without its pose: when they change the shape is rebuilt.
+struct ShapeParams {
+    ColliderType type = ColliderType::Box;
+    Vector3 center;
+    Vector3 dims;      // box size | sphere (radius) | capsule (radius, height, direction)
+    Vector3 scale;     // absolute lossyScale
+    bool trigger = false;
+    bool operator==(const ShapeParams&) const = default;
+};
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+struct Collider::Proxy {
+    Collider* collider = nullptr;
+    size_t slot = 0;                              // index in Impl::colliders
+    uint64_t order = 0;                           // joining order: events go out in this order
+    ShapeParams params;
+    std::unique_ptr<btCollisionShape> shape;      // centred on the collider's centre, world size
+    std::unique_ptr<btCollisionObject> object;    // own object: static solids and triggers
+    Rigidbody::Body* body = nullptr;              // the attached body (solid or trigger)
+    int child = -1;                               // index in the body's compound (solids)
+    Vector3 localPosition;                        // pose in the body's frame (attached solids)
+    Quaternion localRotation;
+    uint64_t seenVersion = 0;                     // Transform::version last handed over
+    uint64_t seenEpoch = 0;                       // body set last looked at
+    uint64_t stamp = 0;                           // last change, for the static geometry list
+    bool built = false;
+
+    bool trigger() const { return params.trigger; }
+    // A solid collider that no dynamic body moves.
+    bool IsStaticGeometry() const;
+};
+
+struct Rigidbody::Body {
+    Rigidbody* rb = nullptr;
+    size_t slot = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<Collider::Proxy*> solids;         // in compound child order
+    bool inWorld = false;
+    bool shapeDirty = true;
+    // What the simulation was last given.
+    bool kinematic = false;
+    float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f;
+    bool gravity = false;
+    int freeze = -1;
+    float dampingStep = -1.0f;                    // the fixed step the damping was converted for
+    uint64_t seenVersion = 0;
+    uint64_t stamp = 0;                           // last move of a kinematic body
+    btTransform pose = btTransform::getIdentity();  // last pose handed over or read back
+    btVector3 preStepVelocity{0, 0, 0};
+    // Requests waiting for the next step.
+    btVector3 force{0, 0, 0}, deltaV{0, 0, 0};
+    bool setVelocity = false, setAngularVelocity = false;
+    btVector3 velocity{0, 0, 0}, angularVelocity{0, 0, 0};
+    bool movePosition = false, moveRotation = false;
+    Vector3 targetPosition;
+    Quaternion targetRotation;
+
+    bool dynamic() const { return !kinematic; }
+};
+
+// An unordered collider pair, smaller address first.
+struct ColliderPair {
+    const Collider* a = nullptr;
+    const Collider* b = nullptr;
+    ColliderPair() = default;
+    ColliderPair(const Collider* x, const Collider* y) : a(x < y ? x : y), b(x < y ? y : x) {}
+    bool operator==(const ColliderPair&) const = default;
+    bool Has(const Collider* c) const { return a == c || b == c; }
+};
+struct ColliderPairHash {
+    size_t operator()(const ColliderPair& p) const {
+        auto h = std::hash<const void*>{};
+        return h(p.a) * 31u ^ h(p.b);
+    }
+};
+using PairSet = std::unordered_set<ColliderPair, ColliderPairHash>;
+
+struct ContactInfo {
+    Vector3 point;
+    Vector3 normalOnA;   // pointing from b towards a (a, b as in the pair)
+    float separation = 0.0f;
+};
+
+struct PhysicsService::Impl {
+    Impl();
+    ~Impl();
+
+    // Registration.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void ForgetCollider(const Collider& c);  // destroyed: drop ignored pairs
+
+    // Sync.
+    void Sync();
+    void SyncCollider(Collider::Proxy& p);
+    void RebuildCollider(Collider::Proxy& p, Rigidbody::Body* owner, const ShapeParams& params);
+    void DetachCollider(Collider::Proxy& p);
+    void PlaceOwnObject(Collider::Proxy& p);
+    void SyncBody(Rigidbody::Body& b);
+    void RebuildCompound(Rigidbody::Body& b);
+    void SetMassProperties(Rigidbody::Body& b);
+    void ApplyProperties(Rigidbody::Body& b);
+    void TeleportBody(Rigidbody::Body& b, const btTransform& pose);
+    void ApplyRequests(Rigidbody::Body& b);
+    btVector3 SweptPosition(const Rigidbody::Body& b, btVector3 from, const btTransform& target);
+    void PullBody(Rigidbody::Body& b);
+    Rigidbody::Body* FindOwner(const Collider& c) const;
+    btTransform BodyPoseFromTransform(const Rigidbody::Body& b) const;
+    void LocalPose(const Collider::Proxy& p, const Rigidbody::Body& b, Vector3& pos, Quaternion& rot) const;
+    void WakeAround(const btVector3& aabbMin, const btVector3& aabbMax);
+    void BumpStatic(Collider::Proxy& p);
+
+    // Steps and events.
+    void Step(float dt);
+    void AfterStep();
+    void FindTriggerPairs(PairSet& out);
+    void FindContactPairs(PairSet& out, std::unordered_map<ColliderPair, std::vector<ContactInfo>, ColliderPairHash>& contacts);
+    void DropPairsOf(const Collider& c);
+
+    // Filtering.
+    bool Allowed(const Collider& a, const Collider& b) const;
+    bool LayerAllowed(int layerA, int layerB) const;
+    Collider::Proxy* ProxyOf(const btCollisionObject* object, int childIndex) const;
+    btCollisionObject* ObjectOf(const Collider::Proxy& p) const;
+    void ResetPair(const Collider::Proxy& a, const Collider::Proxy& b);
+    void IgnorePair(Collider& a, Collider& b, bool ignore);
+    void ResetAllPairs();
+
+    // Queries.
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool hitTriggers,
+                 RaycastHit* best, std::vector<RaycastHit>* all);
+    std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int layerMask,
+                                   bool hitTriggers);
+
+    // Static geometry.
+    std::vector<StaticGeometry> StaticGeometryList();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+    std::vector<std::unique_ptr<Collider::Proxy>> colliders;
+    std::vector<std::unique_ptr<Rigidbody::Body>> bodies;
+    std::unordered_map<const GameObject*, Rigidbody::Body*> bodyByObject;
+    uint64_t colliderSequence = 0;
+    uint64_t epoch = 1;                // bumped whenever a body joins or leaves
+    uint64_t stampCounter = 1;
+    uint64_t staticVersion = 1;
+    uint64_t steps = 0;
+    Vector3 appliedGravity{0, -9.81f, 0};
+
+    PairSet ignored;
+    std::array<uint32_t, 32> layerIgnore{};  // bit j of [i]: layers i and j do not meet
+    std::array<std::string, 32> layerNames{};
+
+    // Pairs as of the last step.
+    PairSet triggerPairs;
+    PairSet contactPairs;
+};
+
+}  // namespace engine

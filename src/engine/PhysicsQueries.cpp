@@ -1,0 +1,337 @@
+// Ray casts and overlap queries, ignored pairs, the layer matrix and layer names.
+//
+// Rays use Bullet's broadphase to find candidates and then test each collider's exact shape
+// (PhysicsShapes.cpp), so a ray starting inside a collider passes it, as game code expects.
+// Overlaps use Bullet's contact test against a probe shape.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "engine/PhysicsImpl.h"
+#include "platform/log.h"
+
+namespace engine {
+
+namespace {
+
+// The broadphase walks a finite segment; farther than this nothing is hit.
+constexpr float kMaxRayReach = 1.0e5f;
+
+float Axis(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+int LayerOf(const Collider& c) {
+    int layer = c.gameObject().layer;
+    return layer >= 0 && layer < 32 ? layer : 0;
+}
+
+bool OnMask(const Collider& c, int layerMask) { return ((static_cast<uint32_t>(layerMask) >> LayerOf(c)) & 1u) != 0; }
+
+struct RayCandidates : btBroadphaseRayCallback {
+    RayCandidates(const PhysicsService::Impl& impl_, Vector3 origin_, Vector3 dir_, float maxDistance_, int mask_,
+                  bool triggers_)
+        : impl(impl_), origin(origin_), dir(dir_), maxDistance(maxDistance_), mask(mask_), triggers(triggers_) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        switch (object->getUserIndex()) {
+            case kTagCollider:
+                Test(*static_cast<const Collider::Proxy*>(object->getUserPointer()));
+                break;
+            case kTagBody:
+                for (const Collider::Proxy* p : static_cast<const Rigidbody::Body*>(object->getUserPointer())->solids)
+                    Test(*p);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+    void Test(const Collider::Proxy& p) {
+        if (!p.built) return;
+        const Collider& c = *p.collider;
+        if (!OnMask(c, mask) || (p.trigger() && !triggers)) return;
+        float distance;
+        Vector3 normal;
+        if (!RayShape(ComputeWorldShape(c), origin, dir, maxDistance, distance, normal)) return;
+        RaycastHit hit;
+        hit.point = origin + dir * distance;
+        hit.normal = normal;
+        hit.distance = distance;
+        hit.collider = const_cast<Collider*>(&c);
+        hits.push_back(hit);
+    }
+
+    const PhysicsService::Impl& impl;
+    Vector3 origin, dir;
+    float maxDistance;
+    int mask;
+    bool triggers;
+    std::vector<RaycastHit> hits;
+};
+
+struct OverlapContacts : btCollisionWorld::ContactResultCallback {
+    OverlapContacts(const PhysicsService::Impl& impl_, const btCollisionObject& probe_) : impl(impl_), probe(probe_) {}
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0.0f) return 0;
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == &probe ? w1 : w0;
+        if (Collider::Proxy* p = impl.ProxyOf(other->getCollisionObject(), other->m_index)) found.push_back(p);
+        return 0;
+    }
+
+    const PhysicsService::Impl& impl;
+    const btCollisionObject& probe;
+    std::vector<Collider::Proxy*> found;
+};
+
+PhysicsService::Impl* Service() {
+    PhysicsService* s = PhysicsService::Current();
+    return s ? &s->impl() : nullptr;
+}
+
+}  // namespace
+
+bool PhysicsService::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                                   bool hitTriggers, RaycastHit* best, std::vector<RaycastHit>* all) {
+    Vector3 dir = direction.normalized();
+    if (!(maxDistance >= 0.0f) || dir == Vector3::zero()) return false;
+    Sync();
+    float reach = std::min(maxDistance, kMaxRayReach);
+    RayCandidates ray(*this, origin, dir, maxDistance, layerMask, hitTriggers);
+    for (int i = 0; i < 3; ++i) {
+        float d = Axis(dir, i);
+        ray.m_rayDirectionInverse[i] = d == 0.0f ? BT_LARGE_FLOAT : 1.0f / d;
+        ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0.0f;
+    }
+    ray.m_lambda_max = reach;
+    broadphase->rayTest(ToBt(origin), ToBt(origin + dir * reach), ray);
+    if (ray.hits.empty()) return false;
+    // Equal distances keep the colliders' joining order, so runs repeat exactly.
+    auto nearer = [](const RaycastHit& x, const RaycastHit& y) {
+        if (x.distance != y.distance) return x.distance < y.distance;
+        return PhysicsService::ProxySlot(*x.collider)->order < PhysicsService::ProxySlot(*y.collider)->order;
+    };
+    if (best) *best = *std::min_element(ray.hits.begin(), ray.hits.end(), nearer);
+    if (all) {
+        std::sort(ray.hits.begin(), ray.hits.end(), nearer);
+        *all = std::move(ray.hits);
+    }
+    return true;
+}
+
+std::vector<Collider*> PhysicsService::Impl::Overlap(btCollisionShape& shape, const btTransform& pose, int layerMask,
+                                                     bool hitTriggers) {
+    Sync();
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    OverlapContacts contacts(*this, probe);
+    using namespace PhysicsGroup;
+    contacts.m_collisionFilterGroup = Query;
+    contacts.m_collisionFilterMask = Dynamic | Kinematic | Static | (hitTriggers ? Trigger : 0);
+    world->contactTest(&probe, contacts);
+    std::vector<Collider::Proxy*> found;
+    std::unordered_set<const Collider::Proxy*> seen;
+    for (Collider::Proxy* p : contacts.found) {
+        if (!OnMask(*p->collider, layerMask) || (p->trigger() && !hitTriggers)) continue;
+        if (seen.insert(p).second) found.push_back(p);
+    }
+    std::sort(found.begin(), found.end(), [](auto* x, auto* y) { return x->order < y->order; });
+    std::vector<Collider*> out;
+    out.reserve(found.size());
+    for (Collider::Proxy* p : found) out.push_back(p->collider);
+    return out;
+}
+
+// ---- Filtering ----
+
+bool PhysicsService::Impl::LayerAllowed(int layerA, int layerB) const {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return true;
+    return ((layerIgnore[static_cast<size_t>(layerA)] >> layerB) & 1u) == 0;
+}
+
+bool PhysicsService::Impl::Allowed(const Collider& a, const Collider& b) const {
+    if (!LayerAllowed(a.gameObject().layer, b.gameObject().layer)) return false;
+    return ignored.empty() || !ignored.count(ColliderPair(&a, &b));
+}
+
+btCollisionObject* PhysicsService::Impl::ObjectOf(const Collider::Proxy& p) const {
+    if (p.object) return p.object.get();
+    if (p.body && p.body->inWorld) return p.body->body.get();
+    return nullptr;
+}
+
+void PhysicsService::Impl::ResetPair(const Collider::Proxy& a, const Collider::Proxy& b) {
+    // Bullet keeps contacts it found earlier; drop them so the pair is judged afresh.
+    btCollisionObject* oa = ObjectOf(a);
+    btCollisionObject* ob = ObjectOf(b);
+    if (!oa || !ob || oa == ob || !oa->getBroadphaseHandle() || !ob->getBroadphaseHandle()) return;
+    btOverlappingPairCache* cache = world->getPairCache();
+    if (btBroadphasePair* pair = cache->findPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle()))
+        cache->cleanOverlappingPair(*pair, dispatcher.get());
+    oa->activate(true);
+    ob->activate(true);
+}
+
+void PhysicsService::Impl::ResetAllPairs() {
+    btOverlappingPairCache* cache = world->getPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) cache->cleanOverlappingPair(pairs[i], dispatcher.get());
+    for (auto& b : bodies)
+        if (b->inWorld && b->dynamic()) b->body->activate(true);
+}
+
+void PhysicsService::Impl::IgnorePair(Collider& a, Collider& b, bool ignore) {
+    ColliderPair key(&a, &b);
+    if (!ignore) {
+        ignored.erase(key);
+        return;
+    }
+    if (!ignored.insert(key).second) return;
+    Collider::Proxy* pa = PhysicsService::ProxySlot(a);
+    Collider::Proxy* pb = PhysicsService::ProxySlot(b);
+    if (pa && pb) ResetPair(*pa, *pb);
+}
+
+// ---- Game-facing calls ----
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    hit = RaycastHit{};
+    auto* impl = Service();
+    return impl && impl->Raycast(origin, direction, maxDistance, layerMask,
+                                 triggers == QueryTriggerInteraction::Collide, &hit, nullptr);
+}
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> hits;
+    if (auto* impl = Service())
+        impl->Raycast(origin, direction, maxDistance, layerMask, triggers == QueryTriggerInteraction::Collide,
+                      nullptr, &hits);
+    return hits;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
+    return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
+                                           QueryTriggerInteraction triggers) {
+    auto* impl = Service();
+    if (!impl) return {};
+    Vector3 half{std::max(std::fabs(halfExtents.x), 1e-4f), std::max(std::fabs(halfExtents.y), 1e-4f),
+                 std::max(std::fabs(halfExtents.z), 1e-4f)};
+    btBoxShape box(ToBt(half));
+    box.setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
+    return impl->Overlap(box, btTransform(ToBt(orientation.Normalized()), ToBt(center)), layerMask,
+                         triggers == QueryTriggerInteraction::Collide);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int layerMask,
+                                              QueryTriggerInteraction triggers) {
+    auto* impl = Service();
+    if (!impl) return {};
+    btSphereShape sphere(std::max(std::fabs(radius), 1e-4f));
+    return impl->Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask,
+                         triggers == QueryTriggerInteraction::Collide);
+}
+
+bool Physics::CheckBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int layerMask,
+                       QueryTriggerInteraction triggers) {
+    return !OverlapBox(center, halfExtents, orientation, layerMask, triggers).empty();
+}
+
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b) {
+        Debug::LogError("IgnoreCollision needs two colliders; one of them is missing");
+        return;
+    }
+    auto* impl = Service();
+    if (!impl || a == b) return;
+    impl->IgnorePair(*a, *b, ignore);
+}
+
+bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) {
+    auto* impl = Service();
+    return impl && a && b && impl->ignored.count(ColliderPair(a, b));
+}
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+        Debug::LogError("IgnoreLayerCollision: layers run from 0 to 31, not " + std::to_string(layer1) + " and " +
+                        std::to_string(layer2));
+        return;
+    }
+    auto* impl = Service();
+    if (!impl) return;
+    auto& m = impl->layerIgnore;
+    uint32_t before1 = m[static_cast<size_t>(layer1)], before2 = m[static_cast<size_t>(layer2)];
+    if (ignore) {
+        m[static_cast<size_t>(layer1)] |= 1u << layer2;
+        m[static_cast<size_t>(layer2)] |= 1u << layer1;
+    } else {
+        m[static_cast<size_t>(layer1)] &= ~(1u << layer2);
+        m[static_cast<size_t>(layer2)] &= ~(1u << layer1);
+    }
+    if (ignore && (before1 != m[static_cast<size_t>(layer1)] || before2 != m[static_cast<size_t>(layer2)]))
+        impl->ResetAllPairs();
+}
+
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    auto* impl = Service();
+    return impl && !impl->LayerAllowed(layer1, layer2);
+}
+
+void Physics::SyncTransforms() {
+    if (auto* impl = Service()) impl->Sync();
+}
+
+// ---- Layer names ----
+
+int LayerMask::GetMask(std::initializer_list<std::string_view> layerNames) {
+    int mask = 0;
+    for (std::string_view name : layerNames)
+        if (int layer = NameToLayer(name); layer >= 0) mask |= 1 << layer;
+    return mask;
+}
+
+int LayerMask::NameToLayer(std::string_view layerName) {
+    auto* impl = Service();
+    if (!impl || layerName.empty()) return -1;
+    for (int i = 0; i < 32; ++i)
+        if (impl->layerNames[static_cast<size_t>(i)] == layerName) return i;
+    return -1;
+}
+
+std::string LayerMask::LayerToName(int layer) {
+    auto* impl = Service();
+    if (!impl || layer < 0 || layer > 31) return {};
+    return impl->layerNames[static_cast<size_t>(layer)];
+}
+
+void LayerMask::SetLayerName(int layer, std::string name) {
+    if (layer < 0 || layer > 31) {
+        Debug::LogError("SetLayerName: layers run from 0 to 31, not " + std::to_string(layer));
+        return;
+    }
+    if (auto* impl = Service()) impl->layerNames[static_cast<size_t>(layer)] = std::move(name);
+}
+
+}  // namespace engine

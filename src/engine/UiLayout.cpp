@@ -1,0 +1,192 @@
+// Layout of UI rectangles on the screen, the draw order, hit tests and the selection.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/InputService.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+namespace engine {
+
+namespace {
+
+// Where an element sits: its rectangle in its own units and the map from those units to screen
+// pixels (screen = offset + scale * local; UI elements are never rotated).
+struct Placement {
+    Rect local;
+    Vector2 offset;
+    Vector2 scale{1.0f, 1.0f};
+};
+
+Vector2 ScreenSize() {
+    return {static_cast<float>(std::max(Screen::width, 0)), static_cast<float>(std::max(Screen::height, 0))};
+}
+
+bool IsRootCanvas(const Canvas& c) {
+    Transform* parent = c.transform().parent();
+    return !parent || !parent->gameObject().GetComponentInParent<Canvas>();
+}
+
+Placement Place(const Transform& t) {
+    const GameObject& go = t.gameObject();
+    Canvas* canvas = go.GetComponent<Canvas>();
+    if (canvas && IsRootCanvas(*canvas)) {
+        // The canvas covers the screen at its reference resolution, scaled to the screen.
+        float s = canvas->scaleFactor();
+        Vector2 screen = ScreenSize();
+        return {Rect(0, 0, screen.x / s, screen.y / s), {0, 0}, {s, s}};
+    }
+    Transform* parent = t.parent();
+    if (!parent) {
+        // Outside any canvas: laid out over the screen in plain pixels.
+        Vector2 screen = ScreenSize();
+        return {Rect(0, 0, screen.x, screen.y), {0, 0}, {1, 1}};
+    }
+    Placement p = Place(*parent);
+    const RectTransform* rt = go.GetComponent<RectTransform>();
+    if (!rt) return p;  // a plain object in a UI tree takes its parent's rectangle
+
+    const Rect& pr = p.local;
+    Vector2 aMin{pr.x + pr.width * rt->anchorMin.x, pr.y + pr.height * rt->anchorMin.y};
+    Vector2 aMax{pr.x + pr.width * rt->anchorMax.x, pr.y + pr.height * rt->anchorMax.y};
+    Vector2 size = (aMax - aMin) + rt->sizeDelta;
+    Vector2 anchored = rt->anchoredPosition();
+    Vector2 pivotAt{aMin.x + (aMax.x - aMin.x) * rt->pivot.x + anchored.x,
+                    aMin.y + (aMax.y - aMin.y) * rt->pivot.y + anchored.y};
+    Vector3 ls = t.localScale();
+    Placement out;
+    out.local = Rect(-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y);
+    out.offset = {p.offset.x + p.scale.x * pivotAt.x, p.offset.y + p.scale.y * pivotAt.y};
+    out.scale = {p.scale.x * ls.x, p.scale.y * ls.y};
+    return out;
+}
+
+Rect ToScreen(const Placement& p) {
+    float x0 = p.offset.x + p.scale.x * p.local.x;
+    float x1 = p.offset.x + p.scale.x * (p.local.x + p.local.width);
+    float y0 = p.offset.y + p.scale.y * p.local.y;
+    float y1 = p.offset.y + p.scale.y * (p.local.y + p.local.height);
+    // A negative scale mirrors the element; its rectangle stays the same area.
+    return Rect(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
+}
+
+void CollectGraphics(GameObject& go, std::vector<Graphic*>& out) {
+    if (!go.activeInHierarchy()) return;
+    if (Canvas* c = go.GetComponent<Canvas>(); c && !c->enabled()) return;
+    for (auto* g : go.GetComponents<Graphic>())
+        if (g->isActiveAndEnabled()) out.push_back(g);
+    for (Transform* child : go.transform().children()) CollectGraphics(child->gameObject(), out);
+}
+
+}  // namespace
+
+// ---- RectTransform ----
+
+Vector2 RectTransform::anchoredPosition() const {
+    Vector3 p = transform().localPosition();
+    return {p.x, p.y};
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 p) {
+    Vector3 old = transform().localPosition();
+    transform().SetLocalPosition({p.x, p.y, old.z});
+}
+
+void RectTransform::StretchToParent() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    SetAnchoredPosition({0, 0});
+}
+
+Rect RectTransform::rect() const { return Place(transform()).local; }
+
+Rect RectTransform::ScreenRect() const { return ToScreen(Place(transform())); }
+
+// ---- Canvas ----
+
+Canvas::Canvas() {
+    if (InputService* s = InputService::Current()) s->Register(*this);
+}
+Canvas::~Canvas() {
+    if (InputService* s = InputService::Current()) s->Unregister(*this);
+}
+
+float Canvas::scaleFactor() const {
+    Vector2 screen = ScreenSize();
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    // Blended in log space, so that halving one side and doubling the other cancel out.
+    float logWidth = std::log2(screen.x / referenceResolution.x);
+    float logHeight = std::log2(screen.y / referenceResolution.y);
+    float m = Mathf::Clamp01(matchWidthOrHeight);
+    return std::exp2(logWidth + (logHeight - logWidth) * m);
+}
+
+// ---- queries ----
+
+std::vector<Graphic*> Ui::DrawOrder() {
+    std::vector<Graphic*> out;
+    InputService* s = InputService::Current();
+    if (!s) return out;
+    std::vector<Canvas*> roots;
+    for (Canvas* c : s->canvases())
+        if (c->isActiveAndEnabled() && IsRootCanvas(*c)) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : roots) CollectGraphics(c->gameObject(), out);
+    return out;
+}
+
+Graphic* Ui::RaycastTopmost(Vector2 screenPoint) {
+    auto order = DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Graphic* g = *it;
+        if (!g->raycastTarget) continue;
+        RectTransform* rt = g->rectTransform();
+        if (rt && rt->ScreenRect().Contains(screenPoint)) return g;
+    }
+    return nullptr;
+}
+
+GameObject* Ui::PointerTargetFor(GameObject& hit) {
+    for (Transform* t = &hit.transform(); t; t = t->parent())
+        for (auto* control : t->gameObject().GetComponents<Selectable>())
+            if (control->isActiveAndEnabled()) return &t->gameObject();
+    return &hit;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint) {
+    return rect.ScreenRect().Contains(screenPoint);
+}
+
+// ---- the event system ----
+
+GameObject* EventSystem::currentSelectedGameObject() {
+    InputService* s = InputService::Current();
+    return s ? s->selected.get() : nullptr;
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* object) {
+    InputService* s = InputService::Current();
+    if (!s) {
+        Debug::LogError("EventSystem::SetSelectedGameObject called with no world");
+        return;
+    }
+    s->selected = Ref<GameObject>(object);
+}
+
+bool EventSystem::IsPointerOverGameObject() {
+    return InputService::Current() && Ui::RaycastTopmost(Input::mousePosition()) != nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject(int fingerId) {
+    InputService* s = InputService::Current();
+    if (!s) return false;
+    for (const Touch& t : s->touches)
+        if (t.fingerId == fingerId) return Ui::RaycastTopmost(t.position) != nullptr;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,327 @@
+// The game controller: creation, start-up, the per-frame loop and the small control operations.
+
+#include "game/GameManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "ads/MyAdsFunctions.h"
+#include "game/SoundManager.h"
+#include "game/UIManager.h"
+#include "npc/Cashier.h"
+#include "npc/CashierStanding.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "store/ProductLIst.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kInterstitialEvery = 120.0f;  // seconds of non-tutorial play
+constexpr float kCountdownFrom = 116.0f;      // the badge shows the last four seconds
+constexpr float kAdShift = 180.0f;
+constexpr float kCashShift = 840.0f;
+
+MyAdsFunctions* Ads() { return MyAdsFunctions::instance.get(); }
+
+void Show(const Ref<GameObject>& go, bool visible) {
+    if (go) go->SetActive(visible);
+}
+}  // namespace
+
+std::string GameManager::ShiftText(float seconds) {
+    // Minutes and seconds of the remaining time, each as two digits.
+    int whole = static_cast<int>(std::floor(std::max(0.0f, seconds)));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", (whole / 60) % 60, whole % 60);
+    return buf;
+}
+
+// ---- Creation and start-up ----
+
+void GameManager::Awake() {
+    if (!instance) instance = this;
+    Screen::sleepTimeout = Screen::kSleepNever;
+    if (auto* ads = Ads()) {
+        ads->ShowBannerAd();
+        ads->HideNativeBannerAd();
+    }
+    rewardedAdButtonClicked = false;
+}
+
+void GameManager::Start() {
+    // 1. The saved boxes and furniture are rebuilt by a routine; it looks at the tutorial
+    //    decision (step 7) only after its first wait.
+    StartRoutine(LoadInstantiatedObjects());
+
+    // 2. A new player starts with 100 in cash.
+    if (!Settings::HasKey("PREF_MONEY_COUNT")) Settings::SetFloat("PREF_MONEY_COUNT", 100.0f);
+
+    // 3, 4.
+    DisableBarricade();
+    furValue = 0;
+
+    // 5, 6. The clock.
+    saveFilePath = DataFile(kPlayerFile);
+    LoadPlayerPosition();
+    clockRunning = true;
+
+    // 7. Tutorial or normal play.
+    isTutorial = Settings::GetInt("tuts", 0) == 0;
+    if (Settings::GetInt("tutsDone", 0) == 1) {
+        isTutorial = false;
+        Settings::SetInt("tuts", 1);
+    } else if (isTutorial) {
+        // A tutorial always starts on an empty store.
+        Invoke("ClearingData", 2.0f, [this] { ClearingData(); });
+        Invoke("RemoveAllData", 2.0f, [this] { RemoveAllData(); });
+    }
+
+    // 8. A hired cashier is restored.
+    if (Settings::GetInt("_service1", 0) == 1) {
+        if (Settings::GetInt("cashierOn", 0) == 1) {
+            Show(cashierStanding, true);
+            totalTimeInMinutes = Settings::GetFloat("totalTimeInMinutes", 0.0f);
+            isCashier = true;
+        } else if (Settings::GetInt("cashierOnAD", 0) == 1) {
+            ResumeAdCashier();
+        } else {
+            EnableCashier();
+            EnableCashierOnAd();
+        }
+    } else if (Settings::GetInt("cashierOnAD", 0) == 1) {
+        ResumeAdCashier();
+    }
+
+    // 9. The tutorial starts with the intro videos (or after them when the first was seen).
+    if (isTutorial) {
+        if (Settings::GetInt("firstTuts", 0) != 0) {
+            SecondVideoEnding();
+        } else {
+            if (auto* ads = Ads()) ads->HideBannerAd();
+            Show(TrafficCars, false);
+            Show(videoBackgroundImage, true);
+            Invoke("DisableImage", 1.5f, [this] { DisableImage(); });
+            if (videoPlayer) videoPlayer->Play();
+            Show(tutorialDisablingThings, false);
+            DisableControl();
+            if (BGMusicAudioSource) BGMusicAudioSource->mute = true;
+            if (auto* ui = UIManager::instance.get()) ui->DisableController();
+            Show(characterCrosshair, false);
+            Invoke("EnableVideoEndButton", 5.0f, [this] { EnableVideoEndButton(); });
+            Invoke("VideoEnding", 28.0f, [this] { VideoEnding(); });
+        }
+        for (auto& b : upperButtons)
+            if (b) b->interactable = false;
+    }
+
+    // 10. Normal play.
+    if (!isTutorial) {
+        Settings::SetInt("tutsDone", 1);
+        if (videoPlayer) videoPlayer->gameObject().SetActive(false);
+        Show(tutorialBox, false);
+        Show(draggingRightLeft, false);
+        if (auto* ui = UIManager::instance.get()) ui->DoubleSpeedEnable();
+        Show(tutorialDisablingThings, true);
+        Show(storeBasketButton, true);
+        for (auto& b : upperButtons)
+            if (b) b->interactable = true;
+        RandomBox();
+        RandomFurniture();
+    }
+}
+
+void GameManager::ResumeAdCashier() {
+    adCashier = true;
+    adCashierTime = Settings::GetFloat("adCashierTime", 0.0f);
+    totalTimeCashier = totalTimeCashier - adCashierTime;
+    Show(cashierStanding, true);
+    isCashier = true;
+}
+
+// ---- The per-frame loop ----
+
+void GameManager::Update() {
+    const float dt = Time::deltaTime;
+
+    // 1. Customer-spawn pacing.
+    TimerDelay([this] { CustomersPull(); });
+
+    // 2, 3. The clock and the sky.
+    if (clockRunning) CloclCycle();
+    SkyBoxCycle();
+
+    // 4. Free offers and the interstitial countdown, outside the tutorial.
+    if (!isTutorial) {
+        RandomBoxOfferStep();
+        RandomFurnitureOfferStep();
+        if (adsTimer < kInterstitialEvery) {
+            adsTimer += dt;
+            if (adsTimer >= kCountdownFrom && adsCounter) {
+                if (adsCounter->activeSelf()) {
+                    if (adsCounterText)
+                        adsCounterText->text = std::to_string(static_cast<int>(kInterstitialEvery - adsTimer));
+                } else {
+                    // Its number is written from the next frame on.
+                    adsCounter->SetActive(true);
+                }
+            }
+        } else {
+            if (adsCounter && adsCounter->activeSelf()) adsCounter->SetActive(false);
+            adsTimer = 0;
+            if (auto* ads = Ads()) ads->ShowInterstitialAd();
+        }
+    }
+
+    // 5. The ad cashier's shift.
+    if (adCashier) {
+        if (adCashierTime < kAdShift) {
+            adCashierTime += dt;
+            totalTimeCashier -= dt;
+            Settings::SetFloat("adCashierTime", adCashierTime);
+            adCashierTime = Settings::GetFloat("adCashierTime", 0.0f);
+            if (cashierStanding)
+                if (auto* cs = cashierStanding->GetComponent<CashierStanding>(); cs && cs->timeText)
+                    cs->timeText->text = ShiftText(totalTimeCashier);
+        } else {
+            DisableCashier();
+            adCashierTime = 0;
+            Settings::SetFloat("adCashierTime", 0.0f);
+        }
+    }
+
+    // 6. The cash cashier's shift (skipped while an ad shift runs).
+    if (!adCashier && cashierStanding && cashierStanding->activeInHierarchy()) {
+        if (totalTimeInMinutes > 0) {
+            totalTimeInMinutes = std::max(0.0f, totalTimeInMinutes - dt);
+            Settings::SetFloat("totalTimeInMinutes", totalTimeInMinutes);
+            if (auto* cs = cashierStanding->GetComponent<CashierStanding>(); cs && cs->timeText)
+                cs->timeText->text = ShiftText(totalTimeInMinutes);
+        } else {
+            DisableCashier();
+        }
+    }
+
+    // 7. The tutorial's drag hint goes after one second of look-dragging.
+    if (isTutorial) {
+        bool dragging = Input::GetMouseButton(1);
+        if (!dragging && Input::touchCount() > 0) {
+            Touch t = Input::GetTouch(0);
+            dragging = (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) &&
+                       !IsPointerOverJoystickArea(t.position);
+        }
+        if (dragging) {
+            if (tutsTimer < static_cast<float>(tutsMovTime))
+                tutsTimer += dt;
+            else
+                Show(draggingRightLeft, false);
+        }
+    }
+}
+
+void GameManager::TimerDelay(const std::function<void()>& act) {
+    if (timer <= delayTimeToGenerateCustomer) {
+        timer += Time::deltaTime;
+    } else {
+        timer = 0;
+        act();
+    }
+}
+
+// ---- Control operations ----
+
+void GameManager::EnableControl() { Show(storeBasketButton, true); }
+void GameManager::DisableControl() { Show(storeBasketButton, false); }
+void GameManager::DisableStoreBasket() { Show(storeBasketButton, false); }
+
+void GameManager::UpperButton() {
+    DisableControl();
+    if (auto* ui = UIManager::instance.get()) ui->DisableController();
+    fromUpper = true;
+}
+
+void GameManager::BasketButton() {
+    DisableControl();
+    if (auto* ui = UIManager::instance.get()) ui->DisableController();
+    if (Settings::GetInt("_level", 0) == 6 && storeBasketButton) {
+        if (Transform* hand = storeBasketButton->transform().GetChild(0)) {
+            hand->gameObject().SetActive(false);
+            if (Settings::GetInt("frombasket", 0) == 0) {
+                fromBasket = true;
+                Settings::SetInt("frombasket", 1);
+            }
+        }
+    }
+}
+
+void GameManager::EnableCashier() {
+    cashierArriving = true;
+    Show(cashier, true);
+}
+
+void GameManager::EnableCashierOnAd() {
+    cashierArriving = true;
+    Show(cashierOnAd, true);
+}
+
+void GameManager::DisableCashier() {
+    isCashier = false;
+    cashierArriving = false;
+    if (adCashier) {
+        Show(cashierOnAd, true);
+        adCashierTime = 0;
+        totalTimeCashier = kAdShift;
+        Cashier* onAd = cashierOnAd ? cashierOnAd->GetComponent<Cashier>() : nullptr;
+        if (Settings::GetInt("_level", 0) > 5) {
+            if (onAd) onAd->firstPos = true;
+            Show(cashier, true);
+        } else if (onAd) {
+            onAd->Reject();
+        }
+    } else {
+        Show(cashier, true);
+        Show(cashierOnAd, true);
+        totalTimeInMinutes = kCashShift;
+        if (cashier)
+            if (auto* c = cashier->GetComponent<Cashier>()) c->firstPos = true;
+    }
+    Show(cashierStanding, false);
+    adCashier = false;
+    Settings::SetInt("cashierOn", 0);
+    Settings::SetInt("cashierOnAD", 0);
+}
+
+void GameManager::DisableBarricade() {
+    if (Settings::GetInt("_level", 0) >= 20 && Settings::GetInt("_service2", 0) == 1)
+        for (auto& b : thingsToDisable) Show(b, false);
+}
+
+void GameManager::CashierDirecting() {
+    if (Settings::GetInt("disableHand", 0) != 0) return;
+    if (storeBasketButton)
+        if (Transform* hand = storeBasketButton->transform().GetChild(0)) hand->gameObject().SetActive(true);
+    Settings::SetInt("disableHand", 1);
+}
+
+void GameManager::ShowInterstiatialAd() {
+    if (auto* ads = Ads()) ads->ShowInterstitialAd();
+}
+
+void GameManager::ButtonClickSound() {
+    if (!soundManager || !audioSource) {
+        Debug::Log("Sound Manager not found in Button Click Sound");
+        return;
+    }
+    audioSource->PlayOneShot(soundManager->addButtonClickSound);
+}
+
+// ---- Catalogue forwarders ----
+
+float GameManager::GetProductPrice(const std::string& name) {
+    return productList ? productList->GetProductPickedPrice(name) : 0.0f;
+}
+float GameManager::GetProductXP(const std::string& name) {
+    return productList ? productList->GetProductXP(name) : 0.0f;
+}

@@ -1,0 +1,226 @@
+#pragma once
+// The one controller of a game in the store scene: the shared scene references, the state of
+// the current game, its start-up and its per-frame loop. Its operations are split over several
+// source files by what they do (GameManager*.cpp).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Enums.h"
+#include "game/SaveData.h"
+#include "platform/audio.h"
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/rendering.h"
+#include "platform/ui.h"
+
+class InteractableObjects;
+class ShelfManager;
+class PlayerInteract;
+class StoreHandling;
+class Cashier;
+class CashierStanding;
+class SoundManager;
+class ProductLIst;
+
+class GameManager : public engine::Component {
+public:
+    template <class T>
+    using Ref = engine::Ref<T>;
+    using GameObjectRef = Ref<engine::GameObject>;
+    using TransformRef = Ref<engine::Transform>;
+
+    // ---- Fields, in declaration order ----
+    std::vector<GameObjectRef> shelfes;
+    std::vector<engine::Prefab> product;
+    std::vector<GameObjectRef> customers;
+    Ref<InteractableObjects> cashierInteractableScript;
+    std::vector<TransformRef> killNPC;
+    enums::StoreState storeState = enums::StoreState::closed;
+    std::shared_ptr<ProductLIst> productList;
+    Ref<SoundManager> soundManager;
+    Ref<engine::AudioSource> audioSource;
+    GameObjectRef board;
+    GameObjectRef player;
+    GameObjectRef cashier;
+    GameObjectRef cashierStanding;
+    GameObjectRef cashierOnAd;
+    std::vector<TransformRef> customerSpawnPose;
+    engine::Prefab boxPrefab;
+    std::vector<TransformRef> deliveryPoints;
+    Ref<engine::Text> dayCounter;
+    Ref<engine::RectTransform> m_JoyStickArea;
+    Ref<engine::Light> directionalLight;
+    GameObjectRef storeBasketButton;
+    std::vector<GameObjectRef> thingsToDisable;
+    GameObjectRef tutorialDisablingThings;
+    GameObjectRef notificationPopUp;
+    GameObjectRef furNotificationPopUp;
+    GameObjectRef adsCounter;
+    Ref<engine::Text> adsCounterText;
+    Ref<engine::VideoPlayer> videoPlayer;
+    engine::VideoClip videoClip;
+    Ref<engine::Button> videoSkipButton;
+    Ref<engine::Button> secondVideoSkipButton;
+    Ref<engine::AudioSource> BGMusicAudioSource;
+    GameObjectRef characterCrosshair;
+    GameObjectRef videoBackgroundImage;
+    TransformRef deliveryPosOnAd;
+    std::vector<engine::Prefab> randomFurniture;
+    std::vector<TransformRef> beforComingFurniture;
+    bool fromUpper = false;
+    bool fromBasket = false;
+    int deliveryNo = 0;
+    int dayCount = 1;
+    Ref<engine::Text> clock;
+    GameObjectRef snowParticles;
+    GameObjectRef padestrianCollider;
+    GameObjectRef TrafficCars;
+    TransformRef randomlyInstantiatedPosition;
+    std::vector<GameObjectRef> customersObjectPooling;
+    std::vector<engine::Prefab> randomlyInstantiatingProducts;
+    float randomlyInstantiatedTime = 0;
+    float randomlyFurInstantiatedTime = 0;
+    engine::Prefab randomlyInstantiatedBox;
+    bool delivered = false;
+    bool furDelivered = false;
+    GameObjectRef adsBoxInstantiated;
+    GameObjectRef adsFurnitureInstantiated;
+    bool isCashier = false;
+    float totalTimeInMinutes = 840;
+    float _recieved = 0;
+    float _total = 0;
+    float _change = 0;
+    float _give = 0;
+    std::string saveFilePath;
+    float startingTime = 7;
+    float clockHourCycle = 60;
+    float clockTimer = 0;
+    float clockHours = 0;
+    engine::Event<> UpdatePrice;
+    static inline Ref<GameManager> instance;
+    bool clockRunning = false;
+    engine::Cubemap day, sunRise, night, sunSet;
+    engine::Material skyMaterial;
+    enums::TimeOfDayGame timeOfDay = enums::TimeOfDayGame::day;
+    float timeWaitingDelivery = 30;
+    int waitingProducts = 0;
+    TransformRef rectWaitingProduct;
+    engine::Prefab waitingProductForInstantiat;
+    int boughtProducts = 0;
+    int generateQuantity = 0;
+    bool cashierArriving = false;
+    int productValue = 0;
+    std::vector<engine::Prefab> furnitureRef;
+    std::vector<engine::Prefab> productsRef;
+    std::vector<float> timeList;
+    int productTaken = 0;
+    bool adCashier = false;
+    float adCashierTime = 0;
+    float totalTimeCashier = 180;
+    GameObjectRef draggingRightLeft, movingRightLeft, tutorialBox, PCArrow, lastImage;
+    std::vector<Ref<engine::Collider>> desk, pc;
+    Ref<engine::Collider> trashCan;
+    std::vector<Ref<engine::Button>> upperButtons;
+    bool cashReceiving = false;
+    bool allPurchased = false;
+    bool isTutorial = false;
+    bool rewardedAdButtonClicked = false;
+    int tutsMovTime = 1;
+    float tutsTimer = 0;
+    float adsTimer = 0;
+    int furValue = 0;
+    float setGive = 0;
+    float delayTimeToGenerateCustomer = 2;
+    float timer = 0;
+    bool courotineRunning = false;
+    Ref<PlayerInteract> _playerInteract;
+    Ref<StoreHandling> _storeHandling;
+    Ref<Cashier> _cashier;
+    bool PickUpObjectReward = false, PickFurnitureReward = false, instantCallingReward = false,
+         doubleTimeReward = false, doubleEnergyReward = false, doubleCashReward = false,
+         hireCashierReward = false, firstVideoSkip = false, secondVideoSkip = false;
+
+    // ---- Lifecycle ----
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+
+    // ---- Start-up and main loop ----
+    void EnableControl();
+    void DisableControl();
+    void DisableStoreBasket();
+    void UpperButton();
+    void BasketButton();
+    void EnableCashier();
+    void EnableCashierOnAd();
+    void DisableCashier();
+    void DisableBarricade();
+    void CashierDirecting();
+    void ShowInterstiatialAd();
+    void ButtonClickSound();
+    void TimerDelay(const std::function<void()>& act);
+
+    // ---- Catalogue forwarders ----
+    float GetProductPrice(const std::string& name);
+    float GetProductXP(const std::string& name);
+
+    // ---- Save game ----
+    void SaveData();
+    void LoadPlayerPosition();
+    GameData LoadGameData();
+    void SaveGameData(const GameData& gameData);
+    void SaveInstantiatedObject(engine::GameObject* obj, const std::string& prefName, int number,
+                                engine::GameObject* box);
+    engine::Routine DelayedSaving(Ref<engine::GameObject> obj);
+    void RemoveSavedObject(engine::GameObject* obj);
+    void RemoveSavedFurniture(engine::GameObject* obj);
+    static bool ComparePositions(engine::Vector3 pos1, engine::Vector3 pos2);
+    void ClearingData();
+    void RemoveAllData();
+    void SaveProductsData();
+    engine::Routine LoadInstantiatedObjects();
+    void GenerateBoxHelper(const engine::Prefab& productTemplate, engine::Vector3 pos);
+    void GenerateFurniture(const engine::Prefab& prod, engine::Vector3 pos, engine::Quaternion rot);
+    engine::Routine RigDisable(Ref<engine::GameObject> prod);
+    void DisableRigBody(engine::GameObject* obj);
+
+    // ---- Names ----
+    // The name without any "(Clone)" or " Ad", trimmed.
+    static std::string CleanName(const std::string& name);
+    // Renames the object to its clean name.
+    void CleanShelfName(engine::GameObject* obj);
+    // Adds a shelf unit customers shop in (once) and subscribes its levels to price updates.
+    void AddtoShelves(engine::GameObject* unit);
+
+    // ---- Operations of later parts of the game (stubs until they are built) ----
+    void CloclCycle();
+    void SkyBoxCycle();
+    void CustomersPull();
+    void RandomBox();
+    void RandomFurniture();
+    void RandomBoxOfferStep();
+    void RandomFurnitureOfferStep();
+    void VideoEnding();
+    void SecondVideoEnding();
+    void DisableImage();
+    void EnableVideoEndButton();
+    bool IsPointerOverJoystickArea(engine::Vector2 screenPoint);
+    // Checkout: the scanned product leaves the basket, its price joins the bill, and it flies to
+    // the counter's bagging point.
+    void RemoveProduct(engine::GameObject* product);
+    void SetTotal(float price);
+    engine::Vector3 CheckOutPos();
+
+    // The data folder file names.
+    static constexpr const char* kPlayerFile = "playerFile.json";
+    static constexpr const char* kGameDataFile = "gamedata.json";
+
+private:
+    void ResumeAdCashier();
+    std::string DataFile(const char* name) const;
+    static std::string ShiftText(float seconds);
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The records of the store's save files, written whole as JSON with members in this order.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/math.h"
+
+// "playerFile.json": the clock. The position is written but never read back.
+struct PlayerData {
+    engine::Vector3 position;
+    float hours = 0;
+    float minutes = 0;
+    int days = 0;
+};
+STORE_JSON_RECORD(PlayerData, position, hours, minutes, days)
+
+// One saved box (prefabName = the product it holds) or furniture piece (quantity 0).
+struct InstantiatedObjectData {
+    std::string prefabName;
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    int quantity = 0;
+};
+STORE_JSON_RECORD(InstantiatedObjectData, prefabName, position, rotation, quantity)
+
+// "gamedata.json": every delivered box and bought furniture piece, in the order saved.
+struct GameData {
+    std::vector<InstantiatedObjectData> instantiatedObjects;
+};
+STORE_JSON_RECORD(GameData, instantiatedObjects)
+
+struct InstantiatedSelfData {
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+};
+STORE_JSON_RECORD(InstantiatedSelfData, position, rotation)
+
+// "selfdata.json": the pose of the built-in furniture piece; absent until it is first moved.
+struct SelfData {
+    std::optional<InstantiatedSelfData> instantiatedObject;
+};
+STORE_JSON_RECORD(SelfData, instantiatedObject)

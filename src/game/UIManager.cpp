@@ -1,0 +1,169 @@
+// The HUD controller: creation, start-up, the per-frame money text, energy, and the level bar
+// with what each new level unlocks.
+
+#include "game/UIManager.h"
+
+#include <exception>
+#include <string>
+
+#include "ads/MyAdsFunctions.h"
+#include "game/GameManager.h"
+#include "game/Pref.h"
+#include "game/SoundManager.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+
+using namespace engine;
+
+namespace {
+// Stored settings of the player's quantities.
+constexpr const char* kLevelKey = "_level";
+constexpr const char* kXpKey = "XP";
+constexpr const char* kEnergyKey = "energy";
+constexpr const char* kEnergyGivenKey = "energyfill";
+
+constexpr int kStartingEnergy = 100;
+// The bar counts as full a little before the end, so a level needs 0.99 of its XP.
+constexpr float kLevelUpFill = 0.99f;
+constexpr float kMusicDelay = 5.0f;
+
+// The level-up notices, by the new stored level.
+constexpr const char* kNoticeLevel2 = "cashier and new license is avialable now";
+constexpr const char* kNoticeLevel3 = "buy new license to rack up new products";
+constexpr const char* kNoticeLevel6 = "cashier is available for hiring";
+constexpr const char* kNoticeLevel20 = "new expansion is unlocked";
+
+// XP needed to fill the bar at a stored level.
+int LevelValue(int level) { return level * 50 + 100; }
+
+void Show(const Ref<GameObject>& go, bool visible) {
+    if (go) go->SetActive(visible);
+}
+
+// The double-speed countdown of the rewarded boost runs here once the boost is built.
+void DoubleSpeedTimerStep(UIManager&) {}
+}  // namespace
+
+// ---- Lifecycle ----
+
+void UIManager::Awake() {
+    // The last HUD created wins.
+    instance = this;
+}
+
+void UIManager::Start() {
+    Show(_interractButton, false);
+    Show(_leaveButton, false);
+    Show(_throwButton, false);
+    if (auto* own = GetComponent<AudioSource>()) audioSource = own;
+    for (Text* t : {textReceivedMoeny.get(), textTotalMoeny.get(), textChangeMoeny.get(), textGiveMoeny.get()})
+        UpdateTextValue(t, 0.0f);
+    levlValue = LevelValue(Settings::GetInt(kLevelKey, 0));
+    checkLevel();
+    // The price panel binds its plus and minus buttons here once it is built.
+    Invoke("PlayAudioSource", kMusicDelay, [this] { PlayAudioSource(); });
+}
+
+void UIManager::Update() {
+    SetTextValueMoneyCanvas(Prefs::Pref::GetPrefsFloat(Prefs::Pref::PREF_MONEY_COUNT));
+    DoubleSpeedTimerStep(*this);
+}
+
+// ---- Energy ----
+
+void UIManager::EnergyCheck() {
+    if (energy) energy->text = std::to_string(Settings::GetInt(kEnergyKey, 0));
+}
+
+void UIManager::ReduceEnergy(int value) {
+    Settings::SetInt(kEnergyKey, Settings::GetInt(kEnergyKey, 0) - value);
+    EnergyCheck();
+}
+
+// ---- Level ----
+
+void UIManager::checkLevel() {
+    const int level = Settings::GetInt(kLevelKey, 0);
+    if (levlValue <= 0) levlValue = LevelValue(level);
+    if (levelText) levelText->text = std::to_string(level + 1);
+    if (levelImage) levelImage->SetFillAmount(Settings::GetFloat(kXpKey, 0.0f) / static_cast<float>(levlValue));
+    // The starting energy is given once per install.
+    if (Settings::GetInt(kEnergyGivenKey, 0) == 0) {
+        Settings::SetInt(kEnergyKey, kStartingEnergy);
+        Settings::SetInt(kEnergyGivenKey, 1);
+    }
+    EnergyCheck();
+}
+
+void UIManager::SetTextValueMoneyCanvas(float value) { UpdateTextValue(canvasTextMoney.get(), value); }
+
+void UIManager::IncreaseFillAmount() {
+    if (levlValue <= 0) levlValue = LevelValue(Settings::GetInt(kLevelKey, 0));
+    // The bar holds its fill within 0 ... 1; the same value decides the level-up.
+    const float fill = Mathf::Clamp01(Settings::GetFloat(kXpKey, 0.0f) / static_cast<float>(levlValue));
+    if (levelImage) levelImage->SetFillAmount(fill);
+    if (fill < kLevelUpFill) return;
+
+    const int level = Settings::GetInt(kLevelKey, 0) + 1;
+    Settings::SetInt(kLevelKey, level);
+    if (levelText) levelText->text = std::to_string(level + 1);
+
+    // XP beyond the threshold is dropped.
+    levlValue = LevelValue(level);
+    if (levelImage) levelImage->SetFillAmount(0.0f);
+    Settings::SetFloat(kXpKey, 0.0f);
+
+    Show(_levelComplete, true);
+    GameManager* gm = GameManager::instance.get();
+    if (gm && gm->soundManager && gm->audioSource)
+        gm->audioSource->PlayOneShot(gm->soundManager->levelCompleteSound);
+    else
+        Debug::Log("Sound Manager is not found");
+    if (gm) gm->DisableBarricade();
+
+    MyAdsFunctions::AppOpenLevelWinCounter();
+    const int wins = Settings::GetInt(MyAdsFunctions::AppOpenLevelWinCounterString, 0);
+    MyAdsFunctions* ads = MyAdsFunctions::instance.get();
+    if (ads && (wins == 3 || wins == 5 || wins == 7)) ads->TracerEventCallForLevel(wins);
+
+    switch (level) {
+        case 2:
+            if (gm) gm->EnableCashierOnAd();
+            ShowNotice(kNoticeLevel2);
+            break;
+        case 3:
+            ShowNotice(kNoticeLevel3);
+            break;
+        case 6:
+            if (gm) gm->CashierDirecting();
+            ShowNotice(kNoticeLevel6);
+            break;
+        case 20:
+            // The expansion itself opens through DisableBarricade once its service is owned.
+            ShowNotice(kNoticeLevel20);
+            break;
+        default:
+            break;
+    }
+
+    Show(_levelCompleteCredentials, true);
+
+    if (ads) {
+        try {
+            ads->PulseEvent("ShopLevel_" + std::to_string(level + 1) + "_Completed_PulseEvent");
+        } catch (const std::exception& e) {
+            Debug::Log(std::string("Exception is: ") + e.what());
+        }
+        ads->ShowInterstitialAd();
+    }
+}
+
+// ---- Operations of later parts of the game ----
+
+void UIManager::DisableController() { Show(_joyStick, false); }
+
+void UIManager::DoubleSpeedEnable() {}
+
+void UIManager::PlayAudioSource() {
+    if (audioSource) audioSource->Play();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The HUD controller: the player's quantities on screen, the pop-ups, the information notice,
+// the day summary, and the panels other parts of the game open (payment, prices, settings).
+// Its operations are split over several source files by what they do (UIManager*.cpp).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+class ProductLIst;
+
+class UIManager : public engine::Component {
+public:
+    template <class T>
+    using Ref = engine::Ref<T>;
+    using GameObjectRef = Ref<engine::GameObject>;
+    using TextRef = Ref<engine::Text>;
+    using ButtonRef = Ref<engine::Button>;
+
+    // ---- Fields, in declaration order ----
+    GameObjectRef _interractButton, _throwButton, _leaveButton, _openBoxButton, _closeBoxButton, _joyStick;
+    Ref<engine::Image> levelImage;
+    TextRef levelText;
+    GameObjectRef _interactFurniture;
+    ButtonRef moveFurnitureRight, moveFurnitureLeft, _releaseButton;
+    GameObjectRef _cashierChange, _cashierCard;
+    GameObjectRef _levelComplete, _levelCompleteCredentials;
+    std::vector<ButtonRef> _cashReceivingButtons;
+    TextRef canvasTextMoney;
+    TextRef clock;
+    ButtonRef dayEndButton;
+    GameObjectRef dayEndPanel;
+    TextRef _amountSpend, _productSelling, _loss, _profit, _amountRemaining;
+    TextRef textReceivedMoeny, textTotalMoeny, textChangeMoeny, textGiveMoeny;
+    TextRef textCardTotal;
+    TextRef textTotalCashierCard;
+    GameObjectRef cashierCard, cashierCash;
+    GameObjectRef cashIn, cashOut, energyIn, energyOut;
+    engine::Sprite musicOn, musicOff, soundOff, soundOn, VibrationsOn, VibrationsOff;
+    ButtonRef musicButton, soundButton, vibButton;
+    GameObjectRef pricePanel;
+    ButtonRef priceButton;
+    Ref<engine::Image> icon;
+    ButtonRef plus, minus, OKButton;
+    GameObjectRef minusPressed, plusPressed, fridgePanel, rackPanel;
+    TextRef textCost, textPrice, textMarketPrice, textProfit;
+    Ref<engine::Slider> sliderPrice;
+    std::shared_ptr<::ProductLIst> ProductLIst;  // the catalogue, under its class name
+    TextRef energy;
+    GameObjectRef information;
+    TextRef informationText;
+    GameObjectRef lowEnergyPopUp;
+    GameObjectRef x2Product, x2Button, x2Image;
+    TextRef ads2xTimer;
+    bool adsTextEnable = false;
+    float totalTimeAds = 0;
+    GameObjectRef tutorialEndPanel;
+    Ref<engine::AudioSource> audioSource;
+    std::string productName;
+    int levlValue = 0;
+    engine::Vector3 pos;
+
+    static inline Ref<UIManager> instance;
+
+    // ---- Lifecycle ----
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // ---- Economy on screen ----
+    void CashIn(const std::string& txt);
+    void CashOut(const std::string& txt);
+    void EnergyIn(const std::string& txt);
+    void EnergyOut(const std::string& txt);
+    void EnergyCheck();
+    void ReduceEnergy(int value);
+    void LowPopUpEnergy();
+    void checkLevel();
+    void IncreaseFillAmount();
+    void SetTextValueMoneyCanvas(float value);
+
+    // ---- The information notice ----
+    void ShowInformation();
+    void InformationDetail(const std::string& infotext);
+    void HideInformation();
+    void Disabler();
+
+    // ---- Day summary ----
+    void AmountSpend(const std::string& amount);
+    void ProductsSelling(const std::string& amount);
+    void Profit(const std::string& amount);
+    void Loss(const std::string& amount);
+    void AmountRemaining(const std::string& amount);
+
+    // The value with two decimals and "$"; the string form writes the text unchanged.
+    static void UpdateTextValue(engine::Text* t, float value);
+    static void UpdateTextValue(engine::Text* t, const std::string& value);
+
+    // ---- Operations of later parts of the game (stubs until they are built) ----
+    void DisableController();
+    void DoubleSpeedEnable();
+    void PlayAudioSource();
+
+private:
+    void ShowNotice(const std::string& text);
+};

@@ -1,0 +1,50 @@
+#include "store/ProductLIst.h"
+
+#include "game/Pref.h"
+#include "platform/settings.h"
+
+using namespace engine;
+
+// Every lookup is a linear scan of the authored rows, comparing template names exactly.
+
+Sprite ProductLIst::GetProductSprite(const std::string& name) const {
+    for (auto& row : products)
+        if (row.productPrefab.name() == name) return row.productSprite;
+    return {};
+}
+
+float ProductLIst::GetProductXP(const std::string& name) const {
+    for (auto& row : products)
+        if (row.productPrefab.name() == name) return row.productXP;
+    return 0;
+}
+
+float ProductLIst::GetProductOriginalPrice(const std::string& name) const {
+    for (auto& row : products)
+        if (row.productPrefab.name() == name) return row.productOriginalPrice;
+    return 0;
+}
+
+float ProductLIst::GetProductMarketPrice(const std::string& name) const {
+    for (auto& row : products)
+        if (row.productPrefab.name() == name) return row.productMarketPrice;
+    return 0;
+}
+
+float ProductLIst::GetProductPickedPrice(const std::string& name) const {
+    // The last matching row wins; all matching rows share one stored key.
+    float price = 0;
+    for (auto& row : products)
+        if (row.productPrefab.name() == name) price = Settings::GetFloat(PickedPriceKey(name), row.productPickedPrice);
+    return price;
+}
+
+void ProductLIst::SaveProProductPickedPrice(const std::string& name, float value) {
+    for (auto& row : products) {
+        if (row.productPrefab.name() != name) continue;
+        row.productPickedPrice = value;
+        Settings::SetFloat(PickedPriceKey(name), value);
+    }
+}
+
+std::string ProductLIst::PickedPriceKey(const std::string& name) { return name + Prefs::Pref::PREF_PICKED_PRICE; }

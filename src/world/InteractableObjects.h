@@ -1,0 +1,86 @@
+#pragma once
+// The one component of every object the player can act on; its type says what the object is.
+// Boxes, shelves, the counter, the sign, doors, furniture, the computer and the free furniture
+// offer all carry it. The behaviour of each kind is built out step by step; the data is whole.
+
+#include <string>
+#include <vector>
+
+#include "game/Enums.h"
+#include "game/Interactable.h"
+#include "platform/animation.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+class SelfPosition;
+
+class InteractableObjects : public engine::Component, public Interactable {
+public:
+    template <class T>
+    using Ref = engine::Ref<T>;
+    using GameObjectRef = Ref<engine::GameObject>;
+    using TransformRef = Ref<engine::Transform>;
+
+    enums::Type type = enums::Type::box;
+    enums::State state = enums::State::empty;
+    std::vector<GameObjectRef> productPlacedBox;
+    std::vector<TransformRef> productsPlaceHolderBox;
+    engine::Prefab _mainProduct;
+    Ref<engine::Animation> anim;
+    Ref<engine::Text> adsRemainingTimeText;
+    bool isAdBox = false;
+    bool open = false;
+    Ref<engine::Animator> animatorDoor;
+    GameObjectRef openBoard, closeBoard;
+    std::vector<TransformRef> productsPlaceHolderDesk;
+    std::vector<TransformRef> customerPlaceHolderDesk;
+    std::vector<GameObjectRef> customersDesk;
+    TransformRef camPoseCashier;
+    GameObjectRef targetCustomer;
+    TransformRef checkOutPose;
+    GameObjectRef cardOnCashier;
+    bool shouldInteract = false;
+    std::vector<GameObjectRef> productPlacedShelf;
+    std::vector<TransformRef> productsPlaceHolderShelf;
+    GameObjectRef highLight;
+    Ref<engine::Text> priceTag;
+    Ref<engine::Image> icon;
+    bool isFridge = false;
+    std::string filePath;
+    engine::Prefab highlightObject;
+    bool carried = false;
+    GameObjectRef mainObject;
+    float zExtended = 0, forPos = 0;
+    GameObjectRef mainCollider;
+    bool isBuiltIn = false;
+    bool isAdFurniture = false;
+    Ref<engine::Text> adsRemainingTimeTextFur;
+    GameObjectRef adsCollider;
+    bool toRemove = false;
+    GameObjectRef furnitureShelf;
+    Ref<SelfPosition> selfpos;
+    std::vector<GameObjectRef> priceTags;
+    GameObjectRef AssociateFurniture;
+    engine::Prefab InstantiatingFurniture;
+    std::vector<Ref<engine::Collider>> colliders;
+    GameObjectRef highlighted;
+    TransformRef player, holder;
+    bool instantiated = false;
+    bool isBlackRack = false;
+    int counter = 0;
+    engine::Vector3 rot;
+
+    // Interactable
+    void Interact() override {}
+    void UnInteract() override {}
+    void Open() override {}
+    void Close() override {}
+    engine::Transform* GetTransform() override { return camPoseCashier.get(); }
+    enums::Type GetInteractableType() override { return type; }
+
+    // Writes the object's contents to the stored settings (shelves and boxes).
+    void SaveProducts() {}
+    // Fills a new box, or restores a shelf's products.
+    void LoadAndGenerateProduct() {}
+    void UpdateProductPrice() {}
+};

@@ -1,0 +1,580 @@
+// Rigid bodies, colliders, ray casts, overlaps, ignored pairs and the trigger and collision events.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Physics.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/time.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using testing_support::WorldTest;
+
+namespace {
+
+constexpr float kStep = 0.02f;  // one frame of this length runs exactly one physics step
+
+// Writes down every physics event its object receives, in order.
+class EventLog : public Component {
+public:
+    std::vector<std::string> lines;
+    std::vector<Collision> collisions;
+    std::vector<Vector3> enterPositions;  // of the other collider's object, at each enter
+
+    void OnTriggerEnter(Collider& other) override {
+        lines.push_back("enter " + other.name());
+        enterPositions.push_back(other.transform().position());
+    }
+    void OnTriggerStay(Collider& other) override { lines.push_back("stay " + other.name()); }
+    void OnTriggerExit(Collider& other) override { lines.push_back("exit " + other.name()); }
+    void OnCollisionEnter(const Collision& c) override {
+        lines.push_back("collision " + c.collider->name());
+        collisions.push_back(c);
+    }
+    int Count(const std::string& line) const {
+        int n = 0;
+        for (auto& l : lines) n += l == line ? 1 : 0;
+        return n;
+    }
+};
+
+// Slides a kinematic body along x by MovePosition, one step at a time, then holds it.
+class Slider : public Component {
+public:
+    float startX = -3.0f;
+    float stepX = 0.1f;
+    float stopX = 3.0f;
+    float y = 0.0f;
+    int steps = 0;
+    void FixedUpdate() override {
+        float x = std::min(startX + stepX * static_cast<float>(++steps), stopX);
+        GetComponent<Rigidbody>()->MovePosition({x, y, 0.0f});
+    }
+};
+
+class PhysicsTest : public WorldTest {
+protected:
+    GameObject& Floor() {
+        auto& go = GameObject::Create("Floor");
+        go.transform().SetPosition({0, -0.5f, 0});
+        go.AddComponent<BoxCollider>().size = {20, 1, 20};
+        return go;
+    }
+    GameObject& Crate(std::string name, Vector3 position, bool withBody = true) {
+        auto& go = GameObject::Create(std::move(name));
+        go.transform().SetPosition(position);
+        go.AddComponent<BoxCollider>();
+        if (withBody) go.AddComponent<Rigidbody>();
+        return go;
+    }
+    GameObject& Zone(Vector3 position, Vector3 size) {
+        auto& go = GameObject::Create("Zone");
+        go.transform().SetPosition(position);
+        auto& box = go.AddComponent<BoxCollider>();
+        box.size = size;
+        box.isTrigger = true;
+        return go;
+    }
+    GameObject& KinematicSlider(float startX) {
+        auto& go = GameObject::Create("Mover");
+        go.transform().SetPosition({startX, 0, 0});
+        go.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+        go.AddComponent<Rigidbody>().isKinematic = true;
+        go.AddComponent<Slider>().startX = startX;
+        return go;
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) Frame(kStep);
+    }
+    PhysicsService& physics() { return world->Service<PhysicsService>(); }
+};
+
+// "enter X", then only "stay X" lines, then one "exit X" when exited is set.
+::testing::AssertionResult EnterStaysExit(const std::vector<std::string>& lines, const std::string& other,
+                                          bool exited) {
+    if (lines.empty() || lines.front() != "enter " + other)
+        return ::testing::AssertionFailure() << "does not start with enter " << other;
+    size_t last = lines.size() - (exited ? 1 : 0);
+    if (exited && lines.back() != "exit " + other) return ::testing::AssertionFailure() << "does not end with exit";
+    for (size_t i = 1; i < last; ++i)
+        if (lines[i] != "stay " + other) return ::testing::AssertionFailure() << "line " << i << " is " << lines[i];
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(PhysicsTest, BoxDroppedOntoFloorComesToRestOnIt) {
+    Floor();
+    auto& crate = Crate("Crate", {0.3f, 3.0f, -0.2f});
+    Run(0.3f);
+    EXPECT_LT(crate.transform().position().y, 2.8f) << "it falls";
+    Run(3.0f);
+    Vector3 p = crate.transform().position();
+    EXPECT_NEAR(p.y, 0.5f, 0.02f) << "its bottom lies on the floor's top";
+    EXPECT_NEAR(p.x, 0.3f, 1e-3f);
+    EXPECT_NEAR(p.z, -0.2f, 1e-3f);
+    EXPECT_LT(crate.GetComponent<Rigidbody>()->velocity().magnitude(), 0.05f);
+    EXPECT_LT(Quaternion::Angle(crate.transform().rotation(), Quaternion::identity()), 1.0f) << "landed flat";
+}
+
+TEST_F(PhysicsTest, ColliderOnAChildMovesWithItsBodyAndRests) {
+    Floor();
+    auto& root = GameObject::Create("Cart");
+    root.transform().SetPosition({0, 2, 0});
+    root.AddComponent<Rigidbody>();
+    auto& wheel = GameObject::Create("Wheel", &root.transform());
+    wheel.transform().SetLocalPosition({0, -0.5f, 0});
+    auto& box = wheel.AddComponent<BoxCollider>();
+    box.size = {1, 0.2f, 1};
+    EXPECT_EQ(box.attachedRigidbody(), root.GetComponent<Rigidbody>());
+
+    Run(3.0f);
+    EXPECT_NEAR(root.transform().position().y, 0.6f, 0.02f) << "the child box rests on the floor";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.collider, &box);
+    EXPECT_EQ(hit.transform(), &root.transform()) << "a hit reports the body's transform";
+    EXPECT_NEAR(hit.point.y, 0.2f, 0.02f);
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestColliderOnTheMaskWithinTheDistance) {
+    // Created this frame, before any physics step: queries see them all the same.
+    auto& nearBox = Crate("Near", {0, 0, 5}, false);
+    auto& farBox = Crate("Far", {0, 0, 10}, false);
+    farBox.layer = 8;
+    auto& ball = GameObject::Create("Ball");
+    ball.transform().SetPosition({0, 0, 15});
+    ball.layer = 9;
+    ball.AddComponent<SphereCollider>().radius = 0.5f;
+    auto& pole = GameObject::Create("Pole");  // a capsule lying along x, scaled up twice
+    pole.transform().SetPosition({0, 0, 20});
+    pole.transform().SetLocalScale({2, 2, 2});
+    pole.layer = 10;
+    auto& cap = pole.AddComponent<CapsuleCollider>();
+    cap.radius = 0.25f;
+    cap.height = 3;
+    cap.direction = 0;
+    auto& turned = GameObject::Create("Turned");  // its long local x turned onto the ray
+    turned.transform().SetPosition({0, 0, 30});
+    turned.transform().SetEulerAngles({0, 90, 0});
+    turned.transform().SetLocalScale({2, 1, 0.5f});
+    turned.layer = 11;
+    turned.AddComponent<BoxCollider>();
+    (void)nearBox;
+
+    struct Case {
+        const char* what;
+        Vector3 origin;
+        int mask;
+        float maxDistance;
+        const char* expected;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"nearest on every layer", {0, 0, 0}, Physics::AllLayers, Physics::kInfinity, "Near", 4.5f},
+        {"the near one is off the mask", {0, 0, 0}, 1 << 8, Physics::kInfinity, "Far", 9.5f},
+        {"beyond the distance", {0, 0, 0}, 1 << 8, 9.4f, nullptr, 0},
+        {"just within the distance", {0, 0, 0}, Physics::AllLayers, 4.6f, "Near", 4.5f},
+        {"a sphere", {0, 0, 0}, 1 << 9, Physics::kInfinity, "Ball", 14.5f},
+        {"a scaled capsule", {0, 0, 0}, 1 << 10, Physics::kInfinity, "Pole", 19.5f},
+        {"a turned scaled box", {0, 0, 0}, 1 << 11, Physics::kInfinity, "Turned", 29.0f},
+        {"no collider on the mask", {0, 0, 0}, 1 << 3, Physics::kInfinity, nullptr, 0},
+        {"starting inside one passes it", {0, 0, 5}, Physics::AllLayers, Physics::kInfinity, "Far", 4.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        bool got = Physics::Raycast(c.origin, Vector3::forward(), hit, c.maxDistance, c.mask);
+        ASSERT_EQ(got, c.expected != nullptr);
+        if (!got) {
+            EXPECT_EQ(hit.collider, nullptr);
+            continue;
+        }
+        EXPECT_EQ(hit.collider->name(), c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        EXPECT_NEAR(hit.point.z, c.origin.z + c.distance, 1e-4f);
+        EXPECT_NEAR(hit.point.x, 0.0f, 1e-4f);
+        EXPECT_LT(Vector3::Distance(hit.normal, Vector3::back()), 1e-3f) << "faces the ray";
+    }
+
+    auto all = Physics::RaycastAll({0, 0, 0}, Vector3::forward());
+    ASSERT_EQ(all.size(), 5u);
+    for (size_t i = 1; i < all.size(); ++i) EXPECT_LE(all[i - 1].distance, all[i].distance) << "nearest first";
+}
+
+TEST_F(PhysicsTest, RaycastSeesTriggersUnlessAskedNotToAndSkipsDisabledColliders) {
+    auto& wall = Crate("Wall", {0, 0, 5}, false);
+    Zone({0, 0, 2}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider->name(), "Zone");
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, Physics::kInfinity, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->name(), "Wall");
+
+    wall.GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, Physics::kInfinity, Physics::AllLayers,
+                                  QueryTriggerInteraction::Ignore));
+    wall.transform().SetPosition({0, 0, 7});
+    wall.GetComponent<BoxCollider>()->SetEnabled(true);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, Physics::kInfinity, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-4f) << "moved before it was enabled again";
+    wall.GetComponent<BoxCollider>()->size = {1, 1, 3};
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, Physics::kInfinity, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-4f) << "resized";
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::zero(), hit)) << "no direction, no hit";
+}
+
+TEST_F(PhysicsTest, KinematicBodyThroughATriggerEntersOnceStaysThenExitsOnce) {
+    Floor();  // a static collider inside the static zone reports nothing: neither has a body
+    auto& zone = Zone({0, 0, 0}, {2, 2, 2});
+    auto& zoneLog = zone.AddComponent<EventLog>();
+    auto& mover = KinematicSlider(-3.0f);
+    auto& moverLog = mover.AddComponent<EventLog>();
+
+    Steps(80);  // past the zone and held at x = 3
+    EXPECT_TRUE(EnterStaysExit(zoneLog.lines, "Mover", true));
+    EXPECT_EQ(zoneLog.Count("enter Mover"), 1);
+    EXPECT_EQ(zoneLog.Count("exit Mover"), 1);
+    EXPECT_GE(zoneLog.Count("stay Mover"), 20);
+    EXPECT_TRUE(EnterStaysExit(moverLog.lines, "Zone", true)) << "the body's side hears it too";
+    ASSERT_EQ(zoneLog.enterPositions.size(), 1u);
+    // Exact overlap: the boxes first meet when the mover's centre passes -1.25.
+    EXPECT_GT(zoneLog.enterPositions[0].x, -1.25f);
+    EXPECT_LT(zoneLog.enterPositions[0].x, -1.15f);
+    EXPECT_NEAR(mover.transform().position().x, 3.0f, 1e-5f) << "MovePosition moved the Transform";
+}
+
+TEST_F(PhysicsTest, ColliderLeavingWhileInsideATriggerGetsNoExitNorFurtherEvents) {
+    enum class Leave { DisableCollider, DeactivateObject, DestroyObject };
+    for (Leave how : {Leave::DisableCollider, Leave::DeactivateObject, Leave::DestroyObject}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        MakeWorld();
+        auto& zone = Zone({0, 0, 0}, {2, 2, 2});
+        auto& zoneLog = zone.AddComponent<EventLog>();
+        auto& mover = KinematicSlider(-2.0f);
+        mover.GetComponent<Slider>()->stopX = 0.0f;  // stops inside
+        Steps(40);
+        ASSERT_EQ(zoneLog.Count("enter Mover"), 1);
+        ASSERT_GT(zoneLog.Count("stay Mover"), 5);
+        size_t before = zoneLog.lines.size();
+
+        switch (how) {
+            case Leave::DisableCollider: mover.GetComponent<BoxCollider>()->SetEnabled(false); break;
+            case Leave::DeactivateObject: mover.SetActive(false); break;
+            case Leave::DestroyObject:
+                Destroy(&mover);
+                Frame(kStep);  // it is still there, and inside, until the end of this frame
+                before = zoneLog.lines.size();
+                break;
+        }
+        Steps(20);
+        EXPECT_EQ(zoneLog.lines.size(), before) << "no exit, no stay";
+        EXPECT_EQ(physics().stats().trackedTriggerPairs, 0);
+
+        if (how == Leave::DisableCollider) {
+            mover.GetComponent<BoxCollider>()->SetEnabled(true);
+            Steps(3);
+            EXPECT_EQ(zoneLog.Count("enter Mover"), 2) << "back inside: a new overlap";
+        }
+    }
+}
+
+TEST_F(PhysicsTest, TriggerCarriedByABodyReportsToItsObjectAndTheBodysButNotItself) {
+    auto& floor = Floor();
+    auto& floorLog = floor.AddComponent<EventLog>();
+    auto& ball = GameObject::Create("Ball");
+    ball.transform().SetPosition({0, 3, 0});
+    ball.AddComponent<SphereCollider>().radius = 0.25f;
+    ball.AddComponent<Rigidbody>();
+    auto& ballLog = ball.AddComponent<EventLog>();
+    auto& sensor = GameObject::Create("Sensor", &ball.transform());
+    auto& field = sensor.AddComponent<SphereCollider>();
+    field.radius = 1.0f;  // reaches the floor before the ball does, and holds the ball itself
+    field.isTrigger = true;
+    auto& sensorLog = sensor.AddComponent<EventLog>();
+    sensorLog.SetEnabled(false);  // events reach disabled components too
+
+    Run(2.0f);
+    EXPECT_TRUE(EnterStaysExit(sensorLog.lines, "Floor", false));
+    EXPECT_EQ(sensorLog.Count("enter Floor"), 1);
+    ASSERT_EQ(sensorLog.enterPositions.size(), 1u);
+    EXPECT_EQ(floorLog.Count("enter Sensor"), 1) << "the floor hears the trigger";
+    EXPECT_EQ(floorLog.Count("collision Ball"), 1);
+    EXPECT_EQ(ballLog.Count("enter Floor"), 1) << "the body's object hears its child's trigger";
+    EXPECT_EQ(ballLog.Count("collision Floor"), 1);
+    for (auto& line : sensorLog.lines) EXPECT_EQ(line.find("Ball"), std::string::npos) << "not its own body";
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.02f) << "the trigger holds nothing up";
+}
+
+TEST_F(PhysicsTest, IgnoringAnOverlappingTriggerPairEndsItWithAnExit) {
+    auto& zone = Zone({0, 0, 0}, {2, 2, 2});
+    auto& zoneLog = zone.AddComponent<EventLog>();
+    auto& mover = KinematicSlider(-2.0f);
+    mover.GetComponent<Slider>()->stopX = 0.0f;
+    Steps(30);
+    ASSERT_EQ(zoneLog.Count("enter Mover"), 1);
+    Physics::IgnoreCollision(zone.GetComponent<BoxCollider>(), mover.GetComponent<BoxCollider>());
+    Steps(10);
+    EXPECT_TRUE(EnterStaysExit(zoneLog.lines, "Mover", true));
+    Physics::IgnoreCollision(zone.GetComponent<BoxCollider>(), mover.GetComponent<BoxCollider>(), false);
+    Steps(2);
+    EXPECT_EQ(zoneLog.Count("enter Mover"), 2) << "allowed again: a new overlap";
+}
+
+TEST_F(PhysicsTest, BodyWalkedByMovePositionStaysOnTheFloorAndStopsAtAWall) {
+    Floor();
+    auto& wall = Crate("Wall", {3, 1, 0}, false);
+    wall.GetComponent<BoxCollider>()->size = {0.2f, 2, 4};
+    auto& player = GameObject::Create("Player");
+    player.transform().SetPosition({0, 1, 0});
+    auto& capsule = player.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.4f;
+    capsule.height = 2.0f;
+    auto& body = player.AddComponent<Rigidbody>();
+    body.freezeRotation = true;
+    // Walks at 3 m/s along x, as the first-person mover does.
+    class Walker : public Component {
+    public:
+        void FixedUpdate() override {
+            auto* rb = GetComponent<Rigidbody>();
+            rb->MovePosition(rb->position() + Vector3{3.0f * Time::deltaTime, 0, 0});
+        }
+    };
+    player.AddComponent<Walker>();
+    Run(0.5f);
+    EXPECT_GT(player.transform().position().x, 1.0f) << "it walks";
+    Run(2.5f);
+    Vector3 p = player.transform().position();
+    EXPECT_LT(p.x, 2.9f - 0.4f + 0.05f) << "held by the wall";
+    EXPECT_GT(p.x, 2.9f - 0.4f - 0.1f);
+    EXPECT_NEAR(p.y, 1.0f, 0.05f) << "on the floor";
+    EXPECT_LT(Quaternion::Angle(player.transform().rotation(), Quaternion::identity()), 0.01f);
+}
+
+TEST_F(PhysicsTest, KinematicAndGravitySwitchesHoldABodyUntilReleased) {
+    enum class Hold { Kinematic, NoGravity };
+    for (Hold how : {Hold::Kinematic, Hold::NoGravity}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        MakeWorld();
+        auto& crate = Crate("Crate", {0, 5, 0});
+        auto& body = *crate.GetComponent<Rigidbody>();
+        (how == Hold::Kinematic ? body.isKinematic : body.useGravity) = how == Hold::NoGravity ? false : true;
+        Run(0.5f);
+        EXPECT_NEAR(crate.transform().position().y, 5.0f, 1e-5f);
+        body.isKinematic = false;
+        body.useGravity = true;
+        Run(0.5f);
+        EXPECT_LT(crate.transform().position().y, 4.0f);
+        EXPECT_LT(body.velocity().y, -3.0f);
+    }
+}
+
+TEST_F(PhysicsTest, IgnoredPairsFallThrough) {
+    enum class Ignore { Pair, Layers, PairWhileResting };
+    for (Ignore how : {Ignore::Pair, Ignore::Layers, Ignore::PairWhileResting}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        MakeWorld();
+        auto& floor = Floor();
+        auto& crate = Crate("Crate", {0, how == Ignore::PairWhileResting ? 0.5f : 2.0f, 0});
+        auto* floorCollider = floor.GetComponent<BoxCollider>();
+        auto* crateCollider = crate.GetComponent<BoxCollider>();
+        if (how == Ignore::PairWhileResting) {
+            Run(1.0f);
+            ASSERT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+        }
+        if (how == Ignore::Layers) {
+            crate.layer = 12;
+            floor.layer = 13;
+            Physics::IgnoreLayerCollision(12, 13);
+            EXPECT_TRUE(Physics::GetIgnoreLayerCollision(13, 12));
+        } else {
+            Physics::IgnoreCollision(crateCollider, floorCollider);
+            EXPECT_TRUE(Physics::GetIgnoreCollision(floorCollider, crateCollider));
+        }
+        Run(1.5f);
+        EXPECT_LT(crate.transform().position().y, -2.0f);
+    }
+}
+
+TEST_F(PhysicsTest, RigidbodyAddedAtRunTimeFallsAndOneRemovedStopsBeingSimulated) {
+    Floor();
+    auto& crate = Crate("Crate", {0, 5, 0}, false);
+    Run(0.5f);
+    EXPECT_EQ(crate.transform().position().y, 5.0f) << "a collider alone is static";
+
+    auto& body = crate.AddComponent<Rigidbody>();
+    Run(0.5f);
+    float y = crate.transform().position().y;
+    EXPECT_LT(y, 4.0f);
+    EXPECT_EQ(physics().stats().simulatedBodies, 1);
+
+    Destroy(&body);
+    Frame(kStep);
+    y = crate.transform().position().y;
+    Run(1.0f);
+    EXPECT_EQ(crate.transform().position().y, y) << "no longer simulated";
+    EXPECT_EQ(physics().stats().simulatedBodies, 0);
+
+    // It stays in the world as a static collider: another crate lands on it.
+    auto& second = Crate("Second", {0, y + 2.0f, 0});
+    Run(2.0f);
+    EXPECT_NEAR(second.transform().position().y, y + 1.0f, 0.03f);
+}
+
+TEST_F(PhysicsTest, CollisionEnterReachesBothSidesOnce) {
+    auto& floor = Floor();
+    auto& floorLog = floor.AddComponent<EventLog>();
+    auto& crate = Crate("Crate", {0, 2.5f, 0});
+    auto& crateLog = crate.AddComponent<EventLog>();
+    Run(2.0f);
+
+    EXPECT_EQ(crateLog.lines, (std::vector<std::string>{"collision Floor"}));
+    EXPECT_EQ(floorLog.lines, (std::vector<std::string>{"collision Crate"}));
+    ASSERT_EQ(crateLog.collisions.size(), 1u);
+    const Collision& hit = crateLog.collisions[0];
+    EXPECT_EQ(hit.gameObject(), &floor);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_GT(hit.relativeVelocity.y, 5.0f) << "the floor came up at the falling crate";
+    ASSERT_GT(hit.contactCount(), 0);
+    EXPECT_GT(hit.contacts[0].normal.y, 0.9f) << "pointing from the floor to the crate";
+    EXPECT_NEAR(hit.point().y, 0.0f, 0.05f);
+    const Collision& seen = floorLog.collisions[0];
+    EXPECT_EQ(seen.gameObject(), &crate);
+    EXPECT_EQ(seen.rigidbody, crate.GetComponent<Rigidbody>());
+    EXPECT_LT(seen.contacts[0].normal.y, -0.9f);
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityByTheirOwnRules) {
+    struct Case {
+        ForceMode mode;
+        float amount;
+        float expectedSpeed;  // after one step, mass 2
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 100.0f, 100.0f / 2.0f * kStep},
+        {ForceMode::Acceleration, 50.0f, 50.0f * kStep},
+        {ForceMode::Impulse, 3.0f, 1.5f},
+        {ForceMode::VelocityChange, 3.0f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        MakeWorld();
+        auto& crate = Crate("Crate", {0, 0, 0});
+        auto& body = *crate.GetComponent<Rigidbody>();
+        body.mass = 2.0f;
+        body.useGravity = false;
+        body.AddForce({c.amount, 0, 0}, c.mode);
+        Frame(kStep);
+        EXPECT_NEAR(body.velocity().x, c.expectedSpeed, 1e-4f);
+        Frame(kStep);
+        EXPECT_NEAR(body.velocity().x, c.expectedSpeed, 1e-4f) << "nothing more the next step";
+        EXPECT_NEAR(body.velocity().y, 0.0f, 1e-6f) << "gravity off";
+    }
+}
+
+TEST_F(PhysicsTest, KinematicBodyPushesADynamicOneAndFrozenRotationStaysUpright) {
+    Floor();
+    auto& crate = Crate("Crate", {0, 0.5f, 0});
+    crate.GetComponent<Rigidbody>()->freezeRotation = true;
+    auto& mover = KinematicSlider(-2.0f);
+    mover.transform().SetPosition({-2.0f, 0.5f, 0});
+    mover.GetComponent<BoxCollider>()->size = {1, 0.8f, 1};
+    mover.GetComponent<Slider>()->stepX = 0.05f;
+    mover.GetComponent<Slider>()->y = 0.5f;
+    Steps(100);
+    EXPECT_GT(crate.transform().position().x, 2.0f) << "pushed along";
+    EXPECT_LT(Quaternion::Angle(crate.transform().rotation(), Quaternion::identity()), 0.01f);
+}
+
+TEST_F(PhysicsTest, OverlapBoxFindsTouchingCollidersOnTheMask) {
+    auto& a = Crate("A", {0, 0, 0}, false);
+    auto& b = Crate("B", {1.05f, 0, 0}, false);
+    b.layer = 8;
+    Crate("C", {5, 0, 0}, false);
+    Zone({0, 0, 1.05f}, {1, 1, 1});
+
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (auto* c : cs) out.push_back(c->name());
+        return out;
+    };
+    Vector3 half{0.6f, 0.6f, 0.6f};
+    EXPECT_EQ(names(Physics::OverlapBox({0, 0, 0}, half)), (std::vector<std::string>{"A", "B", "Zone"}));
+    EXPECT_EQ(names(Physics::OverlapBox({0, 0, 0}, half, {}, ~(1 << 8), QueryTriggerInteraction::Ignore)),
+              (std::vector<std::string>{"A"}));
+    EXPECT_TRUE(Physics::OverlapBox({3, 0, 0}, half).empty()) << "the gap between B and C";
+    EXPECT_EQ(names(Physics::OverlapBox({3, 0, 0}, {1.6f, 0.1f, 0.1f})), (std::vector<std::string>{"B", "C"}))
+        << "reaches into both";
+    EXPECT_TRUE(Physics::CheckBox({3, 0, 0}, {1.6f, 0.1f, 0.1f}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0.5f, 0.5f, 0.5f}, 0.03f)), (std::vector<std::string>{"A"}));
+    Bounds ab = a.GetComponent<BoxCollider>()->bounds();
+    EXPECT_EQ(ab.center, Vector3::zero());
+    EXPECT_EQ(ab.size(), Vector3::one());
+}
+
+TEST_F(PhysicsTest, StaticGeometryListsStillCollidersAndCountsTheirChanges) {
+    auto& floor = Floor();
+    Zone({0, 1, 0}, {1, 1, 1});
+    Crate("Falling", {0, 3, 0});
+    auto& shelf = Crate("Shelf", {3, 0.5f, 0}, false);
+
+    auto list = physics().StaticGeometryList();
+    ASSERT_EQ(list.size(), 2u) << "no trigger, no dynamic body";
+    EXPECT_EQ(list[0].gameObject, &floor);
+    EXPECT_EQ(list[1].gameObject, &shelf);
+    EXPECT_EQ(list[1].halfExtents, (Vector3{0.5f, 0.5f, 0.5f}));
+
+    std::vector<float> verts;
+    std::vector<int> tris;
+    list[0].AppendTriangles(verts, tris);
+    ASSERT_EQ(tris.size(), 36u);
+    int up = 0;
+    for (size_t t = 0; t < tris.size(); t += 3) {
+        auto v = [&](int i) {
+            size_t k = static_cast<size_t>(tris[t + static_cast<size_t>(i)]) * 3;
+            return Vector3{verts[k], verts[k + 1], verts[k + 2]};
+        };
+        Vector3 n = Vector3::Cross(v(1) - v(0), v(2) - v(0)).normalized();
+        Vector3 out = (v(0) + v(1) + v(2)) / 3.0f - list[0].center;
+        EXPECT_GT(Vector3::Dot(n, out), 0.0f) << "outward facing";
+        if (n.y > 0.99f) ++up;
+    }
+    EXPECT_EQ(up, 2) << "the top face";
+
+    uint64_t v0 = physics().staticGeometryVersion();
+    Run(1.0f);  // the falling crate moves; the static ones do not
+    EXPECT_EQ(physics().staticGeometryVersion(), v0);
+    uint64_t shelfVersion = physics().StaticGeometryList()[1].version;
+    shelf.transform().SetPosition({4, 0.5f, 0});
+    EXPECT_NE(physics().staticGeometryVersion(), v0);
+    auto moved = physics().StaticGeometryList();
+    EXPECT_NE(moved[1].version, shelfVersion);
+    EXPECT_EQ(moved[1].center, (Vector3{4, 0.5f, 0}));
+    uint64_t v1 = physics().staticGeometryVersion();
+    shelf.GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_NE(physics().staticGeometryVersion(), v1);
+    EXPECT_EQ(physics().StaticGeometryList().size(), 1u);
+}
+
+TEST_F(PhysicsTest, BadRequestsAreRefusedWithAMessage) {
+    auto& crate = Crate("Crate", {0, 0, 0});
+    Physics::IgnoreCollision(nullptr, crate.GetComponent<BoxCollider>());
+    EXPECT_TRUE(Debug::LogContains("IgnoreCollision needs two colliders"));
+    Physics::IgnoreLayerCollision(40, 1);
+    EXPECT_TRUE(Debug::LogContains("layers run from 0 to 31"));
+    crate.AddComponent<Rigidbody>();
+    EXPECT_TRUE(Debug::LogContains("already has a Rigidbody"));
+    Run(0.2f);
+    EXPECT_EQ(physics().stats().simulatedBodies, 1);
+    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+    LayerMask::SetLayerName(9, "Interactable");
+    EXPECT_EQ(LayerMask::GetMask({"Interactable", "Default", "Nowhere"}), (1 << 9) | 1);
+}

@@ -1,0 +1,394 @@
+// The game controller: start-up in a new and a returning game, the interstitial countdown,
+// the cashier shifts across restarts, the save files and their rebuild.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ads/MyAdsFunctions.h"
+#include "game/GameManager.h"
+#include "npc/Cashier.h"
+#include "npc/CashierStanding.h"
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/scenes.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "support/TestWorld.h"
+#include "world/InteractableObjects.h"
+#include "world/ShelfManager.h"
+
+using namespace engine;
+using testing_support::WorldTest;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A store reduced to what the controller touches.
+class GameManagerTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Load();
+    }
+
+    void Load() {
+        Templates::Register("DeliveryBox", [](GameObject& root) {
+            root.tag = "Box";
+            root.AddComponent<InteractableObjects>().type = enums::Type::box;
+        });
+        Templates::Register("BBQ Pringles1", [](GameObject&) {});
+        Templates::Register("Rack Small", [](GameObject& root) {
+            root.AddComponent<BoxCollider>();
+            root.AddComponent<ShelfManager>();
+        });
+        SceneManager::Register("GamePlay", [this] { BuildStore(); });
+        SceneManager::LoadScene("GamePlay");
+        gm = GameManager::instance.get();
+        ASSERT_NE(gm, nullptr);
+    }
+
+    // A restart of the game on the same data folder.
+    void Restart() {
+        MakeWorld();
+        Load();
+    }
+
+    void BuildStore() {
+        if (withAds) GameObject::Create("Ads").AddComponent<MyAdsFunctions>();
+        auto& go = GameObject::Create("GameManager");
+        auto& g = go.AddComponent<GameManager>();
+        g.boxPrefab = Templates::Find("DeliveryBox");
+        auto& drop = GameObject::Create("BoxDrop");
+        drop.transform().SetPosition({4, 0, 2});
+        g.deliveryPoints.emplace_back(drop.transform());
+        auto& player = GameObject::Create("Player");
+        player.tag = "Player";
+        player.transform().SetPosition({1, 1, 1});
+        g.player = &player;
+        auto makeCashier = [](const char* name) -> GameObject* {
+            auto& c = GameObject::Create(name);
+            c.AddComponent<Cashier>();
+            c.SetActive(false);
+            return &c;
+        };
+        g.cashier = makeCashier("CashierForCash");
+        g.cashierOnAd = makeCashier("CashierForAd");
+        auto& standing = GameObject::Create("StandingCashier");
+        auto& label = GameObject::Create("ShiftTime", &standing.transform());
+        standing.AddComponent<CashierStanding>().timeText = &label.AddComponent<Text>();
+        standing.SetActive(false);
+        g.cashierStanding = &standing;
+        auto& badge = GameObject::Create("AdsCounter");
+        auto& number = GameObject::Create("Number", &badge.transform());
+        g.adsCounterText = &number.AddComponent<Text>();
+        badge.SetActive(false);
+        g.adsCounter = &badge;
+        auto& day = GameObject::Create("DayCounter");
+        g.dayCounter = &day.AddComponent<Text>();
+        auto& basket = GameObject::Create("StoreBasketButton");
+        GameObject::Create("Hand", &basket.transform()).SetActive(false);
+        g.storeBasketButton = &basket;
+        auto& upper = GameObject::Create("UpperButton");
+        g.upperButtons.emplace_back(upper.AddComponent<Button>());
+        auto& barricade = GameObject::Create("Barricade");
+        g.thingsToDisable.emplace_back(barricade);
+        g.startingTime = 7;
+    }
+
+    std::string ShiftText() {
+        auto* cs = gm->cashierStanding->GetComponent<CashierStanding>();
+        return cs->timeText->text;
+    }
+
+    bool withAds = false;
+    GameManager* gm = nullptr;
+};
+
+TEST_F(GameManagerTest, FirstLaunchStartsTheTutorialWithCashAndAClock) {
+    Frame();
+    EXPECT_EQ(Settings::GetFloat("PREF_MONEY_COUNT"), 100.0f);
+    EXPECT_EQ(Settings::GetInt("daycounter"), 1);
+    EXPECT_TRUE(gm->isTutorial);
+    EXPECT_TRUE(gm->clockRunning);
+    EXPECT_FALSE(gm->upperButtons[0]->interactable) << "the top buttons are locked in the tutorial";
+    EXPECT_EQ(gm->dayCounter->text, "1");
+    EXPECT_EQ(gm->clockHours, 7.0f);
+    EXPECT_TRUE(Files::Exists(dir.file("playerFile.json")));
+    EXPECT_EQ(Settings::GetInt("tutsDone"), 0);
+
+    Run(130.0f);
+    EXPECT_FALSE(gm->adsCounter->activeSelf()) << "no interstitial countdown in the tutorial";
+    EXPECT_EQ(gm->adsTimer, 0.0f);
+}
+
+TEST_F(GameManagerTest, ReturningPlayerWhoReachedNormalPlaySkipsTheTutorial) {
+    Settings::SetInt("tutsDone", 1);
+    Settings::SetFloat("PREF_MONEY_COUNT", 42.5f);
+    Restart();
+    Frame();
+    EXPECT_FALSE(gm->isTutorial);
+    EXPECT_EQ(Settings::GetInt("tuts"), 1);
+    EXPECT_EQ(Settings::GetFloat("PREF_MONEY_COUNT"), 42.5f) << "existing cash is kept";
+    EXPECT_TRUE(gm->upperButtons[0]->interactable);
+    EXPECT_TRUE(gm->storeBasketButton->activeSelf());
+}
+
+TEST_F(GameManagerTest, ClockIsRestoredFromThePlayerFileButNotThePosition) {
+    gm->clockHours = 15;
+    gm->clockTimer = 30.5f;
+    gm->player->transform().SetPosition({9, 9, 9});
+    gm->SaveData();
+    Restart();
+    Frame();
+    EXPECT_EQ(gm->clockHours, 15.0f);
+    EXPECT_EQ(gm->clockTimer, 30.5f);
+    EXPECT_EQ(gm->player->transform().position(), (Vector3{1, 1, 1}));
+}
+
+TEST_F(GameManagerTest, InterstitialBadgeCountsDownAndTheAdIsRequestedAt120Seconds) {
+    Settings::SetInt("tutsDone", 1);
+    withAds = true;
+    Restart();
+    const float dt = 0.25f;  // Update sees 0.25 s steps: 116 is reached exactly
+    std::vector<std::string> badge;
+    int requests = 0;
+    for (int i = 0; i < 490; ++i) {
+        Frame(dt);
+        if (gm->adsCounter->activeSelf() && (badge.empty() || badge.back() != gm->adsCounterText->text))
+            badge.push_back(gm->adsCounterText->text);
+        if (Debug::LogContains("ShowInterstitialAd") && requests == 0) {
+            requests = 1;
+            EXPECT_NEAR(Time::time, 120.25f, 0.01f) << "the frame after the timer reached 120";
+            EXPECT_FALSE(gm->adsCounter->activeSelf());
+            EXPECT_LT(gm->adsTimer, 0.3f) << "the timer starts over";
+        }
+    }
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(badge, (std::vector<std::string>{"", "3", "2", "1", "0"}))
+        << "the badge appears at 116 s; its number is written from the next frame";
+}
+
+TEST_F(GameManagerTest, AdCashierResumedAfterARestartShowsTheTimeLeftAndLeavesWhenItRunsOut) {
+    Settings::SetInt("cashierOnAD", 1);
+    Settings::SetFloat("adCashierTime", 100.0f);
+    Settings::SetInt("_level", 3);
+    Restart();
+    Frame(0.01f);
+    EXPECT_TRUE(gm->adCashier);
+    EXPECT_TRUE(gm->isCashier);
+    EXPECT_EQ(ShiftText(), "01:19") << "80 s left, minus the first frame";
+    EXPECT_TRUE(gm->cashierStanding->activeSelf());
+    Run(79.5f, 0.1f);
+    EXPECT_TRUE(gm->cashierStanding->activeSelf());
+    Run(1.0f, 0.1f);
+    EXPECT_FALSE(gm->cashierStanding->activeSelf());
+    EXPECT_FALSE(gm->isCashier);
+    EXPECT_EQ(Settings::GetInt("cashierOnAD"), 0);
+    EXPECT_EQ(Settings::GetFloat("adCashierTime"), 0.0f);
+    EXPECT_TRUE(gm->cashierOnAd->activeSelf()) << "the ad offer walks in again (and is turned away below level 6)";
+}
+
+TEST_F(GameManagerTest, CashCashierShiftSurvivesARestartAndEnds) {
+    Settings::SetInt("_service1", 1);
+    Settings::SetInt("cashierOn", 1);
+    Settings::SetFloat("totalTimeInMinutes", 840.0f);
+    Restart();
+    Run(600.5f, 0.1f);
+    float left = Settings::GetFloat("totalTimeInMinutes");
+    EXPECT_NEAR(left, 239.5f, 0.1f);
+    EXPECT_EQ(ShiftText(), "03:59");
+    Restart();
+    Frame(0.001f);
+    EXPECT_TRUE(gm->isCashier);
+    EXPECT_NEAR(gm->totalTimeInMinutes, left, 0.002f) << "the shift goes on where it stopped";
+    Run(241.0f, 0.1f);
+    EXPECT_FALSE(gm->cashierStanding->activeSelf());
+    EXPECT_TRUE(gm->cashier->activeSelf()) << "both hire offers walk in again";
+    EXPECT_TRUE(gm->cashierOnAd->activeSelf());
+    EXPECT_TRUE(gm->cashier->GetComponent<Cashier>()->firstPos);
+    EXPECT_EQ(gm->totalTimeInMinutes, 840.0f);
+}
+
+TEST_F(GameManagerTest, CashCashierWithNoTimeLeftIsDismissedOnTheFirstFrame) {
+    Settings::SetInt("_service1", 1);
+    Settings::SetInt("cashierOn", 1);
+    Settings::SetFloat("totalTimeInMinutes", 0.0f);
+    Restart();
+    Frame();
+    EXPECT_FALSE(gm->cashierStanding->activeSelf()) << "called in at start-up, dismissed in the same frame";
+    EXPECT_TRUE(gm->cashier->activeSelf());
+}
+
+TEST_F(GameManagerTest, BarricadesGoOnlyWithLevel20AndTheExpansion) {
+    struct Case {
+        int level, service;
+        bool barricadeStays;
+    } cases[] = {{19, 1, true}, {20, 0, true}, {20, 1, false}, {25, 1, false}};
+    for (auto c : cases) {
+        Settings::SetInt("_level", c.level);
+        Settings::SetInt("_service2", c.service);
+        Restart();
+        Frame();
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " service " << c.service);
+        EXPECT_EQ(gm->thingsToDisable[0]->activeSelf(), c.barricadeStays);
+    }
+}
+
+TEST(NameCleaningTest, CloneAndAdAreRemovedAndTrimmed) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Rack Small(Clone)", "Rack Small"},
+        {"Rack Small(Clone)(Clone)", "Rack Small"},
+        {"Fridge Ad(Clone)", "Fridge"},
+        {"  BBQ Pringles1 (Clone) ", "BBQ Pringles1"},
+        {"Adventure Ad Pack", "Adventure Pack"},
+        {"Plain", "Plain"},
+        {"", ""},
+    };
+    for (auto& c : cases) EXPECT_EQ(GameManager::CleanName(c.in), c.out) << c.in;
+}
+
+TEST(NameCleaningTest, PositionsCompareByWholeNumberXOnly) {
+    EXPECT_TRUE(GameManager::ComparePositions({2.1f, 0, 0}, {2.9f, 5, -3}));
+    EXPECT_FALSE(GameManager::ComparePositions({2.9f, 0, 0}, {3.0f, 0, 0}));
+    EXPECT_TRUE(GameManager::ComparePositions({-0.5f, 0, 0}, {-0.1f, 0, 0}));
+    EXPECT_FALSE(GameManager::ComparePositions({-0.5f, 0, 0}, {0.1f, 0, 0}));
+}
+
+TEST_F(GameManagerTest, SaveFilesAreWrittenInTheirExactForm) {
+    gm->clockHours = 9;
+    gm->clockTimer = 12.5f;
+    gm->player->transform().SetPosition({1.5f, 0.25f, -3});
+    gm->SaveData();
+    EXPECT_EQ(ReadFile(dir.file("playerFile.json")),
+              R"({"position":{"x":1.5,"y":0.25,"z":-3.0},"hours":9.0,"minutes":12.5,"days":1})");
+
+    auto& box = GameObject::Create("box");
+    box.transform().SetPosition({0.1f, 0, 2});
+    gm->SaveInstantiatedObject(nullptr, "BBQ Pringles1(Clone)", 9, &box);
+    auto& rack = GameObject::Create("rack");
+    rack.transform().SetPosition({3, 0, 4});
+    rack.transform().SetEulerAngles({0, 90, 0});
+    gm->SaveInstantiatedObject(nullptr, "Rack Small Ad(Clone)", 0, &rack);
+    std::string expected =
+        R"({"instantiatedObjects":[)"
+        R"({"prefabName":"BBQ Pringles1","position":{"x":0.1,"y":0.0,"z":2.0},"rotation":{"x":0.0,"y":0.0,"z":0.0,"w":1.0},"quantity":9},)"
+        R"({"prefabName":"Rack Small","position":{"x":3.0,"y":0.0,"z":4.0},"rotation":{"x":0.0,"y":0.7071068,"z":0.0,"w":0.7071068},"quantity":0}]})";
+    EXPECT_EQ(ReadFile(dir.file("gamedata.json")), expected);
+}
+
+TEST_F(GameManagerTest, RemovingABoxDropsTheLastRecordOfItsNameAndFurnitureAlsoMatchesX) {
+    auto save = [&](const char* name, Vector3 at) {
+        auto& o = GameObject::Create("tmp");
+        o.transform().SetPosition(at);
+        gm->SaveInstantiatedObject(nullptr, name, 9, &o);
+    };
+    save("BBQ Pringles1", {1, 0, 0});
+    save("Rack Small", {2.2f, 0, 0});
+    save("BBQ Pringles1", {5, 0, 0});
+    save("Rack Small", {2.7f, 0, 9});
+    save("Rack Small", {8, 0, 0});
+
+    auto& picked = GameObject::Create("BBQ Pringles1(Clone)");
+    gm->RemoveSavedObject(&picked);
+    EXPECT_EQ(picked.name, "BBQ Pringles1") << "the object is renamed to its clean name";
+    auto& rack = GameObject::Create("Rack Small(Clone)");
+    rack.transform().SetPosition({2.4f, 0, 3});
+    gm->RemoveSavedFurniture(&rack);
+    gm->RemoveSavedObject(nullptr);
+    auto& unknown = GameObject::Create("Nothing");
+    gm->RemoveSavedFurniture(&unknown);
+
+    auto list = gm->LoadGameData().instantiatedObjects;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].position.x, 1.0f) << "the earlier box record stays";
+    EXPECT_EQ(list[1].position.x, 2.2f) << "the later rack at x 2.x went";
+    EXPECT_EQ(list[2].position.x, 8.0f);
+    gm->RemoveAllData();
+    EXPECT_TRUE(gm->LoadGameData().instantiatedObjects.empty());
+}
+
+TEST_F(GameManagerTest, SavedBoxesAreRebuiltOnePerSecondAndFurnitureAtOnce) {
+    GameData data;
+    auto rec = [](const char* name, Vector3 at, int q) {
+        InstantiatedObjectData r;
+        r.prefabName = name;
+        r.position = at;
+        r.quantity = q;
+        return r;
+    };
+    data.instantiatedObjects = {rec("BBQ Pringles1", {0, 0, 0}, 9), rec("Missing Thing", {1, 0, 0}, 3),
+                                rec("BBQ Pringles1", {2, 0, 1}, 4), rec("Rack Small", {6, 0, 6}, 0)};
+    ASSERT_TRUE(Json::SaveFile(dir.file("gamedata.json"), data));
+    Settings::SetInt("tutsDone", 1);
+    Restart();
+
+    auto boxes = [] { return FindGameObjectsWithTag("Box"); };
+    Frame();
+    Frame();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0]->transform().position(), (Vector3{4, 0, 2})) << "a zero position means the drop point";
+    EXPECT_EQ(boxes()[0]->GetComponent<InteractableObjects>()->_mainProduct.name(), "BBQ Pringles1");
+    EXPECT_EQ(gm->generateQuantity, 9);
+    Run(0.9f);
+    EXPECT_EQ(boxes().size(), 1u);
+    Run(0.2f);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_TRUE(Debug::LogContains("Missing Thing is unable to find")) << "skipped without a wait";
+    EXPECT_EQ(gm->generateQuantity, 4);
+    EXPECT_TRUE(gm->shelfes.empty());
+    Run(1.0f);
+    ASSERT_EQ(gm->shelfes.size(), 1u) << "the rack comes a second after the last box";
+    GameObject* rack = gm->shelfes[0].get();
+    EXPECT_EQ(rack->name, "Rack Small");
+    EXPECT_NE(rack->GetComponent<Rigidbody>(), nullptr);
+    Run(1.0f);
+    EXPECT_EQ(rack->GetComponent<Rigidbody>(), nullptr) << "fixed in place after settling";
+}
+
+TEST_F(GameManagerTest, NothingIsRebuiltInTheTutorial) {
+    GameData data;
+    InstantiatedObjectData r;
+    r.prefabName = "BBQ Pringles1";
+    data.instantiatedObjects = {r};
+    ASSERT_TRUE(Json::SaveFile(dir.file("gamedata.json"), data));
+    Restart();
+    Run(3.0f);
+    EXPECT_TRUE(FindGameObjectsWithTag("Box").empty());
+    EXPECT_TRUE(gm->LoadGameData().instantiatedObjects.empty()) << "the tutorial empties the store after 2 s";
+}
+
+TEST_F(GameManagerTest, DamagedGameDataIsKeptAsideAndTheStoreStartsEmpty) {
+    {
+        std::ofstream out(dir.file("gamedata.json"));
+        out << R"({"instantiatedObjects":[{"prefabName":"BBQ Pri)";
+    }
+    Settings::SetInt("tutsDone", 1);
+    Restart();
+    Run(2.0f);
+    EXPECT_TRUE(FindGameObjectsWithTag("Box").empty());
+    EXPECT_TRUE(Debug::LogContains("gamedata.json"));
+    bool keptAside = false;
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind("gamedata.json.damaged-", 0) == 0) keptAside = true;
+    EXPECT_TRUE(keptAside);
+    // The game goes on saving into a fresh file.
+    auto& box = GameObject::Create("box");
+    gm->SaveInstantiatedObject(nullptr, "BBQ Pringles1", 9, &box);
+    EXPECT_EQ(gm->LoadGameData().instantiatedObjects.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// The product catalogue's lookups and stored selling prices, and the scan of a product at the
+// checkout: its price on the bill at the tap, its experience when it is removed a second later.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/GameManager.h"
+#include "game/SoundManager.h"
+#include "game/UIManager.h"
+#include "npc/NpcCustomer.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "platform/settings.h"
+#include "store/ProductBuy.h"
+#include "store/ProductLIst.h"
+#include "support/TestWorld.h"
+#include "world/InteractableObjects.h"
+
+using namespace engine;
+using testing_support::WorldTest;
+
+namespace {
+
+constexpr const char* kChips = "BBQ Pringles1";
+constexpr const char* kCola = "Fizz Cola";
+constexpr float kChipsPrice = 1.5f;
+constexpr float kChipsXp = 5.0f;
+const Vector3 kBaggingPoint{3.0f, 1.0f, -2.0f};
+
+// Every product template carries the scan component, a collider and an outline.
+Prefab RegisterProduct(const char* name, bool fridge) {
+    return Templates::Register(name, [fridge](GameObject& root) {
+        root.AddComponent<ProductBuy>().isFridgeProduct = fridge;
+        root.AddComponent<BoxCollider>().size = {0.2f, 0.3f, 0.1f};
+        root.AddComponent<Outline>();
+    });
+}
+
+std::shared_ptr<ProductLIst> MakeCatalogue() {
+    auto list = std::make_shared<ProductLIst>();
+    list->products.push_back({RegisterProduct(kChips, false), Sprite::Solid("chips", Color::red()), 1.2f, 1.6f,
+                              kChipsPrice, kChipsXp});
+    list->products.push_back({RegisterProduct(kCola, true), Sprite::Solid("cola", Color(0.1f, 0.3f, 0.9f, 1.0f)), 0.8f, 1.1f, 1.0f,
+                              3.0f});
+    return list;
+}
+
+class CatalogueTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Settings::SetInt("tutsDone", 1);
+        catalogue = MakeCatalogue();
+    }
+
+    // A controller with the catalogue, a counter serving one customer, and a HUD level bar.
+    void StartStore() {
+        GameObject& controller = GameObject::Create("GameManager");
+        gm = &controller.AddComponent<GameManager>();
+        gm->productList = catalogue;
+        auto& sounds = controller.AddComponent<SoundManager>();
+        sounds.itemClickSound = AudioClip::Tone("itemClick", Waveform::Square, 1200.0f, 0.05f);
+        auto& source = controller.AddComponent<AudioSource>();
+        source.playOnAwake = false;
+        gm->soundManager = &sounds;
+        gm->audioSource = &source;
+
+        GameObject& counter = GameObject::Create("Counter");
+        auto& desk = counter.AddComponent<InteractableObjects>();
+        desk.type = enums::Type::desk;
+        GameObject& bagging = GameObject::Create("CheckOutPose", &counter.transform());
+        bagging.transform().SetPosition(kBaggingPoint);
+        desk.checkOutPose = &bagging.transform();
+        GameObject& customerObject = GameObject::Create("Customer");
+        customer = &customerObject.AddComponent<NpcCustomer>();
+        desk.targetCustomer = &customerObject;
+        gm->cashierInteractableScript = &desk;
+
+        GameObject& hud = GameObject::Create("HUD");
+        ui = &hud.AddComponent<UIManager>();
+        ui->levelImage = &GameObject::Create("LevelBar", &hud.transform()).AddComponent<Image>();
+        Frame();
+    }
+
+    // A product laid out on the counter, in the served customer's basket.
+    GameObject& LayOut(const char* name) {
+        GameObject& product = Instantiate(Templates::Find(name), {0.0f, 1.0f, 0.0f});
+        product.name = name;
+        customer->boughtProducts.push_back(&product);
+        return product;
+    }
+
+    std::shared_ptr<ProductLIst> catalogue;
+    GameManager* gm = nullptr;
+    UIManager* ui = nullptr;
+    NpcCustomer* customer = nullptr;
+};
+
+TEST_F(CatalogueTest, UnknownNameHasNoPriceNoXpNoIconAndItsPriceIsNeverStored) {
+    for (const std::string name : {"Nothing", "bbq pringles1", "BBQ Pringles1(Clone)", " BBQ Pringles1", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(catalogue->GetProductOriginalPrice(name), 0.0f);
+        EXPECT_EQ(catalogue->GetProductMarketPrice(name), 0.0f);
+        EXPECT_EQ(catalogue->GetProductPickedPrice(name), 0.0f);
+        EXPECT_EQ(catalogue->GetProductXP(name), 0.0f);
+        EXPECT_FALSE(catalogue->GetProductSprite(name));
+        catalogue->SaveProProductPickedPrice(name, 3.0f);
+        EXPECT_EQ(catalogue->GetProductPickedPrice(name), 0.0f);
+        EXPECT_FALSE(Settings::HasKey(name + "PREF_PICKED_PRICE"));
+    }
+    for (const auto& e : Settings::All()) EXPECT_EQ(e.key.find("PREF_PICKED_PRICE"), std::string::npos) << e.key;
+    EXPECT_EQ(catalogue->products[0].productPickedPrice, kChipsPrice);
+}
+
+TEST_F(CatalogueTest, KnownNamesGiveTheirRow) {
+    EXPECT_EQ(catalogue->GetProductOriginalPrice(kChips), 1.2f);
+    EXPECT_EQ(catalogue->GetProductMarketPrice(kChips), 1.6f);
+    EXPECT_EQ(catalogue->GetProductXP(kCola), 3.0f);
+    EXPECT_EQ(catalogue->GetProductSprite(kCola).name, "cola");
+    EXPECT_TRUE(Templates::HasComponent<ProductBuy>(catalogue->products[1].productPrefab));
+}
+
+TEST_F(CatalogueTest, SellingPriceDefaultsToTheRowAndASetPriceSurvivesARestart) {
+    EXPECT_EQ(catalogue->GetProductPickedPrice(kChips), kChipsPrice);
+    catalogue->SaveProProductPickedPrice(kChips, 2.5f);
+    EXPECT_EQ(catalogue->GetProductPickedPrice(kChips), 2.5f);
+    EXPECT_EQ(catalogue->products[0].productPickedPrice, 2.5f);
+    // The key is the bare name followed by the suffix.
+    EXPECT_EQ(Settings::GetFloat("BBQ Pringles1PREF_PICKED_PRICE", -1.0f), 2.5f);
+    EXPECT_FALSE(Settings::HasKey("BBQ Pringles1 PREF_PICKED_PRICE"));
+    EXPECT_EQ(catalogue->GetProductPickedPrice(kCola), 1.0f) << "other products keep their price";
+
+    MakeWorld();
+    catalogue = MakeCatalogue();
+    EXPECT_EQ(catalogue->products[0].productPickedPrice, kChipsPrice) << "authored default in the fresh rows";
+    EXPECT_EQ(catalogue->GetProductPickedPrice(kChips), 2.5f);
+}
+
+TEST_F(CatalogueTest, RowsOfOneNameShareTheStoredPriceAndTheFirstRowAnswersTheRest) {
+    catalogue->products.push_back({catalogue->products[0].productPrefab, Sprite::Solid("chips2", Color::green()),
+                                   9.0f, 9.0f, 4.0f, 9.0f});
+    EXPECT_EQ(catalogue->GetProductOriginalPrice(kChips), 1.2f);
+    EXPECT_EQ(catalogue->GetProductXP(kChips), kChipsXp);
+    EXPECT_EQ(catalogue->GetProductSprite(kChips).name, "chips");
+    EXPECT_EQ(catalogue->GetProductPickedPrice(kChips), 4.0f) << "the last row's default";
+    catalogue->SaveProProductPickedPrice(kChips, 2.0f);
+    EXPECT_EQ(catalogue->products[0].productPickedPrice, 2.0f);
+    EXPECT_EQ(catalogue->products[2].productPickedPrice, 2.0f);
+    EXPECT_EQ(catalogue->GetProductPickedPrice(kChips), 2.0f);
+}
+
+TEST_F(CatalogueTest, ProductAppearsWithItsOutlineOff) {
+    StartStore();
+    GameObject& product = LayOut(kChips);
+    Outline* outline = product.GetComponent<Outline>();
+    EXPECT_FALSE(outline->enabled());
+    outline->SetEnabled(true);
+    product.SetActive(false);
+    product.SetActive(true);
+    EXPECT_FALSE(outline->enabled()) << "off again at each activation";
+}
+
+TEST_F(CatalogueTest, ScanBillsThePriceAtTheTapAndGrantsXpWhenTheProductIsRemoved) {
+    StartStore();
+    GameObject& product = LayOut(kChips);
+    Ref<GameObject> handle(product);
+    Input::QueueWorldTap(product);
+    Frame();
+    EXPECT_EQ(gm->_total, kChipsPrice);
+    EXPECT_TRUE(customer->boughtProducts.empty()) << "out of the customer's basket";
+    EXPECT_FALSE(product.GetComponent<Collider>()->enabled());
+    EXPECT_EQ(Audio::PlayCount("itemClick"), 1);
+
+    catalogue->SaveProProductPickedPrice(kChips, 9.0f);
+    Run(0.85f);
+    EXPECT_EQ(gm->_total, kChipsPrice) << "a later price change does not reach the bill";
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(Settings::GetFloat("XP"), 0.0f) << "no XP before the product is removed";
+    const Vector3 at = product.transform().position();
+    EXPECT_NEAR((at - kBaggingPoint).magnitude(), 0.0f, 1e-4f) << "flown to the bagging point";
+
+    Run(0.25f);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(Settings::GetFloat("XP"), kChipsXp);
+    EXPECT_FLOAT_EQ(ui->levelImage->fillAmount(), kChipsXp / 100.0f);
+    EXPECT_EQ(gm->productTaken, 0) << "only the tutorial counts scans";
+}
+
+TEST_F(CatalogueTest, ProductTappedAgainIsScannedOnce) {
+    StartStore();
+    GameObject& product = LayOut(kChips);
+    Input::QueueWorldTap(product);
+    Input::QueueWorldTap(product);
+    Frame();
+    Input::QueueWorldTap(product);
+    Frame();
+    EXPECT_EQ(gm->_total, kChipsPrice);
+    EXPECT_EQ(Audio::PlayCount("itemClick"), 1);
+    Run(1.5f);
+    EXPECT_EQ(Settings::GetFloat("XP"), kChipsXp);
+}
+
+TEST_F(CatalogueTest, TutorialCountsEachScannedProduct) {
+    StartStore();
+    gm->isTutorial = true;
+    Input::QueueWorldTap(LayOut(kChips));
+    Input::QueueWorldTap(LayOut(kCola));
+    Run(1.2f);
+    EXPECT_EQ(gm->productTaken, 2);
+    EXPECT_EQ(gm->_total, kChipsPrice + 1.0f);
+    EXPECT_EQ(Settings::GetFloat("XP"), kChipsXp + 3.0f);
+}
+
+TEST_F(CatalogueTest, CashierScanIsSilentUncountedAndRemovesTheProductASecondLater) {
+    StartStore();
+    gm->isTutorial = true;
+    GameObject& product = LayOut(kCola);
+    Ref<GameObject> handle(product);
+    product.GetComponent<ProductBuy>()->ProductCheck();
+    EXPECT_EQ(gm->_total, 1.0f);
+    EXPECT_FALSE(product.GetComponent<Collider>()->enabled());
+    EXPECT_TRUE(customer->boughtProducts.empty());
+    Run(0.9f);
+    EXPECT_TRUE(handle);
+    EXPECT_EQ(Settings::GetFloat("XP"), 0.0f);
+    Run(0.2f);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(Settings::GetFloat("XP"), 3.0f);
+    EXPECT_EQ(gm->productTaken, 0);
+    EXPECT_EQ(Audio::PlayCount("itemClick"), 0);
+}
+
+TEST_F(CatalogueTest, ScanWithoutSoundManagerIsLoggedAndGoesOn) {
+    StartStore();
+    gm->soundManager = nullptr;
+    Input::QueueWorldTap(LayOut(kChips));
+    Frame();
+    EXPECT_TRUE(Debug::LogContains("Sound Manager is not found"));
+    EXPECT_EQ(gm->_total, kChipsPrice);
+    Run(1.2f);
+    EXPECT_EQ(Settings::GetFloat("XP"), kChipsXp);
+}
+
+}  // namespace
