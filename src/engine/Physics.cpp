@@ -503,7 +503,7 @@ void PhysicsService::Impl::SyncBody(Rigidbody::Body& b) {
     ApplyProperties(b);
     uint64_t version = rb.transform().version();
     if (version != b.seenVersion) {
-        TeleportBody(b, BodyPoseFromTransform(b));
+        TeleportBody(b, BodyPoseFromTransform(b), true);
         b.seenVersion = version;
     }
 }
@@ -583,13 +583,14 @@ void PhysicsService::Impl::ApplyProperties(Rigidbody::Body& b) {
     }
 }
 
-void PhysicsService::Impl::TeleportBody(Rigidbody::Body& b, const btTransform& pose) {
+void PhysicsService::Impl::TeleportBody(Rigidbody::Body& b, const btTransform& pose, bool transformIsThere) {
     btRigidBody& body = *b.body;
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     if (b.inWorld) world->updateSingleAabb(&body);
     body.activate(true);
-    b.pose = pose;
+    // When the Transform is not there yet, the pull after the step writes it.
+    if (transformIsThere) b.pose = pose;
     if (b.kinematic) {
         b.stamp = ++stampCounter;
         ++staticVersion;
@@ -635,6 +636,7 @@ void PhysicsService::Impl::ApplyRequests(Rigidbody::Body& b) {
         btTransform target = body.getWorldTransform();
         if (b.movePosition) target.setOrigin(ToBt(b.targetPosition));
         if (b.moveRotation) target.setRotation(ToBt(b.targetRotation));
+        bool moves = b.movePosition;
         b.movePosition = b.moveRotation = false;
         if (b.kinematic) {
             float dt = Time::fixedDeltaTime;
@@ -643,9 +645,9 @@ void PhysicsService::Impl::ApplyRequests(Rigidbody::Body& b) {
             body.setWorldTransform(target);
             world->updateSingleAabb(&body);
         } else {
-            if (b.movePosition && !b.solids.empty())
+            if (moves && !b.solids.empty())
                 target.setOrigin(SweptPosition(b, body.getWorldTransform().getOrigin(), target));
-            TeleportBody(b, target);
+            TeleportBody(b, target, false);
         }
     }
 }

@@ -108,7 +108,7 @@ struct Rigidbody::Body {
     float dampingStep = -1.0f;                    // the fixed step the damping was converted for
     uint64_t seenVersion = 0;
     uint64_t stamp = 0;                           // last move of a kinematic body
-    btTransform pose = btTransform::getIdentity();  // last pose handed over or read back
+    btTransform pose = btTransform::getIdentity();  // the pose its Transform was last seen at
     btVector3 preStepVelocity{0, 0, 0};
     // Requests waiting for the next step.
     btVector3 force{0, 0, 0}, deltaV{0, 0, 0};
@@ -165,7 +165,7 @@ struct PhysicsService::Impl {
     void RebuildCompound(Rigidbody::Body& b);
     void SetMassProperties(Rigidbody::Body& b);
     void ApplyProperties(Rigidbody::Body& b);
-    void TeleportBody(Rigidbody::Body& b, const btTransform& pose);
+    void TeleportBody(Rigidbody::Body& b, const btTransform& pose, bool transformIsThere);
     void ApplyRequests(Rigidbody::Body& b);
     btVector3 SweptPosition(const Rigidbody::Body& b, btVector3 from, const btTransform& target);
     void PullBody(Rigidbody::Body& b);

@@ -12,6 +12,8 @@
 #include "platform/navigation.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/scenes.h"
+#include "platform/time.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -155,6 +157,32 @@ TEST_F(NavigationTest, WalkerPassesAStandingAgentWithoutMovingIt) {
     Vector3 p = standing.transform().position();
     EXPECT_EQ(p.x, 0.5f);
     EXPECT_EQ(p.z, 0.25f);
+}
+
+TEST_F(NavigationTest, AgentsMoveInScaledTime) {
+    // The same game time at different speeds lands in the same place; a paused game holds still.
+    struct Case {
+        float timeScale;
+        float realSeconds;
+    };
+    const Case cases[] = {{1.0f, 1.0f}, {2.0f, 0.5f}, {0.5f, 2.0f}};
+    std::vector<float> reached;
+    for (const Case& c : cases) {
+        NavMeshAgent& agent = MakeAgent({-10, 0, 0});
+        ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+        Time::timeScale = 0.0f;
+        Run(1.0f);
+        EXPECT_EQ(agent.transform().position(), Vector3(-10, 0, 0));
+        Time::timeScale = c.timeScale;
+        Run(c.realSeconds);
+        reached.push_back(agent.transform().position().x);
+        Time::timeScale = 1.0f;
+        Destroy(&agent.gameObject());
+        Frame();
+    }
+    EXPECT_GT(reached[0], -10.0f + 1.5f);
+    EXPECT_NEAR(reached[1], reached[0], 0.1f);
+    EXPECT_NEAR(reached[2], reached[0], 0.1f);
 }
 
 TEST_F(NavigationTest, StoppedAgentHoldsItsPlaceAndResumes) {
@@ -385,6 +413,14 @@ TEST_F(NavigationFromCollidersTest, StaticBoxCollidersMakeTheFloorAndTheObstacle
         EXPECT_NEAR(hit.position.y, 0.0f, 1e-4f);
     }
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 2}, hit, 0.1f));  // under the shelf
+}
+
+TEST_F(NavigationFromCollidersTest, LoadingASceneBuildsItsMesh) {
+    SceneManager::Register("Shop", [this] { MakeBox("Floor", {0, -0.1f, 0}, {10, 0.2f, 10}); });
+    SceneManager::LoadScene("Shop");
+    EXPECT_TRUE(world->Service<NavigationService>().hasMesh());
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition({1, 0, 1}, hit, 0.1f));
 }
 
 TEST_F(NavigationFromCollidersTest, PlacedFurnitureBlocksAfterARebuild) {

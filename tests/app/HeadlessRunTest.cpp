@@ -1,0 +1,136 @@
+// The headless runner as a tool: scenarios, the state dump, and what a first launch and a
+// returning game leave behind.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::TempDir;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr
+};
+
+RunResult RunGame(const std::string& args) {
+    std::string cmd = std::string(STORE_BINARY) + " --headless " + args + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+json ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return json::parse(ss.str(), nullptr, false);
+}
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    // Runs the game in this test's data folder and returns the dump.
+    json Play(double seconds, const std::string& script = "", int expectExit = 0) {
+        std::string args = "--seconds " + std::to_string(seconds) + " --step 0.05 --data-dir " + data.path() +
+                           " --dump " + dumpFile();
+        if (!script.empty()) {
+            WriteText(scratch.file("scenario.json"), script);
+            args += " --script " + scratch.file("scenario.json");
+        }
+        last = RunGame(args);
+        EXPECT_EQ(last.exitCode, expectExit) << last.output;
+        return ReadJson(dumpFile());
+    }
+    std::string dumpFile() const { return scratch.file("dump.json"); }
+
+    TempDir data, scratch;
+    RunResult last;
+};
+
+TEST_F(HeadlessRunTest, FirstLaunchLeavesCashEnergyDayAndClock) {
+    json dump = Play(130);
+    ASSERT_TRUE(dump.is_object()) << last.output;
+    auto& s = dump["settings"];
+    EXPECT_EQ(s["PREF_MONEY_COUNT"], 100.0);
+    EXPECT_EQ(s["energy"], 100);
+    EXPECT_EQ(s["energyfill"], 1);
+    EXPECT_EQ(s["daycounter"], 1);
+    ASSERT_TRUE(dump["files"].contains("playerFile.json"));
+    auto& player = dump["files"]["playerFile.json"];
+    EXPECT_TRUE(player.contains("hours"));
+    EXPECT_TRUE(player.contains("minutes"));
+    EXPECT_EQ(player["days"], 1);
+    EXPECT_NE(last.output.find("frames per second"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, ReturningGameStartsInNormalPlay) {
+    Play(1, R"([{"at": 0, "set": {"tutsDone": 1}}])");
+    json dump = Play(3);
+    EXPECT_EQ(dump["settings"]["tuts"], 1);
+    EXPECT_EQ(dump["settings"]["tutsDone"], 1);
+}
+
+TEST_F(HeadlessRunTest, AdCashierShiftSavedInTheSettingsIsResumedAndEnds) {
+    Play(1, R"([{"at": 0, "set": {"tutsDone": 1, "cashierOnAD": 1, "adCashierTime": 170.0}}])");
+    json during = Play(4);
+    EXPECT_EQ(during["settings"]["cashierOnAD"], 1) << "still on shift after 4 of the 10 s left";
+    EXPECT_GT(during["settings"]["adCashierTime"].get<double>(), 173.0);
+    json after = Play(8);
+    EXPECT_EQ(after["settings"]["cashierOnAD"], 0);
+    EXPECT_EQ(after["settings"]["adCashierTime"], 0.0);
+}
+
+TEST_F(HeadlessRunTest, CashCashierShiftSavedInTheSettingsIsResumedAndEnds) {
+    Play(1, R"([{"at": 0, "set": {"tutsDone": 1, "_service1": 1, "cashierOn": 1, "totalTimeInMinutes": 5.0}}])");
+    json dump = Play(8);
+    EXPECT_EQ(dump["settings"]["cashierOn"], 0);
+    EXPECT_EQ(dump["settings"]["totalTimeInMinutes"], 0.0);
+}
+
+TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
+    struct Case {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {R"([{"at": 0, "jump": true}])", "step 1: unknown action \"jump\""},
+        {R"([{"at": 0, "set": {"a": 1}}, {"at": 1, "tap": "NoSuchThing"}])", "step 2 (tap): no active object named \"NoSuchThing\""},
+        {R"([{"at": 0, "press": "NoSuchButton"}])", "step 1 (press): no active HUD button named \"NoSuchButton\""},
+        {R"([{"press": "X"}])", "step 1: \"at\" must be"},
+        {R"({"at": 0})", "must be a JSON array"},
+        {R"([{"at": 0, "axis": {"Sideways": 1}}])", "step 1 (axis)"},
+    };
+    for (auto& c : cases) {
+        WriteText(scratch.file("bad.json"), c.script);
+        RunResult r = RunGame("--seconds 3 --data-dir " + data.path() + " --script " + scratch.file("bad.json"));
+        EXPECT_NE(r.exitCode, 0) << c.script;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.script << "\n" << r.output;
+    }
+}
+
+TEST_F(HeadlessRunTest, QuitStepRunsTheQuitHandlerAndStops) {
+    json dump = Play(60, R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 2, "quit": true}])");
+    EXPECT_NE(last.output.find("headless: 40 frames"), std::string::npos) << last.output;
+    EXPECT_TRUE(dump["files"].contains("gamedata.json")) << "the quit handler saves the store";
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+// The authored store: the GamePlay scene, its templates and the catalogue, built from data/.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/Catalogue.h"
+#include "content/ContentData.h"
+#include "content/Furniture.h"
+#include "content/Hud.h"
+#include "content/Scenes.h"
+#include "content/StoreScene.h"
+#include "content/StoreTemplates.h"
+#include "game/GameManager.h"
+#include "game/UIManager.h"
+#include "npc/NpcCustomer.h"
+#include "platform/animation.h"
+#include "platform/log.h"
+#include "platform/navigation.h"
+#include "platform/physics.h"
+#include "platform/scenes.h"
+#include "store/ProductBuy.h"
+#include "store/ProductLIst.h"
+#include "support/TestWorld.h"
+#include "world/InteractableObjects.h"
+#include "world/ShelfManager.h"
+
+using namespace engine;
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(STORE_TEST_DATA_DIR) + "/content/" + name; }
+
+std::vector<std::string> ErrorLines() {
+    std::vector<std::string> out;
+    for (const LogLine& line : Debug::Recorded())
+        if (line.level == LogLevel::Error) out.push_back(line.text);
+    return out;
+}
+
+class StoreSceneTest : public testing_support::WorldTest {
+protected:
+    void LoadStore() {
+        content::RegisterScenes();
+        SceneManager::LoadScene(content::kGamePlayScene);
+        Frame();
+        gm = GameManager::instance.get();
+        ui = UIManager::instance.get();
+        ASSERT_NE(gm, nullptr);
+        ASSERT_NE(ui, nullptr);
+    }
+    GameManager* gm = nullptr;
+    UIManager* ui = nullptr;
+};
+
+TEST_F(StoreSceneTest, GamePlayBuildsAndRunsWithoutAnError) {
+    LoadStore();
+    Run(3.0f);
+    EXPECT_EQ(SceneManager::GetActiveSceneName(), content::kGamePlayScene);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+TEST_F(StoreSceneTest, EverySceneFieldOfTheGameControllerIsSet) {
+    LoadStore();
+    const std::vector<std::pair<const char*, bool>> fields = {
+        {"shelfes", gm->shelfes.size() >= 3},
+        {"product", gm->product.size() >= 26},
+        {"cashierInteractableScript", bool(gm->cashierInteractableScript)},
+        {"killNPC", !gm->killNPC.empty() && bool(gm->killNPC[0])},
+        {"productList", bool(gm->productList)},
+        {"soundManager", bool(gm->soundManager)},
+        {"audioSource", bool(gm->audioSource)},
+        {"board", bool(gm->board)},
+        {"player", bool(gm->player)},
+        {"cashier", bool(gm->cashier)},
+        {"cashierStanding", bool(gm->cashierStanding)},
+        {"cashierOnAd", bool(gm->cashierOnAd)},
+        {"customerSpawnPose", !gm->customerSpawnPose.empty() && bool(gm->customerSpawnPose[0])},
+        {"boxPrefab", bool(gm->boxPrefab)},
+        {"deliveryPoints", gm->deliveryPoints.size() >= 4},
+        {"dayCounter", bool(gm->dayCounter)},
+        {"m_JoyStickArea", bool(gm->m_JoyStickArea)},
+        {"directionalLight", bool(gm->directionalLight)},
+        {"storeBasketButton", bool(gm->storeBasketButton) && gm->storeBasketButton->transform().childCount() > 0},
+        {"thingsToDisable", !gm->thingsToDisable.empty()},
+        {"tutorialDisablingThings", bool(gm->tutorialDisablingThings)},
+        {"notificationPopUp", bool(gm->notificationPopUp)},
+        {"furNotificationPopUp", bool(gm->furNotificationPopUp)},
+        {"adsCounter", bool(gm->adsCounter)},
+        {"adsCounterText", bool(gm->adsCounterText)},
+        {"videoPlayer", bool(gm->videoPlayer) && bool(gm->videoPlayer->clip)},
+        {"videoClip", bool(gm->videoClip)},
+        {"videoSkipButton", bool(gm->videoSkipButton)},
+        {"secondVideoSkipButton", bool(gm->secondVideoSkipButton)},
+        {"BGMusicAudioSource", bool(gm->BGMusicAudioSource)},
+        {"characterCrosshair", bool(gm->characterCrosshair)},
+        {"videoBackgroundImage", bool(gm->videoBackgroundImage)},
+        {"deliveryPosOnAd", bool(gm->deliveryPosOnAd) && gm->deliveryPosOnAd->childCount() > 0},
+        {"randomFurniture", gm->randomFurniture.size() >= 4},
+        {"clock", bool(gm->clock)},
+        {"snowParticles", bool(gm->snowParticles)},
+        {"padestrianCollider", bool(gm->padestrianCollider)},
+        {"TrafficCars", bool(gm->TrafficCars) && gm->TrafficCars->transform().childCount() > 0},
+        {"randomlyInstantiatedPosition",
+         bool(gm->randomlyInstantiatedPosition) && gm->randomlyInstantiatedPosition->childCount() > 0},
+        {"customersObjectPooling", gm->customersObjectPooling.size() >= 10},
+        {"randomlyInstantiatingProducts", gm->randomlyInstantiatingProducts.size() >= 3},
+        {"randomlyInstantiatedBox", bool(gm->randomlyInstantiatedBox)},
+        {"day", bool(gm->day)},
+        {"sunRise", bool(gm->sunRise)},
+        {"night", bool(gm->night)},
+        {"sunSet", bool(gm->sunSet)},
+        {"skyMaterial", gm->skyMaterial == RenderSettings::skybox()},
+        {"rectWaitingProduct", bool(gm->rectWaitingProduct)},
+        {"waitingProductForInstantiat", bool(gm->waitingProductForInstantiat)},
+        {"draggingRightLeft", bool(gm->draggingRightLeft)},
+        {"movingRightLeft", bool(gm->movingRightLeft)},
+        {"tutorialBox", bool(gm->tutorialBox)},
+        {"PCArrow", bool(gm->PCArrow)},
+        {"lastImage", bool(gm->lastImage)},
+        {"desk", !gm->desk.empty() && bool(gm->desk[0])},
+        {"pc", !gm->pc.empty() && bool(gm->pc[0])},
+        {"trashCan", bool(gm->trashCan)},
+        {"upperButtons", !gm->upperButtons.empty() && bool(gm->upperButtons[0])},
+        {"_playerInteract", bool(gm->_playerInteract)},
+        {"_storeHandling", bool(gm->_storeHandling)},
+        {"_cashier", bool(gm->_cashier)},
+    };
+    for (auto& [name, set] : fields) EXPECT_TRUE(set) << "GameManager." << name;
+    EXPECT_EQ(gm->randomlyInstantiatingProducts[0].name(), content::kTutorialProduct);
+    EXPECT_EQ(gm->startingTime, 7.0f);
+}
+
+TEST_F(StoreSceneTest, EveryReferenceFieldOfTheHudIsSet) {
+    LoadStore();
+    const std::vector<std::pair<const char*, bool>> fields = {
+        {"_interractButton", bool(ui->_interractButton)},
+        {"_throwButton", bool(ui->_throwButton)},
+        {"_leaveButton", bool(ui->_leaveButton) && ui->_leaveButton->transform().childCount() > 0},
+        {"_openBoxButton", bool(ui->_openBoxButton) && ui->_openBoxButton->transform().childCount() > 0},
+        {"_closeBoxButton", bool(ui->_closeBoxButton)},
+        {"_joyStick", bool(ui->_joyStick)},
+        {"levelImage", bool(ui->levelImage)},
+        {"levelText", bool(ui->levelText)},
+        {"_interactFurniture", bool(ui->_interactFurniture)},
+        {"moveFurnitureRight", bool(ui->moveFurnitureRight)},
+        {"moveFurnitureLeft", bool(ui->moveFurnitureLeft)},
+        {"_releaseButton", bool(ui->_releaseButton)},
+        {"_cashierChange", bool(ui->_cashierChange)},
+        {"_cashierCard", bool(ui->_cashierCard)},
+        {"_levelComplete", bool(ui->_levelComplete)},
+        {"_levelCompleteCredentials", bool(ui->_levelCompleteCredentials)},
+        {"_cashReceivingButtons", ui->_cashReceivingButtons.size() >= 8},
+        {"canvasTextMoney", bool(ui->canvasTextMoney)},
+        {"clock", bool(ui->clock)},
+        {"dayEndButton", bool(ui->dayEndButton)},
+        {"dayEndPanel", bool(ui->dayEndPanel)},
+        {"_amountSpend", bool(ui->_amountSpend)},
+        {"_productSelling", bool(ui->_productSelling)},
+        {"_loss", bool(ui->_loss)},
+        {"_profit", bool(ui->_profit)},
+        {"_amountRemaining", bool(ui->_amountRemaining)},
+        {"textReceivedMoeny", bool(ui->textReceivedMoeny)},
+        {"textTotalMoeny", bool(ui->textTotalMoeny)},
+        {"textChangeMoeny", bool(ui->textChangeMoeny)},
+        {"textGiveMoeny", bool(ui->textGiveMoeny)},
+        {"textCardTotal", bool(ui->textCardTotal)},
+        {"textTotalCashierCard", bool(ui->textTotalCashierCard)},
+        {"cashierCard", bool(ui->cashierCard)},
+        {"cashierCash", bool(ui->cashierCash)},
+        {"cashIn", bool(ui->cashIn) && ui->cashIn->transform().childCount() > 0},
+        {"cashOut", bool(ui->cashOut) && ui->cashOut->transform().childCount() > 0},
+        {"energyIn", bool(ui->energyIn) && ui->energyIn->transform().childCount() > 0},
+        {"energyOut", bool(ui->energyOut) && ui->energyOut->transform().childCount() > 0},
+        {"musicOn", bool(ui->musicOn)},
+        {"musicOff", bool(ui->musicOff)},
+        {"soundOff", bool(ui->soundOff)},
+        {"soundOn", bool(ui->soundOn)},
+        {"VibrationsOn", bool(ui->VibrationsOn)},
+        {"VibrationsOff", bool(ui->VibrationsOff)},
+        {"musicButton", bool(ui->musicButton)},
+        {"soundButton", bool(ui->soundButton)},
+        {"vibButton", bool(ui->vibButton)},
+        {"pricePanel", bool(ui->pricePanel)},
+        {"priceButton", bool(ui->priceButton) && ui->priceButton->transform().childCount() > 0},
+        {"icon", bool(ui->icon)},
+        {"plus", bool(ui->plus) && ui->plus->transform().childCount() > 0},
+        {"minus", bool(ui->minus)},
+        {"OKButton", bool(ui->OKButton)},
+        {"minusPressed", bool(ui->minusPressed)},
+        {"plusPressed", bool(ui->plusPressed)},
+        {"fridgePanel", bool(ui->fridgePanel)},
+        {"rackPanel", bool(ui->rackPanel)},
+        {"textCost", bool(ui->textCost)},
+        {"textPrice", bool(ui->textPrice)},
+        {"textMarketPrice", bool(ui->textMarketPrice)},
+        {"textProfit", bool(ui->textProfit)},
+        {"sliderPrice", bool(ui->sliderPrice)},
+        {"ProductLIst", ui->ProductLIst != nullptr && ui->ProductLIst == gm->productList},
+        {"energy", bool(ui->energy)},
+        {"information", bool(ui->information)},
+        {"informationText", bool(ui->informationText)},
+        {"lowEnergyPopUp", bool(ui->lowEnergyPopUp)},
+        {"x2Product", bool(ui->x2Product)},
+        {"x2Button", bool(ui->x2Button)},
+        {"x2Image", bool(ui->x2Image)},
+        {"ads2xTimer", bool(ui->ads2xTimer)},
+        {"tutorialEndPanel", bool(ui->tutorialEndPanel)},
+        {"audioSource", bool(ui->audioSource)},
+    };
+    for (auto& [name, set] : fields) EXPECT_TRUE(set) << "UIManager." << name;
+}
+
+TEST_F(StoreSceneTest, TheCounterHasItsSpotsAndTheSignAndComputerTheirKinds) {
+    LoadStore();
+    auto* desk = gm->cashierInteractableScript.get();
+    EXPECT_EQ(desk->type, enums::Type::desk);
+    EXPECT_GE(desk->customerPlaceHolderDesk.size(), 5u);
+    EXPECT_GE(desk->productsPlaceHolderDesk.size(), 3u);
+    EXPECT_TRUE(desk->camPoseCashier && desk->checkOutPose && desk->cardOnCashier);
+    EXPECT_EQ(gm->board->GetComponent<InteractableObjects>()->type, enums::Type::board);
+    EXPECT_TRUE(gm->board->GetComponent<InteractableObjects>()->animatorDoor);
+    EXPECT_EQ(gm->pc[0]->GetComponent<InteractableObjects>()->type, enums::Type::PC);
+    bool door = false;
+    for (auto* io : FindObjectsOfType<InteractableObjects>()) door = door || io->type == enums::Type::door;
+    EXPECT_TRUE(door);
+    EXPECT_EQ(gm->player->tag, content::kPlayerTag);
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_TRUE(Camera::main()->transform().IsChildOf(gm->player->transform()));
+    EXPECT_NE(FindWithTag(content::kGroundTag), nullptr);
+}
+
+TEST_F(StoreSceneTest, TheCustomerPoolIsInactiveWalkers) {
+    LoadStore();
+    for (auto& c : gm->customersObjectPooling) {
+        ASSERT_TRUE(c);
+        EXPECT_FALSE(c->activeSelf()) << c->name;
+        EXPECT_EQ(c->tag, content::kNpcTag);
+        EXPECT_TRUE(c->GetComponent<NpcCustomer>() && c->GetComponent<NavMeshAgent>() && c->GetComponent<Animator>())
+            << c->name;
+    }
+}
+
+TEST(StoreCatalogue, HasTheTutorialProductFirstAndSellsAboveCost) {
+    engine::World world;
+    content::Catalogue catalogue = content::LoadCatalogue(content::DataPath(content::kCatalogueFile));
+    ASSERT_GE(catalogue.products.size(), 26u);
+    EXPECT_EQ(catalogue.products[0].name, content::kTutorialProduct);
+    int licensed = 0;
+    for (auto& p : catalogue.products) {
+        EXPECT_LT(p.cost, p.marketPrice) << p.name;
+        EXPECT_GT(p.xp, 0.0f) << p.name;
+        licensed += p.licence > 0;
+    }
+    // Seven licences of three products each, and two more for the seventh.
+    EXPECT_EQ(licensed, 23);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(StoreSceneTest, EveryProductAndFurnitureTemplateIsFoundByName) {
+    content::StoreContent store = content::RegisterStoreContent();
+    ASSERT_FALSE(store.furniture.furniture.empty());
+    for (auto& p : store.catalogue.products) {
+        Prefab prefab = Resources::Load("PrefabInstance/" + p.name);
+        ASSERT_TRUE(prefab) << p.name;
+        EXPECT_TRUE(Templates::HasComponent<ProductBuy>(prefab)) << p.name;
+        EXPECT_TRUE(Templates::HasComponent<BoxCollider>(prefab)) << p.name;
+    }
+    for (auto& f : store.furniture.furniture) {
+        for (const std::string& name : {f.name, f.name + content::kGhostSuffix, f.name + content::kOfferSuffix})
+            EXPECT_TRUE(Resources::Load("PrefabInstance/" + name)) << name;
+        EXPECT_TRUE(Templates::HasComponent<ShelfManager>(Resources::Load("PrefabInstance/" + f.name))) << f.name;
+    }
+}
+
+TEST_F(StoreSceneTest, ShelfLevelsHoldAtLeastNineProducts) {
+    content::StoreContent store = content::RegisterStoreContent();
+    for (auto& f : store.furniture.furniture) {
+        Templates::Inspect(Templates::Find(f.name), [&](GameObject& unit) {
+            auto* manager = unit.GetComponent<ShelfManager>();
+            ASSERT_NE(manager, nullptr);
+            EXPECT_EQ(static_cast<int>(manager->shelfList.size()), f.levels) << f.name;
+            EXPECT_FALSE(manager->shelfPositions.empty()) << f.name;
+            for (auto& level : manager->shelfList) {
+                EXPECT_EQ(level->type, enums::Type::Shelf);
+                EXPECT_GE(level->productsPlaceHolderShelf.size(), 9u) << f.name;
+                EXPECT_EQ(level->isFridge, f.fridge()) << f.name;
+                EXPECT_TRUE(level->priceTag && level->furnitureShelf == &unit) << f.name;
+            }
+        });
+    }
+}
+
+TEST_F(StoreSceneTest, TheBoxHasNineSlotsItsLabelAtChildTwoAndItsMarkerAtChildThree) {
+    content::RegisterStoreContent();
+    Templates::Inspect(Templates::Find(content::kBoxTemplate), [](GameObject& box) {
+        EXPECT_EQ(box.tag, content::kBoxTag);
+        auto* io = box.GetComponent<InteractableObjects>();
+        ASSERT_NE(io, nullptr);
+        EXPECT_EQ(io->type, enums::Type::box);
+        EXPECT_EQ(io->productsPlaceHolderBox.size(), 9u);
+        EXPECT_TRUE(io->anim && io->anim->HasClip("Open") && io->anim->HasClip("Close"));
+        Transform* label = box.transform().GetChild(content::kBoxLabelChild);
+        EXPECT_EQ(label->gameObject().name, "Canvas");
+        ASSERT_GE(label->childCount(), 4);
+        EXPECT_NE(label->GetChild(1)->gameObject().GetComponent<Image>(), nullptr);
+        EXPECT_NE(label->GetChild(2)->gameObject().GetComponent<Text>(), nullptr);
+        EXPECT_NE(label->GetChild(3)->gameObject().GetComponent<Text>(), nullptr);
+        EXPECT_EQ(box.transform().GetChild(content::kBoxTutorialMarkerChild)->gameObject().name, "TutorialMarker");
+    });
+    Templates::Inspect(Templates::Find(content::kFreeBoxTemplate), [](GameObject& box) {
+        auto* io = box.GetComponent<InteractableObjects>();
+        EXPECT_TRUE(io->isAdBox && io->adsRemainingTimeText);
+        EXPECT_EQ(box.transform().GetChild(content::kBoxLabelChild)->gameObject().name, content::kFreeBoxLabelName);
+    });
+}
+
+TEST_F(StoreSceneTest, BadDataFilesAreLoggedAndNeverCrash) {
+    struct Case {
+        const char* file;
+        std::function<size_t()> load;  // what was read from it
+        size_t expected;
+    };
+    GameObject& canvas = GameObject::Create("Canvas");
+    auto& ui = canvas.AddComponent<UIManager>();
+    auto& gm = GameObject::Create("GameManager").AddComponent<GameManager>();
+    const std::vector<Case> cases = {
+        {"catalogue_damaged.json", [] { return content::LoadCatalogue(Fixture("catalogue_damaged.json")).products.size(); }, 0},
+        {"no_such_catalogue.json", [] { return content::LoadCatalogue(Fixture("no_such_catalogue.json")).products.size(); }, 0},
+        // Only the one good row of six survives.
+        {"catalogue_bad_rows.json", [] { return content::LoadCatalogue(Fixture("catalogue_bad_rows.json")).products.size(); }, 1},
+        {"furniture_bad_rows.json", [] { return content::LoadFurniture(Fixture("furniture_bad_rows.json")).furniture.size(); }, 1},
+        {"hud_not_an_object.json",
+         [&] { return static_cast<size_t>(content::BuildHud(Fixture("hud_not_an_object.json"), canvas, ui, gm)); }, 0},
+    };
+    for (const Case& c : cases) {
+        Debug::ClearRecorded();
+        EXPECT_EQ(c.load(), c.expected) << c.file;
+        EXPECT_TRUE(Debug::LogContains(c.file)) << c.file;
+        EXPECT_FALSE(ErrorLines().empty()) << c.file;
+    }
+}
+
+TEST_F(StoreSceneTest, TheSceneChainLeadsFromConsentToGamePlay) {
+    content::RegisterScenes();
+    EXPECT_EQ(SceneManager::BuildIndexOf(content::FirstSceneName()), 0);
+    EXPECT_EQ(SceneManager::BuildIndexOf("MainMenu"), 2);
+    EXPECT_EQ(SceneManager::BuildIndexOf(content::kGamePlayScene), 3);
+    EXPECT_EQ(SceneManager::BuildIndexOf("EngineDemo"), SceneManager::sceneCountInBuildSettings() - 1);
+    SceneManager::LoadScene(content::FirstSceneName());
+    EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveSceneName() == content::kGamePlayScene; }, 1.0f));
+}
+
+}  // namespace
