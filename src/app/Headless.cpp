@@ -25,6 +25,7 @@ int RunHeadless(const RunOptions& options) {
     engine::WorldOptions wo;
     wo.dataDir = options.dataDir.empty() ? engine::Files::DefaultDataDir() : options.dataDir;
     wo.seed = options.seed;
+    wo.deviceProfile = options.device;
     engine::World world(wo);
     content::RegisterScenes();
 

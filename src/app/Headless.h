@@ -16,6 +16,7 @@ struct RunOptions {
     bool verbose = false;
     std::string script;      // scenario file, empty: none
     std::string dump;        // state dump written at the end, empty: none
+    std::string device;      // device profile (data/devices.json), empty: this machine
 };
 
 // Runs and prints one summary line; returns the process exit code.

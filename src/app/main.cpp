@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", opts.scene, "Scene to start in");
     cli.add_option("--step", opts.step, "Real seconds per frame in a headless run (default 1/60)")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--device", opts.device, "Device profile to pretend to run on (see data/devices.json)");
     cli.add_flag("--verbose", opts.verbose, "Show every log line on the console");
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");
     cli.add_option("--dump", opts.dump, "Write the run's state (settings, save files, scene) to this JSON file at the end");

@@ -97,8 +97,12 @@ void BuildProduct(const ProductDef& def, GameObject& root) {
     Material m(def.name);
     m.SetColor(def.colour);
     look.SetSharedMaterial(m);
+    // Off until the counter lays the product out to be scanned: a product on a shelf or in a
+    // box is not tapped, and does not become part of its box's body.
     auto& collider = root.AddComponent<BoxCollider>();
     collider.size = def.size;
+    collider.isTrigger = true;
+    collider.SetEnabled(false);
     root.AddComponent<Outline>().SetEnabled(false);
     root.AddComponent<ProductBuy>().isFridgeProduct = def.isFridgeProduct;
 }

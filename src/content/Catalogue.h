@@ -54,8 +54,8 @@ engine::Sprite ProductIcon(const ProductDef& def);
 // The primitive named in the data; false for an unknown name.
 bool ParseShape(const std::string& name, engine::PrimitiveType& out);
 
-// Registers one template per row under the product's name: the product's look, a BoxCollider, a
-// switched-off Outline and its ProductBuy.
+// Registers one template per row under the product's name: the product's look, a BoxCollider (a
+// trigger, off until the counter lays the product out), a switched-off Outline and its ProductBuy.
 void RegisterProductTemplates(const Catalogue& catalogue);
 
 // The catalogue rows with their templates (as registered now); rows whose template is missing

@@ -12,7 +12,9 @@
 //    "right"), "bold", "label" (a button's text, added after its children), "min", "max",
 //    "value" (sliders), "clip" (videos: "first" or "second"), "interactable", "shown" (default
 //    true), "ui" / "gm" (the UIManager / GameManager field it fills), "onClick" (one of the
-//    handlers below), "component" ("StoreHandling"), "children": [element, ...]}.
+//    handlers below), "component" ("StoreHandling"), "value" / "key" (the amount of a
+//    denomination button, the character of a card-keypad key: kept for the payment panels'
+//    handlers, not yet bound), "children": [element, ...]}.
 // Children keep their authored order, so "child 0" of a button is its first listed child.
 // A sprite is {"name", "colour"}; a clip is {"name", "length", "frames": [{"title", "caption",
 // "start", "colour"}]}.

@@ -46,7 +46,7 @@ void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback,
 Cubemap ReadSky(Fields& sky, const char* key, Cubemap fallback) {
     const Json::Value* j = sky.Object(key);
     if (!j) {
-        sky.Problem(std::string("has no sky \"") + key + "\"");
+        sky.Problem(std::string("has no \"") + key + "\"");
         return fallback;
     }
     Fields f(*j, sky.where() + " " + key);

@@ -229,6 +229,7 @@ void PhysicsService::Impl::AddCollider(Collider& c) {
     if (PhysicsService::ProxySlot(c)) return;
     auto p = std::make_unique<Collider::Proxy>();
     p->collider = &c;
+    p->transform = &c.transform();
     p->slot = colliders.size();
     p->order = ++colliderSequence;
     PhysicsService::ProxySlot(c) = p.get();
@@ -324,7 +325,7 @@ void PhysicsService::Impl::Sync() {
 
 void PhysicsService::Impl::SyncCollider(Collider::Proxy& p) {
     const Collider& c = *p.collider;
-    const Transform& t = c.transform();
+    const Transform& t = *p.transform;
     uint64_t version = t.version();
     bool moved = version != p.seenVersion;
     Rigidbody::Body* owner = p.body;
@@ -468,6 +469,7 @@ void PhysicsService::Impl::SyncBody(Rigidbody::Body& b) {
         bool wasKinematic = b.kinematic;
         bool wasInWorld = b.inWorld;
         if (b.inWorld) world->removeRigidBody(b.body.get());
+        b.inWorld = false;
         b.kinematic = rb.isKinematic;
         int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -520,15 +522,6 @@ void PhysicsService::Impl::RebuildCompound(Rigidbody::Body& b) {
     b.shapeDirty = false;
     if (!b.body) return;
     SetMassProperties(b);
-    // Small, fast bodies are swept so they do not pass through thin walls.
-    if (!b.solids.empty()) {
-        btVector3 lo, hi;
-        compound.getAabb(btTransform::getIdentity(), lo, hi);
-        btVector3 half = (hi - lo) * 0.5f;
-        float smallest = std::max(std::min({half.x(), half.y(), half.z()}), kMinSize);
-        b.body->setCcdMotionThreshold(smallest);
-        b.body->setCcdSweptSphereRadius(smallest * 0.8f);
-    }
     if (b.inWorld) {
         world->updateSingleAabb(b.body.get());
         if (b.kinematic) {
@@ -703,6 +696,19 @@ void PhysicsService::Impl::PullBody(Rigidbody::Body& b) {
     }
     b.pose = now;
     b.seenVersion = t.version();
+}
+
+void PhysicsService::Impl::FollowBodies() {
+    // Nothing but the step has moved anything since the last sync: only triggers carried by
+    // bodies need to catch up (solid children move inside their body's compound).
+    for (auto& up : colliders) {
+        Collider::Proxy& p = *up;
+        if (!p.body || !p.object) continue;
+        uint64_t version = p.transform->version();
+        if (version == p.seenVersion) continue;
+        PlaceOwnObject(p);
+        p.seenVersion = version;
+    }
 }
 
 void PhysicsService::Impl::Step(float dt) {

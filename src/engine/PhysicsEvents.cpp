@@ -130,7 +130,7 @@ void PhysicsService::Impl::DropPairsOf(const Collider& c) {
 }
 
 void PhysicsService::Impl::AfterStep() {
-    Sync();  // triggers on bodies follow them to where the step left them
+    FollowBodies();
 
     PairSet nowTriggers;
     FindTriggerPairs(nowTriggers);

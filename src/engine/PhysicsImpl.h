@@ -73,6 +73,7 @@ inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q
 
 struct Collider::Proxy {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;         // the collider's own, kept for the sync loop
     size_t slot = 0;                              // index in Impl::colliders
     uint64_t order = 0;                           // joining order: events go out in this order
     ShapeParams params;
@@ -169,6 +170,7 @@ struct PhysicsService::Impl {
     void ApplyRequests(Rigidbody::Body& b);
     btVector3 SweptPosition(const Rigidbody::Body& b, btVector3 from, const btTransform& target);
     void PullBody(Rigidbody::Body& b);
+    void FollowBodies();
     Rigidbody::Body* FindOwner(const Collider& c) const;
     btTransform BodyPoseFromTransform(const Rigidbody::Body& b) const;
     void LocalPose(const Collider::Proxy& p, const Rigidbody::Body& b, Vector3& pos, Quaternion& rot) const;

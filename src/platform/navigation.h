@@ -24,7 +24,10 @@ struct NavMeshHit {
     bool hit = false;
 };
 
-// Walks its object over the navigation mesh towards a destination.
+// Walks its object over the navigation mesh towards a destination, keeping it on the floor.
+// Moving the object's Transform from game code moves the agent there too (a walk goes on from
+// the new place). Disabling the agent, or deactivating its object, takes it off the mesh and
+// drops its walk; it stands still until it is enabled and given a destination again.
 class NavMeshAgent final : public Component {
 public:
     NavMeshAgent();
@@ -34,7 +37,8 @@ public:
     float speed = 3.5f;              // top speed, m/s
     float acceleration = 8.0f;       // m/s²
     float angularSpeed = 120.0f;     // turning, degrees/s (with updateRotation)
-    float stoppingDistance = 0.0f;   // arrival radius when above the built-in 0.05 m
+    float stoppingDistance = 0.0f;   // arrival radius when above the built-in 0.05 m (it then
+                                     // still lands exactly on the destination)
     float radius = 0.3f;
     float height = 1.8f;
     int avoidancePriority = 50;      // 0 most important .. 99 least: the less important give way
@@ -56,7 +60,8 @@ public:
     NavMeshPathStatus pathStatus() const;
     // Along the path to the destination; 0 once arrived or without a path.
     float remainingDistance() const;
-    // Moves the agent to the mesh point nearest position at once and drops its path.
+    // Moves the agent to the mesh point nearest position at once (position itself when it is on
+    // the mesh) and drops its path.
     bool Warp(Vector3 position);
     // Drops the path; the agent stands where it is.
     void ResetPath();

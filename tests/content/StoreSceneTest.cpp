@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/scenes.h"
+#include "platform/settings.h"
 #include "store/ProductBuy.h"
 #include "store/ProductLIst.h"
 #include "support/TestWorld.h"
@@ -56,11 +58,16 @@ protected:
     UIManager* ui = nullptr;
 };
 
-TEST_F(StoreSceneTest, GamePlayBuildsAndRunsWithoutAnError) {
-    LoadStore();
-    Run(3.0f);
-    EXPECT_EQ(SceneManager::GetActiveSceneName(), content::kGamePlayScene);
-    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+TEST_F(StoreSceneTest, GamePlayBuildsAndRunsWithoutAnErrorInTheTutorialAndInNormalPlay) {
+    for (bool tutorialDone : {false, true}) {
+        MakeWorld();
+        if (tutorialDone) Settings::SetInt("tutsDone", 1);
+        LoadStore();
+        Run(10.0f);
+        EXPECT_EQ(SceneManager::GetActiveSceneName(), content::kGamePlayScene);
+        EXPECT_EQ(gm->isTutorial, !tutorialDone);
+        EXPECT_EQ(ErrorLines(), std::vector<std::string>{}) << (tutorialDone ? "normal play" : "tutorial");
+    }
 }
 
 TEST_F(StoreSceneTest, EverySceneFieldOfTheGameControllerIsSet) {
@@ -244,6 +251,32 @@ TEST_F(StoreSceneTest, TheCustomerPoolIsInactiveWalkers) {
     }
 }
 
+TEST_F(StoreSceneTest, AWalkerFromTheStreetReachesEveryShelfUnitTheQueueAndTheExit) {
+    LoadStore();
+    const Vector3 spawn = gm->customerSpawnPose[0]->position();
+    std::vector<std::pair<std::string, Vector3>> targets;
+    for (auto& unit : gm->shelfes)
+        targets.emplace_back(unit->name, unit->GetComponent<ShelfManager>()->shelfPositions[0]->position());
+    auto& queue = gm->cashierInteractableScript->customerPlaceHolderDesk;
+    targets.emplace_back("paying spot", queue[0]->position());
+    targets.emplace_back("last queue spot", queue.back()->position());
+    targets.emplace_back("exit", gm->killNPC[0]->position());
+
+    GameObject& walker = GameObject::Create("Walker");
+    walker.transform().SetPosition(spawn);
+    auto& agent = walker.AddComponent<NavMeshAgent>();
+    agent.speed = 3.0f;
+    for (auto& [name, target] : targets) {
+        ASSERT_TRUE(agent.SetDestination(target)) << name;
+        bool arrived = RunUntil([&] {
+            Vector3 p = walker.transform().position();
+            return p.x == target.x && p.z == target.z;
+        }, 60.0f);
+        EXPECT_TRUE(arrived) << name << ": stopped at " << walker.transform().position().x << ", "
+                             << walker.transform().position().z;
+    }
+}
+
 TEST(StoreCatalogue, HasTheTutorialProductFirstAndSellsAboveCost) {
     engine::World world;
     content::Catalogue catalogue = content::LoadCatalogue(content::DataPath(content::kCatalogueFile));
@@ -342,6 +375,21 @@ TEST_F(StoreSceneTest, BadDataFilesAreLoggedAndNeverCrash) {
         EXPECT_TRUE(Debug::LogContains(c.file)) << c.file;
         EXPECT_FALSE(ErrorLines().empty()) << c.file;
     }
+}
+
+TEST_F(StoreSceneTest, WithoutItsDataFilesTheSceneStillBuildsAndRuns) {
+    testing_support::TempDir emptyData;
+    const char* old = std::getenv("STORE_DATA_DIR");
+    const std::string saved = old ? old : "";
+    setenv("STORE_DATA_DIR", emptyData.path().c_str(), 1);
+    LoadStore();
+    Run(2.0f);
+    if (old) setenv("STORE_DATA_DIR", saved.c_str(), 1);
+    else unsetenv("STORE_DATA_DIR");
+    for (const char* file : {content::kCatalogueFile, content::kFurnitureFile, content::kStoreFile, content::kHudFile})
+        EXPECT_TRUE(Debug::LogContains(emptyData.path() + "/" + file + " is missing")) << file;
+    EXPECT_TRUE(gm->player && gm->cashierInteractableScript && gm->boxPrefab);
+    EXPECT_TRUE(gm->productList && gm->productList->products.empty());
 }
 
 TEST_F(StoreSceneTest, TheSceneChainLeadsFromConsentToGamePlay) {

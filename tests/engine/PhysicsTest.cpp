@@ -142,6 +142,41 @@ TEST_F(PhysicsTest, ColliderOnAChildMovesWithItsBodyAndRests) {
     EXPECT_NEAR(hit.point.y, 0.2f, 0.02f);
 }
 
+TEST_F(PhysicsTest, ColliderParentedUnderABodyTravelsWithItAndStaysWhereItIsLeft) {
+    auto& hand = GameObject::Create("Hand");
+    hand.AddComponent<Rigidbody>().isKinematic = true;
+    auto& slider = hand.AddComponent<Slider>();
+    slider.startX = 0.0f;
+    slider.stopX = 2.0f;
+    auto& box = Crate("Box", {0, 0, 0}, false);
+    auto* collider = box.GetComponent<BoxCollider>();
+    box.transform().SetParent(&hand.transform());
+    EXPECT_EQ(collider->attachedRigidbody(), hand.GetComponent<Rigidbody>()) << "picked up";
+
+    auto found = [](Vector3 at) {
+        auto hits = Physics::OverlapBox(at, {0.1f, 0.1f, 0.1f});
+        return hits.size() == 1 && hits[0]->name() == "Box";
+    };
+    Steps(30);
+    EXPECT_NEAR(box.transform().position().x, 2.0f, 1e-4f);
+    EXPECT_TRUE(found({2, 0, 0})) << "the collider travelled with the body";
+    EXPECT_FALSE(found({0, 0, 0}));
+    auto carried = physics().StaticGeometryList();
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_TRUE(carried[0].kinematic) << "carried by a kinematic body: listed as one that may move";
+
+    box.transform().SetParent(nullptr);
+    EXPECT_EQ(collider->attachedRigidbody(), nullptr) << "put down";
+    slider.SetEnabled(false);
+    hand.transform().SetPosition({-5, 0, 0});
+    Steps(5);
+    EXPECT_NEAR(box.transform().position().x, 2.0f, 1e-4f);
+    EXPECT_TRUE(found({2, 0, 0}));
+    auto statics = physics().StaticGeometryList();
+    ASSERT_EQ(statics.size(), 1u);
+    EXPECT_FALSE(statics[0].kinematic);
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheNearestColliderOnTheMaskWithinTheDistance) {
     // Created this frame, before any physics step: queries see them all the same.
     auto& nearBox = Crate("Near", {0, 0, 5}, false);

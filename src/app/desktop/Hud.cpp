@@ -1,0 +1,311 @@
+#include "app/desktop/Hud.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/desktop/TextLayout.h"
+#include "app/desktop/Video.h"
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/time.h"
+
+namespace desktop {
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// HUD fonts are baked large and drawn smaller; text scaled down stays sharp.
+constexpr float kHudFontPixels = 48.0f;
+constexpr float kUiFontPixels = 18.0f;
+constexpr const char* kCrosshairName = "Crosshair";
+
+ImU32 ToU32(Color c) {
+    auto b = [](float v) { return static_cast<int>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
+}
+
+Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+
+// The nearest control among the object and its parents, when it can't be used now.
+const Selectable* DisabledControlAbove(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent()) {
+        for (auto* s : t->gameObject().GetComponents<Selectable>())
+            if (s->isActiveAndEnabled()) return s->interactable ? nullptr : s;
+        if (t->gameObject().GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+ImFont* LoadFont(const char* path, float pixels, const ImFontConfig* config) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (FILE* f = std::fopen(path, "rb")) {
+        std::fclose(f);
+        return io.Fonts->AddFontFromFileTTF(path, pixels, config, io.Fonts->GetGlyphRangesDefault());
+    }
+    std::fprintf(stderr, "cornershop: the font %s is missing; the HUD uses the built-in one\n", path);
+    ImFontConfig c;
+    c.SizePixels = pixels;
+    return io.Fonts->AddFontDefault(&c);
+}
+
+}  // namespace
+
+bool Hud::Init(SDL_Window* window, void* glContext) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().WindowRounding = 8.0f;
+    ImGui::GetStyle().FrameRounding = 4.0f;
+    ui_ = LoadFont(kFontRegular, kUiFontPixels, nullptr);
+    ImFontConfig big;
+    big.OversampleH = 1;
+    big.OversampleV = 1;
+    regular_ = LoadFont(kFontRegular, kHudFontPixels, &big);
+    bold_ = LoadFont(kFontBold, kHudFontPixels, &big);
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        std::fprintf(stderr, "cornershop: the HUD could not start\n");
+        return false;
+    }
+    initialised_ = true;
+    return true;
+}
+
+void Hud::Shutdown() {
+    if (!initialised_) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    initialised_ = false;
+}
+
+bool Hud::ProcessEvent(const SDL_Event& e) { return ImGui_ImplSDL2_ProcessEvent(&e); }
+bool Hud::WantsMouse() const { return ImGui::GetIO().WantCaptureMouse; }
+bool Hud::WantsKeyboard() const { return ImGui::GetIO().WantCaptureKeyboard; }
+
+unsigned int Hud::atlasTexture() const {
+    return static_cast<unsigned int>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID));
+}
+
+void Hud::BeginFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+}
+
+void Hud::EndFrame() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+namespace {
+struct ImRect {
+    ImVec2 min, max;
+    float width() const { return max.x - min.x; }
+    float height() const { return max.y - min.y; }
+};
+}  // namespace
+
+static ImRect ToIm(const Rect& r, float scale, int screenHeight) {
+    float h = static_cast<float>(screenHeight);
+    return {{r.x / scale, (h - r.y - r.height) / scale}, {(r.x + r.width) / scale, (h - r.y) / scale}};
+}
+
+void Hud::Draw(const HudInput& input, float pixelScale) {
+    pixelScale_ = pixelScale > 0 ? pixelScale : 1.0f;
+    screenHeight_ = Screen::height;
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    bool crosshair = false;
+    std::vector<const Graphic*> players;
+    for (Graphic* g : Ui::DrawOrder()) {
+        if (g->gameObject().name == kCrosshairName) crosshair = true;
+        if (auto* v = g->GetComponent<VideoPlayer>(); v && v->currentFrame()) players.push_back(g);
+        DrawGraphic(dl, *g, input);
+    }
+    DrawVideos(dl, players);
+    DrawCrosshairIfMissing(dl, crosshair);
+    DrawBadges(dl, input);
+}
+
+void Hud::DrawGraphic(ImDrawList& dl, const Graphic& g, const HudInput& input) {
+    if (auto* v = g.GetComponent<VideoPlayer>()) {
+        if (const VideoFrame* frame = v->currentFrame()) {
+            DrawVideoFrame(dl, *frame, *v, regular_, bold_, ImGui::GetIO().DisplaySize);
+            return;
+        }
+    }
+    if (auto* image = dynamic_cast<const Image*>(&g)) DrawImage(dl, *image, input);
+    else if (auto* text = dynamic_cast<const Text*>(&g)) DrawText(dl, *text);
+}
+
+void Hud::DrawImage(ImDrawList& dl, const Image& image, const HudInput& input) {
+    const RectTransform* rt = image.rectTransform();
+    if (!rt) return;
+    ImRect r = ToIm(rt->ScreenRect(), pixelScale_, screenHeight_);
+    if (r.width() <= 0 || r.height() <= 0) return;
+    Color c = image.color;
+    if (image.sprite.color) {
+        Color s = *image.sprite.color;
+        c = {c.r * s.r, c.g * s.g, c.b * s.b, c.a * s.a};
+    }
+    const GameObject& go = image.gameObject();
+    const Button* button = go.GetComponent<Button>();
+    const Slider* slider = go.GetComponent<Slider>();
+    const Joystick* stick = go.GetComponent<Joystick>();
+    if (button || slider) {
+        if (!(button ? button->IsInteractable() : slider->IsInteractable())) {
+            c = Scaled(c, 0.5f);
+            c.a *= 0.6f;
+        } else if (input.hovered == &go) {
+            c = input.pressing ? Scaled(c, 0.8f) : Lighter(c, 0.15f);
+        }
+    }
+    if (c.a <= 0.0f) return;
+    const float shortSide = std::min(r.width(), r.height());
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    bool coversScreen = r.width() >= display.x * 0.95f && r.height() >= display.y * 0.95f;
+    float rounding = coversScreen || shortSide < 6 ? 0.0f : std::min(shortSide * 0.18f, 16.0f);
+
+    if (stick) {
+        ImVec2 centre{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
+        dl.AddCircleFilled(centre, shortSide * 0.5f, ToU32(c), 48);
+        dl.AddCircle(centre, shortSide * 0.5f, ToU32({1, 1, 1, 0.35f * c.a}), 48, 2.0f);
+        return;
+    }
+    // The knob of an on-screen joystick follows its deflection (and the keyboard's).
+    if (const Transform* parent = go.transform().parent()) {
+        if (const Joystick* owner = parent->gameObject().GetComponent<Joystick>()) {
+            ImRect base = ToIm(owner->area() ? owner->area()->ScreenRect() : Rect{}, pixelScale_, screenHeight_);
+            Vector2 d = owner->Direction() + input.keyboardMove;
+            float m = d.magnitude();
+            if (m > 1) d = d / m;
+            float reach = (std::min(base.width(), base.height()) - shortSide) * 0.5f;
+            ImVec2 centre{(r.min.x + r.max.x) * 0.5f + d.x * reach, (r.min.y + r.max.y) * 0.5f - d.y * reach};
+            dl.AddCircleFilled(centre, shortSide * 0.5f, ToU32(c), 40);
+            return;
+        }
+    }
+
+    if (slider) {
+        // Track, the filled part up to the value, and a round handle.
+        float t = Mathf::Clamp01(slider->normalizedValue());
+        float mid = (r.min.y + r.max.y) * 0.5f;
+        float half = std::max(r.height() * 0.2f, 3.0f);
+        dl.AddRectFilled({r.min.x, mid - half}, {r.max.x, mid + half}, ToU32(Scaled(c, 0.45f)), half);
+        float x = r.min.x + r.width() * t;
+        dl.AddRectFilled({r.min.x, mid - half}, {x, mid + half}, ToU32(c), half);
+        dl.AddCircleFilled({x, mid}, r.height() * 0.5f, ToU32(Lighter(c, 0.6f)), 32);
+        return;
+    }
+
+    ImVec2 max = r.max;
+    ImVec2 min = r.min;
+    ImDrawFlags corners = ImDrawFlags_RoundCornersAll;
+    if (image.type == ImageType::Filled) {
+        float f = image.fillAmount();
+        if (f <= 0.0f) return;
+        switch (image.fillMethod) {
+            case FillMethod::Horizontal:
+                max.x = min.x + r.width() * f;
+                if (f < 1.0f) corners = ImDrawFlags_RoundCornersLeft;
+                rounding = std::min(rounding, r.width() * f * 0.5f);
+                break;
+            case FillMethod::Vertical:
+                min.y = max.y - r.height() * f;
+                if (f < 1.0f) corners = ImDrawFlags_RoundCornersBottom;
+                rounding = std::min(rounding, r.height() * f * 0.5f);
+                break;
+            case FillMethod::Radial360: {
+                // Clockwise from the top, as a pie.
+                ImVec2 centre{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
+                const float start = -Mathf::PI * 0.5f;
+                dl.PathLineTo(centre);
+                dl.PathArcTo(centre, shortSide * 0.5f, start, start + 2 * Mathf::PI * f, 48);
+                dl.PathFillConvex(ToU32(c));
+                return;
+            }
+        }
+    }
+    dl.AddRectFilled(min, max, ToU32(c), rounding, corners);
+    if (button) {
+        // A darker lip along the bottom reads as something to press.
+        ImVec2 lip{min.x, max.y - std::max(3.0f, r.height() * 0.06f)};
+        dl.AddRectFilled(lip, max, ToU32(Scaled(c, 0.7f)), rounding, ImDrawFlags_RoundCornersBottom);
+    }
+}
+
+void Hud::DrawText(ImDrawList& dl, const Text& text) {
+    if (text.text.empty() || text.color.a <= 0.0f) return;
+    const RectTransform* rt = text.rectTransform();
+    if (!rt) return;
+    ImRect r = ToIm(rt->ScreenRect(), pixelScale_, screenHeight_);
+    const Canvas* canvas = text.canvas();
+    float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    float size = static_cast<float>(text.fontSize) * scale / pixelScale_;
+    if (size < 1.0f) return;
+    ImFont* font = text.bold ? bold_ : regular_;
+    auto lines = WrapText(font, size, r.width(), text.text);
+    const float lineHeight = size * 1.15f;
+    float blockHeight = lineHeight * static_cast<float>(lines.size());
+    float y = r.min.y + (r.height() - blockHeight) * AlignY(text.alignment);
+    Color c = text.color;
+    if (DisabledControlAbove(text.gameObject())) c.a *= 0.55f;
+    // Light text gets a faint shadow so it reads over the 3D view too.
+    bool light = c.r + c.g + c.b > 1.8f;
+    float shadow = std::max(1.0f, size * 0.05f);
+    for (const TextLine& line : lines) {
+        float x = r.min.x + (r.width() - line.width) * AlignX(text.alignment);
+        if (light)
+            dl.AddText(font, size, {x + shadow, y + shadow}, ToU32({0, 0, 0, 0.35f * c.a}), line.begin, line.end);
+        dl.AddText(font, size, {x, y}, ToU32(c), line.begin, line.end);
+        y += lineHeight;
+    }
+}
+
+void Hud::DrawBadges(ImDrawList& dl, const HudInput& input) {
+    for (const KeyBadge& b : input.badges) {
+        const RectTransform* rt = b.button->GetComponent<RectTransform>();
+        if (!rt) continue;
+        ImRect r = ToIm(rt->ScreenRect(), pixelScale_, screenHeight_);
+        float size = std::clamp(r.height() * 0.22f, 11.0f, 22.0f);
+        ImVec2 textSize = bold_->CalcTextSizeA(size, FLT_MAX, 0, b.key.c_str());
+        float pad = size * 0.3f;
+        ImVec2 min{r.min.x + pad * 0.6f, r.min.y + pad * 0.6f};
+        ImVec2 max{min.x + textSize.x + pad * 2, min.y + textSize.y + pad * 0.8f};
+        dl.AddRectFilled(min, max, IM_COL32(20, 24, 30, 190), size * 0.3f);
+        dl.AddText(bold_, size, {min.x + pad, min.y + pad * 0.4f}, IM_COL32(255, 255, 255, 235), b.key.c_str());
+    }
+}
+
+void Hud::DrawCrosshairIfMissing(ImDrawList& dl, bool sceneHasOne) {
+    if (sceneHasOne) return;
+    ImVec2 c{ImGui::GetIO().DisplaySize.x * 0.5f, ImGui::GetIO().DisplaySize.y * 0.5f};
+    dl.AddCircleFilled(c, 3.5f, IM_COL32(0, 0, 0, 110), 16);
+    dl.AddCircleFilled(c, 2.5f, IM_COL32(255, 255, 255, 230), 16);
+}
+
+void Hud::DrawVideos(ImDrawList& dl, const std::vector<const Graphic*>& drawnPlayers) {
+    // Players that are not part of the HUD show on top of everything.
+    for (VideoPlayer* v : FindObjectsOfType<VideoPlayer>()) {
+        if (!v->isActiveAndEnabled()) continue;
+        const VideoFrame* frame = v->currentFrame();
+        if (!frame) continue;
+        bool drawn = std::any_of(drawnPlayers.begin(), drawnPlayers.end(),
+                                 [v](const Graphic* g) { return &g->gameObject() == &v->gameObject(); });
+        if (!drawn) DrawVideoFrame(dl, *frame, *v, regular_, bold_, ImGui::GetIO().DisplaySize);
+    }
+}
+
+}  // namespace desktop

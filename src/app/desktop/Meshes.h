@@ -1,0 +1,42 @@
+#pragma once
+// The unit primitives the scene's mesh renderers name, built once on the GPU: Cube 1 × 1 × 1,
+// Sphere of diameter 1, Capsule and Cylinder 1 wide and 2 tall, Plane 10 × 10 facing up, Quad
+// 1 × 1 facing -z, all centred on the origin.
+
+#include <array>
+
+#include "app/desktop/Gl.h"
+#include "platform/rendering.h"
+
+namespace desktop {
+
+struct Mesh {
+    GLuint vao = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+};
+
+inline constexpr int kPrimitiveCount = 6;
+
+// What each drawn copy of a mesh carries (vertex attributes 2 ... 10).
+struct InstanceData {
+    float model[16];   // world matrix, column-major (attributes 2-5)
+    float normal[9];   // normal matrix, row by row (attributes 6-8)
+    float colour[4];   // attribute 9
+    float emission[4]; // attribute 10; w > 0.5 marks unlit drawing
+};
+
+class Meshes {
+public:
+    // Vertex layout: attribute 0 position, 1 normal; `instanceBuffer` holds InstanceData for
+    // attributes 2 ... 10 of every mesh's vertex array.
+    void Build(GLuint instanceBuffer);
+    void Release();
+    const Mesh& Get(engine::PrimitiveType shape) const { return meshes_[static_cast<int>(shape)]; }
+
+private:
+    std::array<Mesh, kPrimitiveCount> meshes_{};
+};
+
+}  // namespace desktop

@@ -1,0 +1,453 @@
+// The 3D view: camera, sky, lit meshes and outlines. Particles and world labels are in their own
+// files.
+
+#include "app/desktop/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Presentation.h"
+
+namespace desktop {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColour;
+layout(location = 10) in vec4 iEmission;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColour;
+out vec4 vEmission;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(mat3(iNormal0, iNormal1, iNormal2)) * aNormal;
+    vColour = iColour;
+    vEmission = iEmission;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColour;
+in vec4 vEmission;
+uniform vec3 uSunDirection;   // the way the sunlight travels
+uniform vec3 uSunColour;      // colour times intensity
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColour;
+uniform vec2 uFog;            // start and end distance
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];  // xyz, range
+uniform vec3 uPointColour[8];
+out vec4 fragColour;
+void main() {
+    if (vEmission.w > 0.5) { fragColour = vColour; return; }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toSun = -uSunDirection;
+    float lambert = max(dot(n, toSun), 0.0);
+    // A little more light from above than from below, so faces the sun misses keep their shape.
+    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColour * lambert;
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 l = uPointPosition[i].xyz - vWorld;
+        float d = length(l);
+        float fall = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
+        light += uPointColour[i] * fall * fall * max(dot(n, l / max(d, 1e-4)), 0.0);
+    }
+    vec3 view = normalize(uCameraPosition - vWorld);
+    vec3 halfway = normalize(toSun + view);
+    float specular = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) * 0.12 : 0.0;
+    vec3 colour = vColour.rgb * light + uSunColour * specular + vEmission.rgb;
+    float fog = clamp((length(uCameraPosition - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) * 0.6;
+    fragColour = vec4(mix(colour, uFogColour, fog), vColour.a);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    // One triangle over the whole screen.
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTan;            // tan(fov / 2) × aspect, tan(fov / 2)
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+out vec4 fragColour;
+void main() {
+    vec3 d = normalize(uForward + vNdc.x * uTan.x * uRight + vNdc.y * uTan.y * uUp);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.5)) : mix(uHorizon, uBottom, pow(-d.y, 0.35));
+    float s = max(dot(d, -uSunDirection), 0.0);
+    c += uSunColour * (smoothstep(0.9990, 0.9996, s) * 0.8 + pow(s, 48.0) * 0.25);
+    fragColour = vec4(c, 1.0);
+}
+)";
+
+const char* const kOutlineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 9) in vec4 iColour;
+uniform mat4 uViewProjection;
+uniform vec2 uViewport;
+uniform float uWidth;        // pixels; 0 draws the shape itself (the stencil mask)
+out vec4 vColour;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 c0 = uViewProjection * model * vec4(aPosition, 1.0);
+    // Push each vertex away from the shape's centre on the screen, by the same pixels everywhere.
+    vec4 c1 = uViewProjection * model * vec4(aPosition * 1.05, 1.0);
+    vec2 d = c1.xy / max(c1.w, 1e-4) - c0.xy / max(c0.w, 1e-4);
+    if (length(d) > 1e-6) d = normalize(d);
+    c0.xy += d * uWidth * 2.0 / uViewport * c0.w;
+    vColour = iColour;
+    gl_Position = c0;
+}
+)";
+
+const char* const kOutlineFragment = R"(#version 330 core
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
+)";
+
+Color TextureColour(const Texture& t) {
+    // A flat or gradient description paints the mesh in its middle colour; file textures are not
+    // loaded and leave the material colour alone.
+    if (!t || !t.file.empty()) return Color::white();
+    return t.horizon;
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void Uniform3(GLuint program, const char* name, Vector3 v) { glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z); }
+void Uniform3(GLuint program, const char* name, Color c) { glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b); }
+
+struct SunLight {
+    Vector3 direction{0.3f, -1.0f, 0.4f};
+    Color colour = Color::black();
+};
+
+SunLight Sun() {
+    SunLight s;
+    s.direction = s.direction.normalized();
+    Light* light = RenderSettings::sun();
+    if (light && light->isActiveAndEnabled()) {
+        s.direction = light->transform().forward().normalized();
+        float k = std::max(light->intensity, 0.0f);
+        s.colour = {light->color.r * k, light->color.g * k, light->color.b * k, 1};
+    }
+    return s;
+}
+
+Texture SkyTexture() {
+    Material sky = RenderSettings::skybox();
+    return sky.GetTexture(kSkyTextureProperty);
+}
+
+}  // namespace
+
+bool Renderer::Init() {
+    meshProgram_ = BuildProgram("mesh", kMeshVertex, kMeshFragment);
+    skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment);
+    outlineProgram_ = BuildProgram("outline", kOutlineVertex, kOutlineFragment);
+    if (!meshProgram_ || !skyProgram_ || !outlineProgram_) return false;
+    glGenBuffers(1, &instanceBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, 1024 * sizeof(InstanceData), nullptr, GL_STREAM_DRAW);
+    meshes_.Build(instanceBuffer_);
+    glGenVertexArrays(1, &emptyVao_);
+    return InitParticles() && InitLabels();
+}
+
+void Renderer::Release() {
+    meshes_.Release();
+    for (GLuint* p : {&meshProgram_, &skyProgram_, &outlineProgram_, &particleProgram_, &labelProgram_})
+        if (*p) glDeleteProgram(*p), *p = 0;
+    for (GLuint* b : {&instanceBuffer_, &particleBuffer_, &labelBuffer_})
+        if (*b) glDeleteBuffers(1, b), *b = 0;
+    for (GLuint* v : {&emptyVao_, &particleVao_, &labelVao_})
+        if (*v) glDeleteVertexArrays(1, v), *v = 0;
+}
+
+void Renderer::SetUpView(int width, int height) {
+    View v;
+    v.aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+    Camera* cam = Camera::main();
+    if (!cam) {
+        auto all = Camera::allCameras();
+        if (!all.empty()) cam = all.front();
+    }
+    if (cam) {
+        v.position = cam->transform().position();
+        v.rotation = cam->transform().rotation();
+        v.fieldOfView = Mathf::Clamp(cam->fieldOfView, 1.0f, 179.0f);
+        v.nearPlane = std::max(cam->nearClipPlane, 0.01f);
+        v.farPlane = std::max(cam->farClipPlane, v.nearPlane + 1.0f);
+        v.fromScene = true;
+    } else {
+        // A scene without a camera still shows something: a view over the origin.
+        v.position = {0, 8, -14};
+        v.rotation = Quaternion::LookRotation((Vector3{0, 0, 0} - v.position).normalized());
+    }
+    v.view = Mat4::View(v.position, v.rotation);
+    v.projection = Mat4::Perspective(v.fieldOfView, v.aspect, v.nearPlane, v.farPlane);
+    v.viewProjection = v.projection * v.view;
+    view_ = v;
+}
+
+void Renderer::SweepScene(Sweep& sweep) const {
+    sweep.outlines.clear();
+    sweep.particles.clear();
+    sweep.labels.clear();
+    for (GameObject* go : AllGameObjects()) {
+        if (!go->activeInHierarchy()) continue;
+        for (auto& c : go->components()) {
+            Component* comp = c.get();
+            if (!comp->isActiveAndEnabled()) continue;
+            if (auto* o = dynamic_cast<Outline*>(comp)) {
+                sweep.outlines.push_back(o);
+            } else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) {
+                if (p->isPlaying() || p->isPaused()) sweep.particles.push_back(p);
+            } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+                if (!g->canvas()) sweep.labels.push_back(g);
+            }
+        }
+    }
+}
+
+void Renderer::Render(int width, int height) {
+    stats_ = {};
+    SetUpView(width, height);
+    SweepScene(sweep_);
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    Camera* cam = Camera::main();
+    Texture sky = SkyTexture();
+    bool drawSky = (!cam || cam->clearFlags == CameraClearFlags::Skybox) && static_cast<bool>(sky);
+    Color clear = cam ? cam->backgroundColor : Color(0.19f, 0.30f, 0.47f, 1.0f);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (drawSky) DrawSky();
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our meshes wind outwards in a left-handed world, which GL sees as clockwise.
+    glFrontFace(GL_CW);
+    DrawMeshes();
+    DrawOutlines(sweep_, width, height);
+    DrawParticles(sweep_, height);
+    DrawLabels(sweep_);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawSky() {
+    Texture sky = SkyTexture();
+    SunLight sun = Sun();
+    glUseProgram(skyProgram_);
+    Uniform3(skyProgram_, "uRight", view_.rotation * Vector3::right());
+    Uniform3(skyProgram_, "uUp", view_.rotation * Vector3::up());
+    Uniform3(skyProgram_, "uForward", view_.rotation * Vector3::forward());
+    float t = std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    glUniform2f(glGetUniformLocation(skyProgram_, "uTan"), t * view_.aspect, t);
+    Color top = sky.top, horizon = sky.horizon, bottom = sky.bottom;
+    if (!sky.cube) top = horizon = bottom = TextureColour(sky);
+    Uniform3(skyProgram_, "uTop", top);
+    Uniform3(skyProgram_, "uHorizon", horizon);
+    Uniform3(skyProgram_, "uBottom", bottom);
+    Uniform3(skyProgram_, "uSunDirection", sun.direction);
+    Uniform3(skyProgram_, "uSunColour", sun.colour);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount], const MeshRenderer& r,
+                           const Color* overrideColour) {
+    Mat4 model = WorldMatrix(r.transform()) * Mat4::TRS(r.center, Quaternion::identity(), r.size);
+    InstanceData d;
+    std::copy(model.m, model.m + 16, d.model);
+    model.NormalMatrix(d.normal);
+    Color c = Color::white();
+    Color emission = Color::black();
+    bool unlit = false;
+    if (overrideColour) {
+        c = *overrideColour;
+        unlit = true;
+    } else if (!r.materials.empty()) {
+        const Material& m = r.materials.front();
+        c = Multiply(m.color(), TextureColour(m.mainTexture()));
+        emission = m.emissionColor();
+    }
+    d.colour[0] = c.r, d.colour[1] = c.g, d.colour[2] = c.b, d.colour[3] = c.a;
+    d.emission[0] = emission.r, d.emission[1] = emission.g, d.emission[2] = emission.b;
+    d.emission[3] = unlit ? 1.0f : 0.0f;
+    batches[static_cast<int>(r.shape)].push_back(d);
+}
+
+void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount]) {
+    for (int i = 0; i < kPrimitiveCount; ++i) {
+        auto& list = batches[i];
+        if (list.empty()) continue;
+        const Mesh& mesh = meshes_.Get(static_cast<PrimitiveType>(i));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        // Orphan the buffer each time, so the driver never waits for the previous draw.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(InstanceData)), list.data(),
+                     GL_STREAM_DRAW);
+        glBindVertexArray(mesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(list.size()));
+    }
+}
+
+void Renderer::DrawMeshes() {
+    for (auto& b : opaque_) b.clear();
+    for (auto& b : transparent_) b.clear();
+    for (MeshRenderer* r : Presentation().renderers()) {
+        if (!r->isActiveAndEnabled()) continue;
+        float alpha = r->materials.empty() ? 1.0f : r->materials.front().color().a;
+        AddInstance(alpha < 0.999f ? transparent_ : opaque_, *r, nullptr);
+        ++stats_.meshes;
+    }
+
+    SunLight sun = Sun();
+    Texture sky = SkyTexture();
+    Color fog = sky ? sky.horizon : Color::gray();
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
+    Uniform3(meshProgram_, "uSunDirection", sun.direction);
+    Uniform3(meshProgram_, "uSunColour", sun.colour);
+    Uniform3(meshProgram_, "uAmbient", RenderSettings::ambientLight());
+    Uniform3(meshProgram_, "uCameraPosition", view_.position);
+    Uniform3(meshProgram_, "uFogColour", fog);
+    glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), view_.farPlane * 0.25f, view_.farPlane);
+
+    float positions[kMaxPointLights * 4] = {};
+    float colours[kMaxPointLights * 3] = {};
+    int points = 0;
+    for (Light* l : Presentation().lights()) {
+        if (points == kMaxPointLights) break;
+        if (l->type == LightType::Directional || !l->isActiveAndEnabled()) continue;
+        Vector3 p = l->transform().position();
+        positions[points * 4 + 0] = p.x, positions[points * 4 + 1] = p.y, positions[points * 4 + 2] = p.z;
+        positions[points * 4 + 3] = std::max(l->range, 0.01f);
+        float k = std::max(l->intensity, 0.0f);
+        colours[points * 3 + 0] = l->color.r * k, colours[points * 3 + 1] = l->color.g * k;
+        colours[points * 3 + 2] = l->color.b * k;
+        ++points;
+    }
+    glUniform1i(glGetUniformLocation(meshProgram_, "uPointCount"), points);
+    glUniform4fv(glGetUniformLocation(meshProgram_, "uPointPosition"), kMaxPointLights, positions);
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uPointColour"), kMaxPointLights, colours);
+
+    glDisable(GL_BLEND);
+    DrawBatches(opaque_);
+
+    // See-through meshes after the solid ones, farthest first, without writing depth.
+    bool anyTransparent = false;
+    for (auto& list : transparent_) {
+        if (list.empty()) continue;
+        anyTransparent = true;
+        Vector3 eye = view_.position;
+        std::sort(list.begin(), list.end(), [eye](const InstanceData& a, const InstanceData& b) {
+            auto d = [eye](const InstanceData& x) {
+                Vector3 p{x.model[12], x.model[13], x.model[14]};
+                return (p - eye).sqrMagnitude();
+            };
+            return d(a) > d(b);
+        });
+    }
+    if (anyTransparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawBatches(transparent_);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+}
+
+void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
+    if (sweep.outlines.empty()) return;
+    glUseProgram(outlineProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(outlineProgram_, "uViewProjection"), 1, GL_FALSE,
+                       view_.viewProjection.m);
+    glUniform2f(glGetUniformLocation(outlineProgram_, "uViewport"), static_cast<float>(width),
+                static_cast<float>(height));
+    GLint widthLocation = glGetUniformLocation(outlineProgram_, "uWidth");
+    glEnable(GL_STENCIL_TEST);
+    glDepthMask(GL_FALSE);
+    for (const Outline* o : sweep.outlines) {
+        for (auto& b : scratch_) b.clear();
+        Color colour = o->outlineColor;
+        for (MeshRenderer* r : o->gameObject().GetComponentsInChildren<MeshRenderer>())
+            if (r->isActiveAndEnabled()) AddInstance(scratch_, *r, &colour);
+        bool any = std::any_of(std::begin(scratch_), std::end(scratch_), [](auto& v) { return !v.empty(); });
+        if (!any) continue;
+        ++stats_.outlined;
+        // The object's own pixels go into the stencil; the grown copy then shows only around them.
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glUniform1f(widthLocation, 0.0f);
+        DrawBatches(scratch_);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glUniform1f(widthLocation, std::max(o->outlineWidth, 0.5f));
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        DrawBatches(scratch_);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+}
+
+}  // namespace desktop

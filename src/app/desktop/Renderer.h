@@ -1,0 +1,92 @@
+#pragma once
+// The 3D view: draws what the scene model holds from the main camera. The sky gradient from the
+// skybox material's "_Tex" texture, every enabled mesh renderer as its primitive, lit by the sun
+// and the ambient colour (and a few point lights), outlines, particles and the labels that stand
+// in the world. It only reads the scene; it never changes it.
+
+#include <cstdint>
+#include <vector>
+
+#include "app/desktop/Gl.h"
+#include "app/desktop/Meshes.h"
+#include "platform/object.h"
+#include "platform/rendering.h"
+#include "platform/ui.h"
+
+struct ImFont;
+
+namespace desktop {
+
+// The camera the frame is drawn from.
+struct View {
+    Mat4 view, projection, viewProjection;
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    float fieldOfView = 60, aspect = 16.0f / 9.0f, nearPlane = 0.1f, farPlane = 500;
+    bool fromScene = false;  // false: no camera in the scene, a default view over the origin
+};
+
+// What one frame drew, for the benchmark and the tests.
+struct RenderStats {
+    int meshes = 0;
+    int outlined = 0;
+    int particles = 0;
+    int labels = 0;
+};
+
+class Renderer {
+public:
+    // Needs a current GL 3.3 context. False (with a message) when a shader fails.
+    bool Init();
+    void Release();
+
+    // The font whose atlas the world labels use (the HUD's font, once its atlas exists).
+    void SetLabelFont(ImFont* font, GLuint atlasTexture) {
+        labelFont_ = font;
+        labelAtlas_ = atlasTexture;
+    }
+
+    // Draws the scene into the bound framebuffer of width × height pixels.
+    void Render(int width, int height);
+    const RenderStats& stats() const { return stats_; }
+    const View& view() const { return view_; }
+
+private:
+    // What one walk over the scene's objects found this frame.
+    struct Sweep {
+        std::vector<const engine::Outline*> outlines;
+        std::vector<const engine::ParticleSystem*> particles;
+        std::vector<const engine::Graphic*> labels;  // texts and images outside any canvas
+    };
+    void SweepScene(Sweep& sweep) const;
+    bool InitParticles();
+    bool InitLabels();
+    void SetUpView(int width, int height);
+    void DrawSky();
+    void DrawMeshes();
+    void DrawOutlines(const Sweep& sweep, int width, int height);
+    void DrawParticles(const Sweep& sweep, int height);
+    void DrawLabels(const Sweep& sweep);
+    void AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount], const engine::MeshRenderer& r,
+                     const engine::Color* overrideColour);
+    void DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount]);
+
+    Meshes meshes_;
+    GLuint instanceBuffer_ = 0;
+    GLuint meshProgram_ = 0, skyProgram_ = 0, outlineProgram_ = 0, particleProgram_ = 0, labelProgram_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint particleVao_ = 0, particleBuffer_ = 0;
+    GLuint labelVao_ = 0, labelBuffer_ = 0;
+    ImFont* labelFont_ = nullptr;
+    GLuint labelAtlas_ = 0;
+    View view_;
+    RenderStats stats_;
+    std::vector<InstanceData> opaque_[kPrimitiveCount];
+    std::vector<InstanceData> transparent_[kPrimitiveCount];
+    std::vector<InstanceData> scratch_[kPrimitiveCount];
+    Sweep sweep_;
+    std::vector<float> particleVertices_;
+    std::vector<float> labelVertices_;
+};
+
+}  // namespace desktop
