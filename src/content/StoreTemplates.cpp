@@ -181,9 +181,9 @@ void BuildCustomer(GameObject& root) {
     BuildFigure(root, {0.3f, 0.5f, 0.8f, 1});
     // 2: the basket; slots 0 to 2 for the products, 3 its filled look.
     GameObject& basket = Child(root, "Basket", {0.32f, 0.8f, 0.15f});
-    Box(basket, "Slot 1", {-0.08f, 0.08f, 0}, {0.01f, 0.01f, 0.01f}, Color::clear());
-    Box(basket, "Slot 2", {0, 0.08f, 0}, {0.01f, 0.01f, 0.01f}, Color::clear());
-    Box(basket, "Slot 3", {0.08f, 0.08f, 0}, {0.01f, 0.01f, 0.01f}, Color::clear());
+    Child(basket, "Slot 1", {-0.08f, 0.08f, 0});
+    Child(basket, "Slot 2", {0, 0.08f, 0});
+    Child(basket, "Slot 3", {0.08f, 0.08f, 0});
     Box(basket, "Filled", {0, 0.1f, 0}, {0.28f, 0.06f, 0.18f}, {0.9f, 0.5f, 0.2f, 1}).SetActive(false);
     Box(basket, "Frame", {0, 0, 0}, {0.32f, 0.18f, 0.22f}, {0.8f, 0.1f, 0.1f, 1});
     // 3 and 4: what the customer holds out to pay, found by a tap.

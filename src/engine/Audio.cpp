@@ -48,7 +48,7 @@ void AudioSource::Play() {
     paused_ = false;
     startedAt_ = RealNow();
     playLength_ = clip.duration() / std::max(pitch, 0.01f);
-    Presentation().Record({0, name(), clip.name, Time::frameCount, mute, Mathf::Clamp01(volume), false, loop});
+    Presentation().Record({0, name(), clip.name, Time::frameCount, mute, Mathf::Clamp01(volume), false, loop}, clip);
 }
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
@@ -60,7 +60,7 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     double end = RealNow() + oneShot.duration() / std::max(pitch, 0.01f);
     oneShotsEnd_ = std::max(oneShotsEnd_, end);
     Presentation().Record({0, name(), oneShot.name, Time::frameCount, mute,
-                           Mathf::Clamp01(volume) * std::max(0.0f, volumeScale), true, false});
+                           Mathf::Clamp01(volume) * std::max(0.0f, volumeScale), true, false}, oneShot);
 }
 
 void AudioSource::Stop() {

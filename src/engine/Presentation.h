@@ -36,6 +36,17 @@ public:
 
     // Audio --------------------------------------------------------------------------------
     void Record(PlayedSound sound);
+    // Records a play and keeps its clip by name, so the desktop front end can synthesise it.
+    void Record(PlayedSound sound, const AudioClip& clip) {
+        auto it = playedClips_.find(clip.name);
+        if (it == playedClips_.end() || !(it->second == clip)) playedClips_.insert_or_assign(clip.name, clip);
+        Record(std::move(sound));
+    }
+    // The clip last played under that name, or null.
+    const AudioClip* PlayedClip(const std::string& name) const {
+        auto it = playedClips_.find(name);
+        return it == playedClips_.end() ? nullptr : &it->second;
+    }
     const std::vector<PlayedSound>& recorded() const { return recorded_; }
     void ClearRecorded() { recorded_.clear(); }
     float listenerVolume = 1.0f;
@@ -54,6 +65,7 @@ private:
     std::unordered_map<const MeshRenderer*, size_t> rendererSlot_;
     std::vector<PlayedSound> recorded_;
     uint64_t soundSequence_ = 0;
+    std::unordered_map<std::string, AudioClip> playedClips_;
     DeviceProfile device_;
     bool deviceChosen_ = false;
     std::string wantedProfile_;

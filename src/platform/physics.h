@@ -110,8 +110,10 @@ public:
     void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
     // The same with the force given in the body's own frame.
     void AddRelativeForce(Vector3 force, ForceMode mode = ForceMode::Force);
-    // A kinematic body moves to the position during the next step (pushing dynamic bodies in its
-    // way); a dynamic body is teleported there at the start of the next step, keeping its speed.
+    // A kinematic body moves to the position during the next step, pushing dynamic bodies in its
+    // way. A dynamic body is moved there at the start of the next step, keeping its velocity; it
+    // stops at static and kinematic colliders in the way and slides along them (so a walker does
+    // not sink into walls), and pushes dynamic ones aside.
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
 
