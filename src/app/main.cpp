@@ -9,6 +9,9 @@
 #include <string>
 
 #include "app/Headless.h"
+#if STORE_HAS_DESKTOP
+#include "app/desktop/Desktop.h"
+#endif
 
 int main(int argc, char** argv) {
     app::RunOptions opts;
@@ -25,14 +28,32 @@ int main(int argc, char** argv) {
     cli.add_flag("--verbose", opts.verbose, "Show every log line on the console");
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");
     cli.add_option("--dump", opts.dump, "Write the run's state (settings, save files, scene) to this JSON file at the end");
+#if STORE_HAS_DESKTOP
+    app::DesktopOptions desktop;
+    cli.add_option("--screenshot", desktop.screenshot,
+                   "Run --seconds of game time (default 2) offscreen and save the last frame as this PNG");
+    cli.add_option("--bench-frames", desktop.benchFrames, "Time drawing this many frames offscreen, print the figures")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--width", desktop.width, "Window width in pixels (default 1280)")->check(CLI::Range(64, 16384));
+    cli.add_option("--height", desktop.height, "Window height in pixels (default 720)")->check(CLI::Range(64, 16384));
+    cli.add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 switches)");
+#endif
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+#if STORE_HAS_DESKTOP
+    if (!opts.headless) {
+        int code = app::RunDesktop(opts, desktop);
+        if (code != app::kNoWindow) return code;
+        opts.headless = true;
+    }
+#else
     if (!opts.headless) {
         std::fprintf(stderr, "cornershop: this build has no desktop front end; running headless\n");
         opts.headless = true;
     }
+#endif
     return app::RunHeadless(opts);
 }

@@ -24,6 +24,7 @@ struct AudioTone {
     float start = 0.0f;          // seconds into the clip
     float duration = 0.1f;       // seconds
     float gain = 0.5f;           // 0 ... 1
+    bool operator==(const AudioTone&) const = default;
 };
 
 // A sound. Clips are small values; a clip without a name is "none".

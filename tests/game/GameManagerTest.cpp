@@ -8,6 +8,7 @@
 
 #include "ads/MyAdsFunctions.h"
 #include "game/GameManager.h"
+#include "game/SelfPosition.h"
 #include "npc/Cashier.h"
 #include "npc/CashierStanding.h"
 #include "platform/files.h"
@@ -273,8 +274,8 @@ TEST_F(GameManagerTest, SaveFilesAreWrittenInTheirExactForm) {
     gm->clockTimer = 12.5f;
     gm->player->transform().SetPosition({1.5f, 0.25f, -3});
     gm->SaveData();
-    EXPECT_EQ(ReadFile(dir.file("playerFile.json")),
-              R"({"position":{"x":1.5,"y":0.25,"z":-3.0},"hours":9.0,"minutes":12.5,"days":1})");
+    const std::string golden = std::string(STORE_TEST_DATA_DIR) + "/save/";
+    EXPECT_EQ(ReadFile(dir.file("playerFile.json")), ReadFile(golden + "playerFile.json"));
 
     auto& box = GameObject::Create("box");
     box.transform().SetPosition({0.1f, 0, 2});
@@ -283,11 +284,7 @@ TEST_F(GameManagerTest, SaveFilesAreWrittenInTheirExactForm) {
     rack.transform().SetPosition({3, 0, 4});
     rack.transform().SetEulerAngles({0, 90, 0});
     gm->SaveInstantiatedObject(nullptr, "Rack Small Ad(Clone)", 0, &rack);
-    std::string expected =
-        R"({"instantiatedObjects":[)"
-        R"({"prefabName":"BBQ Pringles1","position":{"x":0.1,"y":0.0,"z":2.0},"rotation":{"x":0.0,"y":0.0,"z":0.0,"w":1.0},"quantity":9},)"
-        R"({"prefabName":"Rack Small","position":{"x":3.0,"y":0.0,"z":4.0},"rotation":{"x":0.0,"y":0.7071068,"z":0.0,"w":0.7071068},"quantity":0}]})";
-    EXPECT_EQ(ReadFile(dir.file("gamedata.json")), expected);
+    EXPECT_EQ(ReadFile(dir.file("gamedata.json")), ReadFile(golden + "gamedata.json"));
 }
 
 TEST_F(GameManagerTest, RemovingABoxDropsTheLastRecordOfItsNameAndFurnitureAlsoMatchesX) {
@@ -389,6 +386,37 @@ TEST_F(GameManagerTest, DamagedGameDataIsKeptAsideAndTheStoreStartsEmpty) {
     auto& box = GameObject::Create("box");
     gm->SaveInstantiatedObject(nullptr, "BBQ Pringles1", 9, &box);
     EXPECT_EQ(gm->LoadGameData().instantiatedObjects.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class SelfPositionTest : public WorldTest {
+protected:
+    GameObject& BuiltInRack() {
+        auto& rack = GameObject::Create("Rack Built In");
+        rack.transform().SetPosition({-4, 0, 3});
+        rack.AddComponent<ShelfManager>();
+        rack.AddComponent<SelfPosition>();
+        return rack;
+    }
+};
+
+TEST_F(SelfPositionTest, BuiltInPieceStaysWhereTheSceneHasItUntilMovedThenComesBackThere) {
+    auto& rack = BuiltInRack();
+    EXPECT_EQ(rack.transform().position(), (Vector3{-4, 0, 3})) << "no file yet";
+    EXPECT_FALSE(Files::Exists(dir.file("selfdata.json")));
+
+    rack.transform().SetPosition({2.5f, 0, -1});
+    rack.transform().SetEulerAngles({0, 180, 0});
+    rack.GetComponent<SelfPosition>()->SaveInstantiatedObject();
+    EXPECT_EQ(ReadFile(dir.file("selfdata.json")), ReadFile(std::string(STORE_TEST_DATA_DIR) + "/save/selfdata.json"));
+
+    MakeWorld();
+    auto& again = BuiltInRack();
+    EXPECT_EQ(again.transform().position(), (Vector3{2.5f, 0, -1}));
+    EXPECT_NEAR(again.transform().eulerAngles().y, 180.0f, 0.01f);
 }
 
 }  // namespace
