@@ -11,7 +11,10 @@
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
+#include "player/FirstPersonLook.h"
+#include "player/FirstPersonMovement.h"
 #include "player/PlayerInteract.h"
+#include "player/Zoom.h"
 #include "world/DoorBehaviour.h"
 #include "world/InteractableObjects.h"
 
@@ -273,6 +276,7 @@ GameObject& BuildPlayer(Fields& store) {
     body.freezeRotation = true;
     body.constraints = RigidbodyConstraints::FreezeRotation;
     player.AddComponent<PlayerInteract>();
+    player.AddComponent<FirstPersonMovement>();
     auto& steps = player.AddComponent<AudioSource>();
     steps.playOnAwake = false;
 
@@ -282,6 +286,8 @@ GameObject& BuildPlayer(Fields& store) {
     cam.tag = kMainCameraTag;
     cam.AddComponent<Camera>().fieldOfView = 60.0f;
     cam.AddComponent<AudioListener>();
+    cam.AddComponent<FirstPersonLook>();
+    cam.AddComponent<Zoom>();
     Child(cam, "PlaceHolder", {0, -0.35f, 0.75f});
     // 1: the proximity trigger that lights up nearby objects.
     GameObject& near = Child(player, "OutlineTrigger", {0, 1.0f, 0});

@@ -16,7 +16,9 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
+#include "player/FirstPersonLook.h"
 #include "player/PlayerInteract.h"
+#include "player/UI_Drag_New.h"
 #include "store/ProductLIst.h"
 #include "store/StoreHandling.h"
 #include "world/InteractableObjects.h"
@@ -288,6 +290,24 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
         }
 }
 
+// The HUD's full-screen look surface turns the player's view when dragged.
+void WireLookSurface(GameObject& hud, GameObject& player) {
+    Transform* surface = nullptr;
+    std::vector<Transform*> stack{&hud.transform()};
+    while (!stack.empty() && !surface) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->gameObject().name == "LookSurface") surface = t;
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+    if (!surface) {
+        Debug::LogError("Content: the HUD has no LookSurface; the view cannot be turned");
+        return;
+    }
+    auto& drag = surface->gameObject().AddComponent<UI_Drag_New>();
+    drag.FPL = player.GetComponentInChildren<FirstPersonLook>(true);
+}
+
 }  // namespace
 
 StoreContent RegisterStoreContent() {
@@ -429,6 +449,7 @@ void BuildStoreScene() {
     ui.audioSource = &hudAudio;
     ui.ProductLIst = gm.productList;
     BuildHud(DataPath(kHudFile), hud, ui, gm);
+    WireLookSurface(hud, player);
     if (auto* handling = hud.GetComponentInChildren<StoreHandling>(true)) gm._storeHandling = handling;
     else Debug::LogError("Content: the HUD has no StoreHandling for the computer's panel");
 }

@@ -149,7 +149,9 @@ bool Application::QuitRequested() {
     auto* s = Scenes();
     return s && s->quitRequested;
 }
-void Application::SendPause(bool paused) {
+namespace {
+// Calls fn on every active, enabled component, on a copy of the lists (handlers may change them).
+void ForEachLiveComponent(const std::function<void(Component&)>& fn) {
     World* w = World::Current();
     if (!w) return;
     auto objects = w->objects();
@@ -157,19 +159,16 @@ void Application::SendPause(bool paused) {
         if (!go->activeInHierarchy()) continue;
         auto comps = go->components();
         for (auto& c : comps)
-            if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+            if (c->isActiveAndEnabled()) fn(*c);
     }
 }
+}  // namespace
+
+void Application::SendPause(bool paused) {
+    ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
 void Application::SendQuit() {
-    World* w = World::Current();
-    if (!w) return;
-    auto objects = w->objects();
-    for (GameObject* go : objects) {
-        if (!go->activeInHierarchy()) continue;
-        auto comps = go->components();
-        for (auto& c : comps)
-            if (c->isActiveAndEnabled()) c->OnApplicationQuit();
-    }
+    ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
 }
 std::string Application::persistentDataPath() { return Files::PersistentDataPath(); }
 std::string Application::platform() { return "Desktop"; }

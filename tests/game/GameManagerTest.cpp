@@ -409,7 +409,7 @@ TEST_F(SelfPositionTest, BuiltInPieceStaysWhereTheSceneHasItUntilMovedThenComesB
     EXPECT_FALSE(Files::Exists(dir.file("selfdata.json")));
 
     rack.transform().SetPosition({2.5f, 0, -1});
-    rack.transform().SetEulerAngles({0, 180, 0});
+    rack.transform().SetRotation(Quaternion(0, 1, 0, 0));  // half a turn
     rack.GetComponent<SelfPosition>()->SaveInstantiatedObject();
     EXPECT_EQ(ReadFile(dir.file("selfdata.json")), ReadFile(std::string(STORE_TEST_DATA_DIR) + "/save/selfdata.json"));
 

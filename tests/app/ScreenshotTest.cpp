@@ -1,0 +1,264 @@
+// The desktop front end as a player sees it: the built game takes screenshots under the test's
+// display, and the pictures are checked where the sky, the floor and the HUD must be.
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::TempDir;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+int Distance(Rgb a, Rgb b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+std::string Show(Rgb c) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    return buf;
+}
+
+Rgb FromHex(const std::string& hex) {
+    Rgb c;
+    if (hex.size() >= 7 && hex[0] == '#') {
+        c.r = std::stoi(hex.substr(1, 2), nullptr, 16);
+        c.g = std::stoi(hex.substr(3, 2), nullptr, 16);
+        c.b = std::stoi(hex.substr(5, 2), nullptr, 16);
+    }
+    return c;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    static Picture Load(const std::string& path) {
+        Picture p;
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
+        if (data) {
+            p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
+            stbi_image_free(data);
+        }
+        return p;
+    }
+    Rgb At(int x, int y) const {
+        const unsigned char* q = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {q[0], q[1], q[2]};
+    }
+    // The median of a small square, so one anti-aliased pixel does not decide.
+    Rgb Around(int x, int y) const {
+        std::vector<int> r, g, b;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                Rgb c = At(std::clamp(x + dx, 0, width - 1), std::clamp(y + dy, 0, height - 1));
+                r.push_back(c.r), g.push_back(c.g), b.push_back(c.b);
+            }
+        auto mid = [](std::vector<int>& v) {
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            return v[v.size() / 2];
+        };
+        return {mid(r), mid(g), mid(b)};
+    }
+    int DistinctColours() const {
+        std::set<int> seen;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3 * 7) seen.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        return static_cast<int>(seen.size());
+    }
+};
+
+json ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return json::parse(ss.str(), nullptr, false);
+}
+
+// The screen point (pixels from the top-left) of a point inside a HUD element, laid out from
+// hud.json as the engine does: each element's pivot is its anchor, on a canvas covering the
+// screen at its reference resolution.
+struct HudPoint {
+    int x, y;
+};
+HudPoint HudCentre(const json& hud, const std::vector<std::string>& path) {
+    float refW = hud["referenceResolution"][0], refH = hud["referenceResolution"][1];
+    float x0 = 0, y0 = 0, w = refW, h = refH;  // the parent rectangle, y up
+    const json* list = &hud["elements"];
+    for (const std::string& name : path) {
+        const json* found = nullptr;
+        for (auto& e : *list)
+            if (e.value("name", "") == name) found = &e;
+        if (!found) return {-1, -1};
+        const json& e = *found;
+        if (!e.value("stretch", false)) {
+            json anchor = e.value("anchor", json::array({0, 0}));
+            json pivot = e.value("pivot", anchor);
+            json pos = e.value("pos", json::array({0, 0}));
+            json size = e.value("size", json::array({100, 100}));
+            float ax = anchor[0], ay = anchor[1], vx = pivot[0], vy = pivot[1];
+            float sw = size[0], sh = size[1];
+            float pivotX = x0 + w * ax + static_cast<float>(pos[0]), pivotY = y0 + h * ay + static_cast<float>(pos[1]);
+            x0 = pivotX - vx * sw, y0 = pivotY - vy * sh, w = sw, h = sh;
+        }
+        list = found->contains("children") ? &(*found)["children"] : list;
+    }
+    float s = static_cast<float>(kWidth) / refW;
+    return {static_cast<int>((x0 + w * 0.5f) * s), static_cast<int>((refH - (y0 + h * 0.5f)) * s)};
+}
+
+// The nearest a colour comes to the straight run of colours from a to b.
+int DistanceToGradient(Rgb c, Rgb a, Rgb b) {
+    int best = 1 << 30;
+    for (int i = 0; i <= 64; ++i) {
+        float t = i / 64.0f;
+        Rgb m{static_cast<int>(a.r + (b.r - a.r) * t), static_cast<int>(a.g + (b.g - a.g) * t),
+              static_cast<int>(a.b + (b.b - a.b) * t)};
+        best = std::min(best, Distance(c, m));
+    }
+    return best;
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the screenshots need a display (scripts/test runs xvfb-run)";
+        store = ReadJson(std::string(STORE_DATA_DIR) + "/store.json");
+        hud = ReadJson(std::string(STORE_DATA_DIR) + "/hud.json");
+        ASSERT_FALSE(store.is_discarded());
+        ASSERT_FALSE(hud.is_discarded());
+    }
+
+    int Run(const std::string& args, std::string& output) {
+        std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(STORE_BINARY) + " --data-dir " + data.path() + " " +
+                          args + " 2>&1";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe) return -1;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+        int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void WriteScript(const std::string& name, const std::string& text) {
+        std::ofstream(scratch.file(name), std::ios::binary) << text;
+    }
+
+    // A returning player: the tutorial is done, so the store shows at once.
+    void SeedReturningPlayer() {
+        WriteScript("seed.json", R"([{"at": 0, "set": {"tutsDone": 1, "tuts": 1}}, {"at": 0.05, "quit": true}])");
+        std::string out;
+        ASSERT_EQ(Run("--headless --scene GamePlay --script " + scratch.file("seed.json"), out), 0) << out;
+    }
+
+    Picture Shoot(const std::string& args) {
+        std::string file = scratch.file("shot.png");
+        std::string out;
+        int code = Run("--width 1280 --height 720 --screenshot " + file + " " + args, out);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_NE(out.find("screenshot: "), std::string::npos) << "the game ran without its window:\n" << out;
+        Picture p = Picture::Load(file);
+        EXPECT_EQ(p.width, kWidth);
+        EXPECT_EQ(p.height, kHeight);
+        return p;
+    }
+
+    TempDir data, scratch;
+    json store, hud;
+};
+
+TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
+    SeedReturningPlayer();
+    Picture p = Shoot("--scene GamePlay --seconds 1");
+    ASSERT_FALSE(p.rgb.empty());
+    EXPECT_GT(p.DistinctColours(), 50) << "the picture is nearly blank";
+
+    // Above the back wall the open sky shows the day gradient, horizon to zenith.
+    Rgb top = FromHex(store["sky"]["day"]["top"]), horizon = FromHex(store["sky"]["day"]["horizon"]);
+    for (int x : {320, 480, 800, 960}) {
+        Rgb c = p.Around(x, 150);
+        EXPECT_LE(DistanceToGradient(c, horizon, top), 24) << "sky at (" << x << ", 150) is " << Show(c);
+        EXPECT_GT(c.b, c.r + 30) << "sky at (" << x << ", 150) is " << Show(c);
+    }
+
+    // The floor in front of the player: its warm light grey, lit by the sun.
+    Rgb floorColour = FromHex(store["floors"][0]["colour"]);
+    Rgb f = p.Around(kWidth / 2, kHeight - 20);
+    EXPECT_GT(f.r, 150) << Show(f);
+    EXPECT_GE(f.r + 12, f.b) << "the floor is warm, not sky blue: " << Show(f);
+    EXPECT_LE(std::abs((f.r - f.b) - (floorColour.r - floorColour.b)), 40) << Show(f) << " against " << Show(floorColour);
+
+    // The coin on the money panel, where the layout puts it, in its own colour.
+    HudPoint coin = HudCentre(hud, {"Gameplay HUD", "MoneyPanel", "Coin"});
+    ASSERT_GE(coin.x, 0) << "hud.json has no Gameplay HUD / MoneyPanel / Coin";
+    Rgb expected{};
+    for (auto& e : hud["elements"][0]["children"])
+        if (e["name"] == "MoneyPanel")
+            for (auto& c : e["children"])
+                if (c["name"] == "Coin") expected = FromHex(c["colour"]);
+    Rgb got = p.Around(coin.x, coin.y);
+    EXPECT_LE(Distance(got, expected), 12) << "coin at (" << coin.x << ", " << coin.y << ") is " << Show(got)
+                                          << ", expected " << Show(expected);
+}
+
+TEST_F(ScreenshotTest, FirstLaunchShowsTheIntroVideoOverTheStore) {
+    // A new player's first launch plays the first intro clip full screen.
+    Picture p = Shoot("--scene GamePlay --seconds 1");
+    ASSERT_FALSE(p.rgb.empty());
+    const json& first = hud["videos"]["first"]["frames"][0];
+    Rgb colour = FromHex(first["colour"]);
+    for (int x : {100, 640, 1180}) {
+        Rgb c = p.Around(x, 8);
+        EXPECT_LE(Distance(c, colour), 10) << "top row at x " << x << " is " << Show(c) << ", the clip's colour is "
+                                           << Show(colour);
+    }
+    // Its title is written across the middle in light letters.
+    int light = 0;
+    for (int x = 200; x < 1080; ++x)
+        for (int y = 240; y < 340; ++y)
+            if (Rgb c = p.At(x, y); c.r > 200 && c.g > 200 && c.b > 200) ++light;
+    EXPECT_GT(light, 2000) << "no title over the video frame";
+}
+
+TEST_F(ScreenshotTest, SceneWithoutHudShowsItsCameraViewAndACrosshair) {
+    Picture p = Shoot("--scene EngineDemo --seconds 0.5");
+    ASSERT_FALSE(p.rgb.empty());
+    // Sky at the top, the grey floor under the crosshair, and the crosshair the front end adds
+    // when a scene has no HUD of its own.
+    Rgb sky = p.Around(kWidth / 2, 10), ground = p.Around(kWidth / 2, kHeight / 2 + 60);
+    EXPECT_GT(sky.b, sky.r + 30) << Show(sky);
+    EXPECT_LE(std::abs(ground.r - ground.b), 30) << "the floor is grey: " << Show(ground);
+    EXPECT_GT(Distance(sky, ground), 40) << "sky " << Show(sky) << " and floor " << Show(ground);
+    Rgb centre = p.At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r + centre.g + centre.b, 600) << "no crosshair: " << Show(centre);
+}
+
+TEST_F(ScreenshotTest, UnwritableScreenshotPathFailsWithAMessage) {
+    std::string out;
+    int code = Run("--scene EngineDemo --seconds 0.1 --screenshot /nonexistent-folder/shot.png", out);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+}
+
+}  // namespace
