@@ -267,10 +267,10 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
     Json::Value none = Json::Value::object();
     const Json::Value* sj = s.Object("snow");
     Fields snow(sj ? *sj : none, s.where() + " snow");
-    GameObject& flakes = Child(parent, "Snow", snow.Vec3("position", {0, 9, -12}));
+    GameObject& flakes = Child(parent, "Snow", snow.Vec3("position", {0, 9, -14}));
     auto& ps = flakes.AddComponent<ParticleSystem>();
     ps.kind = ParticleKind::Snow;
-    ps.shapeSize = snow.Vec3("area", {60, 0, 16});
+    ps.shapeSize = snow.Vec3("area", {60, 0, 12});
     ps.emissionRate = snow.Number("rate", 60);
     ps.startSpeed = 1.2f;
     ps.startLifetime = 8.0f;

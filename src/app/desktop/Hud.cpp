@@ -24,9 +24,8 @@ namespace {
 constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // HUD fonts are baked large and drawn smaller; text scaled down stays sharp.
-constexpr float kHudFontPixels = 48.0f;
+constexpr float kHudFontPixels = 64.0f;
 constexpr float kUiFontPixels = 18.0f;
-constexpr const char* kCrosshairName = "Crosshair";
 
 ImU32 ToU32(Color c) {
     auto b = [](float v) { return static_cast<int>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
@@ -127,15 +126,15 @@ void Hud::Draw(const HudInput& input, float pixelScale) {
     pixelScale_ = pixelScale > 0 ? pixelScale : 1.0f;
     screenHeight_ = Screen::height;
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    bool crosshair = false;
     std::vector<const Graphic*> players;
-    for (Graphic* g : Ui::DrawOrder()) {
-        if (g->gameObject().name == kCrosshairName) crosshair = true;
+    auto order = Ui::DrawOrder();
+    for (Graphic* g : order) {
         if (auto* v = g->GetComponent<VideoPlayer>(); v && v->currentFrame()) players.push_back(g);
         DrawGraphic(dl, *g, input);
     }
-    DrawVideos(dl, players);
-    DrawCrosshairIfMissing(dl, crosshair);
+    bool videoShown = DrawVideos(dl, players) || !players.empty();
+    // A scene with a HUD draws (or hides) its own crosshair.
+    DrawCrosshairIfMissing(dl, !order.empty() || videoShown);
     DrawBadges(dl, input);
 }
 
@@ -296,7 +295,8 @@ void Hud::DrawCrosshairIfMissing(ImDrawList& dl, bool sceneHasOne) {
     dl.AddCircleFilled(c, 2.5f, IM_COL32(255, 255, 255, 230), 16);
 }
 
-void Hud::DrawVideos(ImDrawList& dl, const std::vector<const Graphic*>& drawnPlayers) {
+bool Hud::DrawVideos(ImDrawList& dl, const std::vector<const Graphic*>& drawnPlayers) {
+    bool any = false;
     // Players that are not part of the HUD show on top of everything.
     for (VideoPlayer* v : FindObjectsOfType<VideoPlayer>()) {
         if (!v->isActiveAndEnabled()) continue;
@@ -304,8 +304,12 @@ void Hud::DrawVideos(ImDrawList& dl, const std::vector<const Graphic*>& drawnPla
         if (!frame) continue;
         bool drawn = std::any_of(drawnPlayers.begin(), drawnPlayers.end(),
                                  [v](const Graphic* g) { return &g->gameObject() == &v->gameObject(); });
-        if (!drawn) DrawVideoFrame(dl, *frame, *v, regular_, bold_, ImGui::GetIO().DisplaySize);
+        if (!drawn) {
+            DrawVideoFrame(dl, *frame, *v, regular_, bold_, ImGui::GetIO().DisplaySize);
+            any = true;
+        }
     }
+    return any;
 }
 
 }  // namespace desktop

@@ -57,7 +57,8 @@ private:
     void DrawText(ImDrawList& dl, const engine::Text& text);
     void DrawBadges(ImDrawList& dl, const HudInput& input);
     void DrawCrosshairIfMissing(ImDrawList& dl, bool sceneHasOne);
-    void DrawVideos(ImDrawList& dl, const std::vector<const engine::Graphic*>& drawnPlayers);
+    // Players outside the HUD; true when one was drawn.
+    bool DrawVideos(ImDrawList& dl, const std::vector<const engine::Graphic*>& drawnPlayers);
 
     bool initialised_ = false;
     ImFont* ui_ = nullptr;       // the settings window

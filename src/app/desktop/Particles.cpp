@@ -21,7 +21,7 @@ uniform float uPixelsPerUnit;   // at a distance of 1
 out vec4 vColour;
 void main() {
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
-    gl_PointSize = clamp(aSize * uPixelsPerUnit / max(gl_Position.w, 0.05), 1.0, 64.0);
+    gl_PointSize = clamp(aSize * uPixelsPerUnit / max(gl_Position.w, 0.05), 1.0, 24.0);
     vColour = aColour;
 }
 )";

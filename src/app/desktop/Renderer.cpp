@@ -65,8 +65,10 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 toSun = -uSunDirection;
     float lambert = max(dot(n, toSun), 0.0);
-    // A little more light from above than from below, so faces the sun misses keep their shape.
-    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColour * lambert;
+    // Light wraps a little round the shapes, and more comes from above than from below, so
+    // faces the sun misses keep their shape instead of going flat.
+    float wrap = max(dot(n, toSun) * 0.8 + 0.2, 0.0);
+    vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
     for (int i = 0; i < uPointCount; ++i) {
         vec3 l = uPointPosition[i].xyz - vWorld;
         float d = length(l);
@@ -75,10 +77,18 @@ void main() {
     }
     vec3 view = normalize(uCameraPosition - vWorld);
     vec3 halfway = normalize(toSun + view);
-    float specular = lambert > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) * 0.12 : 0.0;
+    float h = max(dot(n, halfway), 0.0);
+    h *= h; h *= h; h *= h; h *= h; h *= h;  // the 32nd power, without pow()
+    float specular = lambert > 0.0 ? h * 0.12 : 0.0;
+    // Bright light is compressed, so a pale floor in full sun still shows its colour.
+    light = light / (1.0 + 0.2 * light);
     vec3 colour = vColour.rgb * light + uSunColour * specular + vEmission.rgb;
     float fog = clamp((length(uCameraPosition - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) * 0.6;
-    fragColour = vec4(mix(colour, uFogColour, fog), vColour.a);
+    colour = mix(colour, uFogColour, fog);
+    // A soft shoulder instead of a hard clip: a bright floor in full sun keeps some shading.
+    vec3 over = max(colour - 0.8, 0.0);
+    colour = min(colour, 0.8) + 0.2 * over / (over + 0.2);
+    fragColour = vec4(colour, vColour.a);
 }
 )";
 
@@ -106,9 +116,11 @@ uniform vec3 uSunColour;
 out vec4 fragColour;
 void main() {
     vec3 d = normalize(uForward + vNdc.x * uTan.x * uRight + vNdc.y * uTan.y * uUp);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, pow(d.y, 0.5)) : mix(uHorizon, uBottom, pow(-d.y, 0.35));
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uBottom, sqrt(sqrt(-d.y)));
     float s = max(dot(d, -uSunDirection), 0.0);
-    c += uSunColour * (smoothstep(0.9990, 0.9996, s) * 0.8 + pow(s, 48.0) * 0.25);
+    float s16 = s * s; s16 *= s16; s16 *= s16; s16 *= s16;
+    float glow = s16 * s16 * s16;  // the 48th power, without pow()
+    c += uSunColour * (smoothstep(0.9990, 0.9996, s) * 0.8 + glow * 0.25);
     fragColour = vec4(c, 1.0);
 }
 )";
@@ -213,14 +225,14 @@ void Renderer::SetUpView(int width, int height) {
     if (cam) {
         v.position = cam->transform().position();
         v.rotation = cam->transform().rotation();
-        v.fieldOfView = Mathf::Clamp(cam->fieldOfView, 1.0f, 179.0f);
+        v.fieldOfView = Mathf::Clamp(cam->fieldOfView * fieldOfViewScale_, 1.0f, 170.0f);
         v.nearPlane = std::max(cam->nearClipPlane, 0.01f);
         v.farPlane = std::max(cam->farClipPlane, v.nearPlane + 1.0f);
         v.fromScene = true;
     } else {
         // A scene without a camera still shows something: a view over the origin.
-        v.position = {0, 8, -14};
-        v.rotation = Quaternion::LookRotation((Vector3{0, 0, 0} - v.position).normalized());
+        v.position = {0, 4, -14};
+        v.rotation = Quaternion::LookRotation((Vector3{0, 1, 0} - v.position).normalized());
     }
     v.view = Mat4::View(v.position, v.rotation);
     v.projection = Mat4::Perspective(v.fieldOfView, v.aspect, v.nearPlane, v.farPlane);
@@ -265,7 +277,6 @@ void Renderer::Render(int width, int height) {
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (drawSky) DrawSky();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -274,6 +285,9 @@ void Renderer::Render(int width, int height) {
     // Our meshes wind outwards in a left-handed world, which GL sees as clockwise.
     glFrontFace(GL_CW);
     DrawMeshes();
+    // The sky after the solid meshes, at the far plane: only the pixels they left are shaded.
+    if (drawSky) DrawSky();
+    DrawTransparent();
     DrawOutlines(sweep_, width, height);
     DrawParticles(sweep_, height);
     DrawLabels(sweep_);
@@ -298,11 +312,12 @@ void Renderer::DrawSky() {
     Uniform3(skyProgram_, "uBottom", bottom);
     Uniform3(skyProgram_, "uSunDirection", sun.direction);
     Uniform3(skyProgram_, "uSunColour", sun.colour);
-    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount], const MeshRenderer& r,
@@ -384,9 +399,20 @@ void Renderer::DrawMeshes() {
     glUniform3fv(glGetUniformLocation(meshProgram_, "uPointColour"), kMaxPointLights, colours);
 
     glDisable(GL_BLEND);
+    // Nearest first, so hidden pixels fail the depth test before they are shaded.
+    Vector3 eye = view_.position;
+    auto distance = [eye](const InstanceData& x) {
+        Vector3 p{x.model[12], x.model[13], x.model[14]};
+        return (p - eye).sqrMagnitude();
+    };
+    for (auto& list : opaque_)
+        std::sort(list.begin(), list.end(),
+                  [&](const InstanceData& a, const InstanceData& b) { return distance(a) < distance(b); });
     DrawBatches(opaque_);
+}
 
-    // See-through meshes after the solid ones, farthest first, without writing depth.
+void Renderer::DrawTransparent() {
+    // See-through meshes after the solid ones and the sky, farthest first, without writing depth.
     bool anyTransparent = false;
     for (auto& list : transparent_) {
         if (list.empty()) continue;
@@ -400,14 +426,14 @@ void Renderer::DrawMeshes() {
             return d(a) > d(b);
         });
     }
-    if (anyTransparent) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        DrawBatches(transparent_);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+    if (!anyTransparent) return;
+    glUseProgram(meshProgram_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(transparent_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {

@@ -46,6 +46,9 @@ public:
         labelAtlas_ = atlasTexture;
     }
 
+    // The player's field-of-view preference, as a factor on the camera's own.
+    void SetFieldOfViewScale(float k) { fieldOfViewScale_ = k; }
+
     // Draws the scene into the bound framebuffer of width × height pixels.
     void Render(int width, int height);
     const RenderStats& stats() const { return stats_; }
@@ -63,7 +66,8 @@ private:
     bool InitLabels();
     void SetUpView(int width, int height);
     void DrawSky();
-    void DrawMeshes();
+    void DrawMeshes();       // the solid ones
+    void DrawTransparent();  // the see-through ones, after the sky
     void DrawOutlines(const Sweep& sweep, int width, int height);
     void DrawParticles(const Sweep& sweep, int height);
     void DrawLabels(const Sweep& sweep);
@@ -80,6 +84,7 @@ private:
     ImFont* labelFont_ = nullptr;
     GLuint labelAtlas_ = 0;
     View view_;
+    float fieldOfViewScale_ = 1.0f;
     RenderStats stats_;
     std::vector<InstanceData> opaque_[kPrimitiveCount];
     std::vector<InstanceData> transparent_[kPrimitiveCount];

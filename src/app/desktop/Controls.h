@@ -1,0 +1,82 @@
+#pragma once
+// Keyboard and mouse onto the game's input model: W A S D on the "Horizontal" and "Vertical"
+// axes, look drags sent to the HUD object "LookSurface", the wheel on the scroll value, clicks on
+// the HUD through the screen pointer events (the same path tests use), clicks on the world as
+// taps on the object under the mouse, and keys that press named HUD buttons.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/desktop/Hud.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+union SDL_Event;
+
+namespace desktop {
+
+class Window;
+struct DesktopSettings;
+
+// A key and the HUD buttons it presses, tried in order: the first that can be pressed is.
+struct KeyBinding {
+    int key;             // SDL key code
+    const char* label;   // shown on the button
+    std::vector<const char*> buttons;
+};
+
+// The keys the desktop adds to the touch HUD.
+const std::vector<KeyBinding>& KeyBindings();
+
+class Controls {
+public:
+    Controls(Window& window, Hud& hud, DesktopSettings& settings);
+
+    // The ray through a screen point (model pixels, origin bottom-left) of the view drawn.
+    std::function<engine::Ray(engine::Vector2)> screenRay;
+
+    void Handle(const SDL_Event& e);
+    // Sends what built up since the last frame: the axes, one pointer move, one look drag.
+    void BeginFrame();
+
+    HudInput hudInput() const;
+    bool settingsOpen = false;
+    bool quitRequested = false;
+    bool screenshotRequested = false;  // F12
+
+private:
+    engine::Vector2 ToModel(int x, int y) const;
+    void PressButtonsOf(const KeyBinding& binding);
+    bool PressNamed(const char* name);
+    void Escape();
+    void LeftDown(engine::Vector2 at);
+    void LeftUp(engine::Vector2 at);
+    void TapWorld(engine::Vector2 at);
+    void BeginLook(engine::Vector2 at, int button);
+    void EndLook();
+    void SetMouseLook(bool on);
+    void UpdateAxes();
+
+    Window& window_;
+    Hud& hud_;
+    DesktopSettings& settings_;
+
+    engine::Vector2 mouse_;          // model pixels
+    bool leftDown_ = false;
+    bool pressOverHud_ = false;
+    engine::Vector2 pressAt_;
+    float pressTravel_ = 0;
+    bool moveToSend_ = false;
+
+    bool looking_ = false;           // a look drag is going on (right button, or mouse look)
+    bool mouseLook_ = false;         // Tab: the mouse is captured and always looks
+    engine::Ref<engine::GameObject> lookTarget_;
+    engine::Vector2 lookDelta_;
+    int idleLookFrames_ = 0;
+
+    float axisH_ = 0, axisV_ = 0;
+    bool axesSet_ = false;
+};
+
+}  // namespace desktop

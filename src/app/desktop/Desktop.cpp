@@ -1,0 +1,263 @@
+// The desktop loop: SDL events onto the input model, one world frame, then the 3D view, the HUD
+// and the sound. A screenshot or benchmark run steps a fixed 1/60 s as fast as it can, offscreen.
+
+#include "app/desktop/Desktop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/Dump.h"
+#include "app/Script.h"
+#include "app/desktop/Controls.h"
+#include "app/desktop/DesktopSettings.h"
+#include "app/desktop/Hud.h"
+#include "app/desktop/Renderer.h"
+#include "app/desktop/Screenshot.h"
+#include "app/desktop/Sound.h"
+#include "app/desktop/Window.h"
+#include "content/Scenes.h"
+#include "engine/EngineLog.h"
+#include "engine/World.h"
+#include "platform/application.h"
+#include "platform/files.h"
+#include "platform/rendering.h"
+#include "platform/scenes.h"
+#include "platform/time.h"
+
+namespace app {
+
+using namespace engine;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+// A frame longer than this (a breakpoint, a dragged window) counts as this long.
+constexpr float kMaxFrameSeconds = 0.1f;
+constexpr double kDefaultScreenshotSeconds = 2.0;
+constexpr int kBenchWarmUpFrames = 30;
+
+double Seconds(SteadyClock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct BenchFigures {
+    std::vector<double> simulation, rendering, view;  // view: the 3D part of rendering
+    int meshes = 0;
+
+    void Print(int width, int height) {
+        auto stat = [](std::vector<double> v, double q) {
+            if (v.empty()) return 0.0;
+            std::sort(v.begin(), v.end());
+            return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))] * 1000.0;
+        };
+        auto mean = [](const std::vector<double>& v) {
+            double s = 0;
+            for (double x : v) s += x;
+            return v.empty() ? 0.0 : s / v.size() * 1000.0;
+        };
+        double render = mean(rendering), sim = mean(simulation);
+        std::printf("desktop bench: %zu frames at %dx%d, %d meshes\n", rendering.size(), width, height, meshes);
+        std::printf("  rendering:  mean %.2f ms, median %.2f ms, p95 %.2f ms per frame\n", render,
+                    stat(rendering, 0.5), stat(rendering, 0.95));
+        std::printf("    of which the 3D view: mean %.2f ms, the HUD: mean %.2f ms\n", mean(view), render - mean(view));
+        std::printf("  simulation: mean %.2f ms, median %.2f ms, p95 %.2f ms per frame\n", sim,
+                    stat(simulation, 0.5), stat(simulation, 0.95));
+        double both = render + sim;
+        std::printf("  frame: %.2f ms, %.0f frames per second (rendering %.0f%%)\n", both,
+                    both > 0 ? 1000.0 / both : 0.0, both > 0 ? render / both * 100.0 : 0.0);
+    }
+};
+
+}  // namespace
+
+int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
+    SetConsoleLogLevel(options.verbose ? ConsoleLogLevel::All : ConsoleLogLevel::Warnings);
+    const bool offscreen = !desk.screenshot.empty() || desk.benchFrames > 0;
+
+    desktop::Window window;
+    desktop::WindowOptions wo;
+    wo.width = std::max(desk.width, 64);
+    wo.height = std::max(desk.height, 64);
+    wo.fullscreen = desk.fullscreen && !offscreen;
+    wo.vsync = !offscreen;
+    wo.hidden = offscreen;
+    wo.offscreen = offscreen;
+    std::string why;
+    if (!window.Open(wo, why)) {
+        std::fprintf(stderr, "cornershop: cannot open the game window (%s); running headless\n", why.c_str());
+        return kNoWindow;
+    }
+    Screen::width = window.width();
+    Screen::height = window.height();
+
+    WorldOptions worldOptions;
+    worldOptions.dataDir = options.dataDir.empty() ? Files::DefaultDataDir() : options.dataDir;
+    worldOptions.seed = options.seed;
+    worldOptions.deviceProfile = options.device;
+    World world(worldOptions);
+    content::RegisterScenes();
+
+    std::optional<Script> script;
+    if (!options.script.empty()) {
+        script = Script::Load(options.script, why);
+        if (!script) {
+            std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+            return 2;
+        }
+    }
+    std::string dumpPath = options.dump.empty() ? "" : std::filesystem::absolute(options.dump).string();
+    std::string screenshotPath = desk.screenshot.empty() ? "" : std::filesystem::absolute(desk.screenshot).string();
+    std::string scene = options.scene.empty() ? content::FirstSceneName() : options.scene;
+    if (SceneManager::BuildIndexOf(scene) < 0) {
+        std::fprintf(stderr, "cornershop: no scene named \"%s\"\n", scene.c_str());
+        return 2;
+    }
+
+    desktop::Hud hud;
+    desktop::Renderer renderer;
+    if (!hud.Init(window.sdl(), window.context()) || !renderer.Init()) {
+        std::fprintf(stderr, "cornershop: the renderer could not start\n");
+        return 1;
+    }
+    desktop::DesktopSettings settings;
+    settings.Load();
+    if (!offscreen && settings.fullscreen && !window.fullscreen()) window.SetFullscreen(true);
+    desktop::Controls controls(window, hud, settings);
+    controls.screenRay = [&](Vector2 p) {
+        Camera* cam = Camera::main();
+        if (cam && settings.fieldOfViewScale() == 1.0f) return cam->ScreenPointToRay(p);
+        const desktop::View& v = renderer.view();
+        float t = std::tan(v.fieldOfView * Mathf::Deg2Rad * 0.5f);
+        float x = (p.x / std::max(Screen::width, 1) * 2 - 1) * t * v.aspect;
+        float y = (p.y / std::max(Screen::height, 1) * 2 - 1) * t;
+        return Ray(v.position, v.rotation * Vector3{x, y, 1});
+    };
+    desktop::Sound sound;
+    if (!offscreen) sound.Open();
+
+    SceneManager::LoadScene(scene);
+
+    const double seconds = options.seconds >= 0 ? options.seconds : (offscreen ? kDefaultScreenshotSeconds : -1);
+    const float step = static_cast<float>(options.step);
+    double gameSeconds = 0;
+    int exitCode = 0;
+    bool quitByScript = false;
+    bool minimised = false;
+    int frame = 0;
+    BenchFigures bench;
+    const int benchTotal = desk.benchFrames > 0 ? desk.benchFrames + kBenchWarmUpFrames : 0;
+    auto last = SteadyClock::now();
+
+    for (;;) {
+        if (Application::QuitRequested() || controls.quitRequested) break;
+        if (benchTotal > 0 ? frame >= benchTotal : (seconds >= 0 && gameSeconds + 1e-9 >= seconds)) break;
+
+        SDL_Event e;
+        bool closed = false;
+        while (SDL_PollEvent(&e)) {
+            hud.ProcessEvent(e);
+            if (e.type == SDL_QUIT) closed = true;
+            if (e.type == SDL_WINDOWEVENT && !offscreen) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+                    minimised = true;
+                    Application::SendPause(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised) {
+                    minimised = false;
+                    Application::SendPause(false);
+                }
+            }
+            if (!offscreen) controls.Handle(e);
+        }
+        if (closed) break;
+
+        Screen::width = window.width();
+        Screen::height = window.height();
+        renderer.SetFieldOfViewScale(settings.fieldOfViewScale());
+
+        float dt = step;
+        if (!offscreen) {
+            auto now = SteadyClock::now();
+            dt = std::min(static_cast<float>(Seconds(now - last)), kMaxFrameSeconds);
+            last = now;
+            controls.BeginFrame();
+        }
+        if (script) {
+            if (!script->RunDue(Time::time, why, quitByScript)) {
+                std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+                exitCode = 3;
+                break;
+            }
+            if (quitByScript) break;
+        }
+        auto simStart = SteadyClock::now();
+        world.Frame(dt);
+        auto simEnd = SteadyClock::now();
+        gameSeconds += dt;
+        ++frame;
+        sound.Update(settings.masterVolume);
+
+        window.BindTarget();
+        hud.BeginFrame();
+        renderer.SetLabelFont(hud.labelFont(), hud.atlasTexture());
+        renderer.Render(Screen::width, Screen::height);
+        if (benchTotal > 0) glFinish();
+        auto viewEnd = SteadyClock::now();
+        hud.Draw(controls.hudInput(), window.pixelScale());
+        desktop::DrawSettingsWindow(settings, window, controls.settingsOpen, controls.quitRequested);
+        hud.EndFrame();
+        if (benchTotal > 0) {
+            glFinish();
+            auto renderEnd = SteadyClock::now();
+            if (frame > kBenchWarmUpFrames) {
+                bench.simulation.push_back(Seconds(simEnd - simStart));
+                bench.rendering.push_back(Seconds(renderEnd - simEnd));
+                bench.view.push_back(Seconds(viewEnd - simEnd));
+                bench.meshes = renderer.stats().meshes;
+            }
+        }
+
+        bool lastFrame = !screenshotPath.empty() && gameSeconds + 1e-9 >= seconds;
+        if (lastFrame) {
+            if (!desktop::SaveScreenshot(window, screenshotPath, why)) {
+                std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+                exitCode = 4;
+            } else {
+                std::printf("screenshot: %s (%dx%d, %d frames, %.2f s of game time)\n", screenshotPath.c_str(),
+                            Screen::width, Screen::height, frame, gameSeconds);
+            }
+        }
+        if (controls.screenshotRequested) {
+            controls.screenshotRequested = false;
+            std::filesystem::path dir = std::filesystem::path(worldOptions.dataDir) / "screenshots";
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            std::string file = (dir / ("cornershop-" + std::to_string(frame) + ".png")).string();
+            if (desktop::SaveScreenshot(window, file, why))
+                std::printf("screenshot: %s\n", file.c_str());
+            else
+                std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+        }
+        window.Present();
+    }
+
+    if (!quitByScript) Application::SendQuit();
+    if (!dumpPath.empty() && !WriteDump(dumpPath)) {
+        std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
+        if (exitCode == 0) exitCode = 4;
+    }
+    if (benchTotal > 0) {
+        bench.Print(Screen::width, Screen::height);
+        std::printf("  OpenGL: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    }
+    sound.Close();
+    renderer.Release();
+    hud.Shutdown();
+    return exitCode;
+}
+
+}  // namespace app
