@@ -8,6 +8,8 @@
 #include "npc/NpcCustomer.h"
 #include "platform/files.h"
 #include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
 #include "platform/settings.h"
 #include "world/InteractableObjects.h"
 
@@ -99,6 +101,29 @@ ordered_json Interactable(InteractableObjects& io) {
     return o;
 }
 
+// Where the player stands and what the centre of its view rests on (the first thing the view
+// ray meets within 10 m, triggers aside).
+ordered_json Player() {
+    ordered_json o = ordered_json::object();
+    GameObject* player = FindWithTag("Player");
+    if (!player) return o;
+    o["position"] = Vec(player->transform().position());
+    Camera* cam = player->GetComponentInChildren<Camera>();
+    if (!cam) return o;
+    RaycastHit hit;
+    Vector3 from = cam->transform().position();
+    Vector3 dir = cam->transform().forward();
+    // Skip the player's own colliders: walk the hits nearest first.
+    for (auto& h : Physics::RaycastAll(from, dir, 10.0f, Physics::AllLayers, QueryTriggerInteraction::Ignore)) {
+        Transform* t = h.collider ? &h.collider->transform() : nullptr;
+        if (!t || t->IsChildOf(player->transform())) continue;
+        o["lookingAt"] = t->gameObject().name;
+        o["lookingAtRoot"] = t->root().gameObject().name;
+        break;
+    }
+    return o;
+}
+
 }  // namespace
 
 ordered_json DumpState() {
@@ -126,6 +151,7 @@ ordered_json DumpState() {
         }
     }
     doc["scene"] = std::move(scene);
+    doc["player"] = Player();
     return doc;
 }
 

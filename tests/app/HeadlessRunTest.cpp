@@ -127,6 +127,13 @@ TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
     }
 }
 
+TEST_F(HeadlessRunTest, AimTurnsThePlayerSoTheViewRestsOnTheObject) {
+    for (const char* target : {"Counter", "Computer"}) {
+        json dump = Play(2, std::string(R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 1, "aim": ")") + target + R"("}])");
+        EXPECT_EQ(dump["player"]["lookingAt"], target) << last.output;
+    }
+}
+
 TEST_F(HeadlessRunTest, QuitStepRunsTheQuitHandlerAndStops) {
     json dump = Play(60, R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 2, "quit": true}])");
     EXPECT_NE(last.output.find("headless: 40 frames"), std::string::npos) << last.output;
