@@ -26,6 +26,17 @@ constexpr const char* kLookSurface = "LookSurface";
 // How far in front of an aimed-at object the player stands.
 constexpr float kAimDistance = 1.4f;
 
+// The game keeps these numbers as floats and every other number as an int; a key read with
+// the other kind reads as missing, so "PREF_MONEY_COUNT": 500 must still land as a float.
+bool IsFloatSetting(const std::string& key) {
+    static const char* const kFloats[] = {"PREF_MONEY_COUNT",   "XP",           "amountused", "productsselling",
+                                          "totalTimeInMinutes", "adCashierTime"};
+    static const std::string kPriceSuffix = "PREF_PICKED_PRICE";
+    if (std::find(std::begin(kFloats), std::end(kFloats), key) != std::end(kFloats)) return true;
+    return key.size() >= kPriceSuffix.size() &&
+           key.compare(key.size() - kPriceSuffix.size(), kPriceSuffix.size(), kPriceSuffix) == 0;
+}
+
 std::string StepLabel(const ScriptStep& s) { return "step " + std::to_string(s.number) + " (" + s.action + ")"; }
 
 GameObject* FindActive(const std::string& name) { return FindByName(name); }
@@ -166,12 +177,18 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit) {
         }
     } else if (a == "set") {
         for (auto& [key, v] : step.value.items()) {
-            if (v.is_number_integer())
-                Settings::SetInt(key, v.get<int>());
-            else if (v.is_number())
-                Settings::SetFloat(key, v.get<float>());
-            else
+            if (v.is_string()) {
                 Settings::SetString(key, v.get<std::string>());
+            } else if (IsFloatSetting(key)) {
+                Settings::SetFloat(key, v.get<float>());
+            } else {
+                // A whole number (1 or 1.0) is one of the game's int settings.
+                double d = v.get<double>();
+                if (std::floor(d) == d && std::fabs(d) <= 2147483647.0)
+                    Settings::SetInt(key, static_cast<int>(d));
+                else
+                    Settings::SetFloat(key, v.get<float>());
+            }
         }
     } else if (a == "quit") {
         if (step.value.get<bool>()) {

@@ -12,10 +12,11 @@ using namespace engine;
 
 namespace {
 
-void Paint(GameObject& go, PrimitiveType shape, Color colour) {
+MeshRenderer& Paint(GameObject& go, PrimitiveType shape, Color colour) {
     auto& r = go.AddComponent<MeshRenderer>();
     r.shape = shape;
     r.sharedMaterial().SetColor(colour);
+    return r;
 }
 
 // Reports when the box lands and the walker arrives, so a headless run shows both happened.
@@ -77,7 +78,10 @@ void BuildDemoScene() {
     walker.tag = "NPC";
     walker.transform().SetPosition({-5, 0, -5});
     auto& agent = walker.AddComponent<NavMeshAgent>();
-    Paint(walker, PrimitiveType::Capsule, Color{0.2f, 0.4f, 0.9f});
+    // The walker's origin is at its feet.
+    auto& look = Paint(walker, PrimitiveType::Capsule, Color{0.2f, 0.4f, 0.9f});
+    look.center = {0, 0.9f, 0};
+    look.size = {0.6f, 0.9f, 0.6f};
 
     auto& watcher = GameObject::Create("DemoWatcher").AddComponent<DemoWatcher>();
     watcher.box = &box.transform();

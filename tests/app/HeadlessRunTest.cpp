@@ -107,6 +107,19 @@ TEST_F(HeadlessRunTest, CashCashierShiftSavedInTheSettingsIsResumedAndEnds) {
     EXPECT_EQ(dump["settings"]["totalTimeInMinutes"], 0.0);
 }
 
+TEST_F(HeadlessRunTest, ScenarioNumbersAreStoredInTheKindTheGameReads) {
+    // Cash written as a whole number is still the game's float; a flag written as 1.0 its int.
+    json dump = Play(1, R"([{"at": 0, "set": {"tutsDone": 1.0, "PREF_MONEY_COUNT": 500, "XP": 7,
+                                              "BBQ Pringles1PREF_PICKED_PRICE": 3}}])");
+    auto& s = dump["settings"];
+    EXPECT_TRUE(s["PREF_MONEY_COUNT"].is_number_float()) << s.dump();
+    EXPECT_EQ(s["PREF_MONEY_COUNT"], 500.0) << "the cash set before start-up is kept, not replaced by 100";
+    EXPECT_TRUE(s["XP"].is_number_float());
+    EXPECT_TRUE(s["BBQ Pringles1PREF_PICKED_PRICE"].is_number_float());
+    EXPECT_TRUE(s["tutsDone"].is_number_integer());
+    EXPECT_EQ(s["tuts"], 1) << "the game read tutsDone = 1 and started in normal play";
+}
+
 TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
     struct Case {
         const char* script;
