@@ -160,7 +160,9 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit) {
         PointerEventData data;
         data.delta = {step.value[0].get<float>(), step.value[1].get<float>()};
         data.position = {Screen::width / 2.0f, Screen::height / 2.0f};
+        // Each step is one short drag: the step, then the finger lifts.
         Input::QueuePointer(PointerEventKind::Drag, *surface, data);
+        Input::QueuePointer(PointerEventKind::EndDrag, *surface, data);
     } else if (a == "tap") {
         auto name = step.value.get<std::string>();
         GameObject* go = FindActive(name);

@@ -3,9 +3,9 @@
 #include "game/GameManager.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "ads/MyAdsFunctions.h"
+#include "game/Format.h"
 #include "game/SoundManager.h"
 #include "game/UIManager.h"
 #include "npc/Cashier.h"
@@ -34,9 +34,7 @@ void Show(const Ref<GameObject>& go, bool visible) {
 std::string GameManager::ShiftText(float seconds) {
     // Minutes and seconds of the remaining time, each as two digits.
     int whole = static_cast<int>(std::floor(std::max(0.0f, seconds)));
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", (whole / 60) % 60, whole % 60);
-    return buf;
+    return FormatD2((whole / 60) % 60) + ":" + FormatD2(whole % 60);
 }
 
 // ---- Creation and start-up ----
