@@ -277,22 +277,25 @@ TEST_F(EconomyTest, ShowingTheNoticeTwiceKeepsThePositionOfTheFirstShow) {
 
 TEST_F(EconomyTest, PopUpsShowTheSignedAmountOnTheirFirstChildAndGoAway) {
     StartStore();
-    const struct {
-        void (UIManager::*show)(const std::string&);
-        UIManager::GameObjectRef UIManager::*popUp;
+    using Show = void (UIManager::*)(const std::string&);
+    struct Case {
+        Show show;
+        GameObject* popUp;
         const char* text;
-    } cases[] = {{&UIManager::CashIn, &UIManager::cashIn, "+5.5"},
-                 {&UIManager::CashOut, &UIManager::cashOut, "-5.5"},
-                 {&UIManager::EnergyIn, &UIManager::energyIn, "+5.5"},
-                 {&UIManager::EnergyOut, &UIManager::energyOut, "-5.5"}};
-    for (const auto& c : cases) {
-        const Ref<GameObject>& popUp = ui->*c.popUp;
-        (ui->*c.show)("5.5");
-        EXPECT_TRUE(popUp->activeSelf()) << popUp->name;
-        EXPECT_EQ(ChildText(popUp)->text, c.text) << popUp->name;
+    };
+    UIManager& hud = *ui;
+    const std::vector<Case> cases = {{&UIManager::CashIn, hud.cashIn.get(), "+5.5"},
+                                     {&UIManager::CashOut, hud.cashOut.get(), "-5.5"},
+                                     {&UIManager::EnergyIn, hud.energyIn.get(), "+5.5"},
+                                     {&UIManager::EnergyOut, hud.energyOut.get(), "-5.5"}};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.popUp, nullptr);
+        (hud.*c.show)("5.5");
+        EXPECT_TRUE(c.popUp->activeSelf()) << c.popUp->name;
+        EXPECT_EQ(ChildText(Ref<GameObject>(c.popUp))->text, c.text) << c.popUp->name;
     }
     Run(2.1f);
-    for (const auto& c : cases) EXPECT_FALSE((ui->*c.popUp)->activeSelf());
+    for (const Case& c : cases) EXPECT_FALSE(c.popUp->activeSelf());
 }
 
 TEST_F(EconomyTest, SpendingEnergyLowersTheStoredValueAndTheText) {
