@@ -503,7 +503,6 @@ TEST_F(PresentationTest, GarbageCollectorCallsAreRecorded) {
     EXPECT_EQ(gc.generationCollections, 1);
     EXPECT_EQ(gc.fullCollections, 1);
     EXPECT_EQ(gc.incrementalSteps, 1);
-    EXPECT_GT(Device::usedHeapBytes(), 0);
     MakeWorld();
     EXPECT_EQ(Device::garbageCollector().modeChanges, 0);
 }

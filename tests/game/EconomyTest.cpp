@@ -310,17 +310,21 @@ TEST_F(EconomyTest, SpendingEnergyLowersTheStoredValueAndTheText) {
 
 TEST_F(EconomyTest, DaySummaryTextsShowTheGivenStringsAndMoneyTextsTwoDecimals) {
     StartStore();
-    const struct {
-        void (UIManager::*set)(const std::string&);
-        UIManager::TextRef UIManager::*text;
-    } cases[] = {{&UIManager::AmountSpend, &UIManager::_amountSpend},
-                 {&UIManager::ProductsSelling, &UIManager::_productSelling},
-                 {&UIManager::Profit, &UIManager::_profit},
-                 {&UIManager::Loss, &UIManager::_loss},
-                 {&UIManager::AmountRemaining, &UIManager::_amountRemaining}};
-    for (const auto& c : cases) {
-        (ui->*c.set)("40.5");
-        EXPECT_EQ((ui->*c.text)->text, "40.5");
+    using Set = void (UIManager::*)(const std::string&);
+    struct Case {
+        Set set;
+        Text* text;
+    };
+    UIManager& hud = *ui;
+    const std::vector<Case> cases = {{&UIManager::AmountSpend, hud._amountSpend.get()},
+                                     {&UIManager::ProductsSelling, hud._productSelling.get()},
+                                     {&UIManager::Profit, hud._profit.get()},
+                                     {&UIManager::Loss, hud._loss.get()},
+                                     {&UIManager::AmountRemaining, hud._amountRemaining.get()}};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.text, nullptr);
+        (hud.*c.set)("40.5");
+        EXPECT_EQ(c.text->text, "40.5");
     }
     UIManager::UpdateTextValue(ui->textTotalMoeny.get(), 2.5f);
     EXPECT_EQ(ui->textTotalMoeny->text, "2.50$");
