@@ -163,6 +163,9 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
         {"GameManager.UpperButton", call(&GameManager::UpperButton)},
         {"GameManager.BasketButton", call(&GameManager::BasketButton)},
         {"GameManager.ButtonClickSound", call(&GameManager::ButtonClickSound)},
+        {"GameManager.SkipVideoOnAd", call(&GameManager::SkipVideoOnAd)},
+        {"GameManager.SecondSkipVideoOnAd", call(&GameManager::SecondSkipVideoOnAd)},
+        {"GameManager.LastImageDone", call(&GameManager::LastImageDone)},
     };
 }
 

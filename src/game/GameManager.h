@@ -204,10 +204,18 @@ public:
     void RandomFurniture();
     void RandomBoxOfferStep();
     void RandomFurnitureOfferStep();
+    // ---- Intro videos and the tutorial's start ----
     void VideoEnding();
     void SecondVideoEnding();
     void DisableImage();
     void EnableVideoEndButton();
+    void EnableSecondVideoEndButton();
+    void SkipVideoOnAd();
+    void SecondSkipVideoOnAd();
+    void TutorialStartImageEnabler();
+    void LastImageDone();
+    // Switches the colliders the tutorial locks (sign, trash can, counter, computer) off or on.
+    void SetTutorialLocks(bool locked);
     bool IsPointerOverJoystickArea(engine::Vector2 screenPoint);
     // Checkout: the scanned product leaves the basket, its price joins the bill, and it flies to
     // the counter's bagging point.

@@ -51,13 +51,3 @@ void GameManager::RandomBox() {}
 void GameManager::RandomFurniture() {}
 void GameManager::RandomBoxOfferStep() {}
 void GameManager::RandomFurnitureOfferStep() {}
-
-// ---- Intro videos ----
-void GameManager::VideoEnding() {}
-void GameManager::SecondVideoEnding() {}
-void GameManager::DisableImage() {
-    if (videoBackgroundImage) videoBackgroundImage->SetActive(false);
-}
-void GameManager::EnableVideoEndButton() {
-    if (videoSkipButton) videoSkipButton->gameObject().SetActive(true);
-}

@@ -162,7 +162,19 @@ void UIManager::IncreaseFillAmount() {
 
 void UIManager::DisableController() { Show(_joyStick, false); }
 
-void UIManager::DoubleSpeedEnable() {}
+void UIManager::DoubleSpeedEnable() {
+    // Releases the tutorial's locks: traffic, the double-speed offer, the colliders of the sign,
+    // the trash can, the counter and the computer, and the top buttons.
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    Show(gm->TrafficCars, true);
+    Show(x2Product, true);
+    gm->SetTutorialLocks(false);
+    for (auto& b : gm->upperButtons)
+        if (b) b->interactable = true;
+}
+
+void UIManager::DoubleSpeedDisable() { Show(x2Product, false); }
 
 void UIManager::PlayAudioSource() {
     if (audioSource) audioSource->Play();

@@ -103,6 +103,7 @@ public:
     // ---- Operations of later parts of the game (stubs until they are built) ----
     void DisableController();
     void DoubleSpeedEnable();
+    void DoubleSpeedDisable();
     void PlayAudioSource();
 
 private:

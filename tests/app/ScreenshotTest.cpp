@@ -241,6 +241,29 @@ TEST_F(ScreenshotTest, FirstLaunchShowsTheIntroVideoOverTheStore) {
     EXPECT_GT(light, 2000) << "no title over the video frame";
 }
 
+TEST_F(ScreenshotTest, TutorialStartShowsItsWelcomePanelWithTheStartButton) {
+    // A player who saw the first video comes back to the tutorial proper: two seconds in, the
+    // welcome panel opens over the store with its Start button.
+    WriteScript("seed.json", R"([{"at": 0, "set": {"firstTuts": 1}}, {"at": 0.05, "quit": true}])");
+    std::string out;
+    ASSERT_EQ(Run("--headless --scene GamePlay --script " + scratch.file("seed.json"), out), 0) << out;
+    Picture p = Shoot("--scene GamePlay --seconds 3");
+    ASSERT_FALSE(p.rgb.empty());
+    HudPoint start = HudCentre(hud, {"LastImage", "StartButton"});
+    ASSERT_GE(start.x, 0) << "hud.json has no LastImage / StartButton";
+    Rgb expected{};
+    for (auto& e : hud["elements"])
+        if (e["name"] == "LastImage")
+            for (auto& c : e["children"])
+                if (c["name"] == "StartButton") expected = FromHex(c["colour"]);
+    Rgb got = p.Around(start.x, start.y + 20);
+    EXPECT_LE(Distance(got, expected), 30) << "Start button at (" << start.x << ", " << start.y + 20 << ") is "
+                                          << Show(got) << ", expected " << Show(expected);
+    // The panel dims the store behind it.
+    Rgb corner = p.Around(kWidth / 2, kHeight - 20);
+    EXPECT_LT(corner.r, 120) << "the floor should be dimmed by the panel: " << Show(corner);
+}
+
 TEST_F(ScreenshotTest, SceneWithoutHudShowsItsCameraViewAndACrosshair) {
     Picture p = Shoot("--scene EngineDemo --seconds 0.5");
     ASSERT_FALSE(p.rgb.empty());

@@ -9,6 +9,8 @@
 #include "ads/MyAdsFunctions.h"
 #include "game/GameManager.h"
 #include "game/SelfPosition.h"
+#include "game/UIManager.h"
+#include "platform/audio.h"
 #include "npc/Cashier.h"
 #include "npc/CashierStanding.h"
 #include "platform/files.h"
@@ -105,6 +107,39 @@ protected:
         auto& barricade = GameObject::Create("Barricade");
         g.thingsToDisable.emplace_back(barricade);
         g.startingTime = 7;
+
+        // The intro videos and the notice the tutorial starts with.
+        auto& video = GameObject::Create("Video");
+        auto& player2 = video.AddComponent<VideoPlayer>();
+        player2.playOnAwake = false;
+        player2.clip = VideoClip{"Intro 1", 28.0f, {}};
+        g.videoPlayer = &player2;
+        g.videoClip = VideoClip{"Intro 2", 30.0f, {}};
+        auto button = [&](const char* name) {
+            auto& b = GameObject::Create(name, &video.transform());
+            b.SetActive(false);
+            return &b.AddComponent<Button>();
+        };
+        g.videoSkipButton = button("SkipButton");
+        g.secondVideoSkipButton = button("SecondSkipButton");
+        auto& background = GameObject::Create("VideoBackground");
+        background.SetActive(false);
+        g.videoBackgroundImage = &background;
+        auto& hudGroup = GameObject::Create("HudGroup");
+        g.tutorialDisablingThings = &hudGroup;
+        auto& last = GameObject::Create("LastImage");
+        last.SetActive(false);
+        g.lastImage = &last;
+        auto& hud = GameObject::Create("HUD");
+        auto& ui = hud.AddComponent<UIManager>();
+        auto& notice = GameObject::Create("Information", &hud.transform());
+        notice.SetActive(false);
+        ui.information = &notice;
+        ui.informationText = &GameObject::Create("Text", &notice.transform()).AddComponent<Text>();
+        auto& lockedSign = GameObject::Create("Sign");
+        lockedSign.AddComponent<BoxCollider>();
+        g.board = &lockedSign;
+        g.trashCan = &GameObject::Create("TrashCan").AddComponent<BoxCollider>();
     }
 
     std::string ShiftText() {
@@ -131,6 +166,65 @@ TEST_F(GameManagerTest, FirstLaunchStartsTheTutorialWithCashAndAClock) {
     Run(130.0f);
     EXPECT_FALSE(gm->adsCounter->activeSelf()) << "no interstitial countdown in the tutorial";
     EXPECT_EQ(gm->adsTimer, 0.0f);
+}
+
+TEST_F(GameManagerTest, WatchingBothVideosReachesTheTutorial58SecondsAfterStart) {
+    withAds = true;
+    Restart();
+    Frame();
+    EXPECT_TRUE(gm->videoPlayer->isPlaying());
+    EXPECT_EQ(gm->videoPlayer->clip.name, "Intro 1");
+    Run(5.1f);
+    EXPECT_TRUE(gm->videoSkipButton->gameObject().activeSelf()) << "the skip button after 5 s";
+    Run(23.0f);
+    EXPECT_EQ(gm->videoPlayer->clip.name, "Intro 2");
+    EXPECT_FALSE(gm->videoSkipButton->gameObject().activeSelf());
+    EXPECT_TRUE(Debug::LogContains("PulseEvent videoOne_skipped"));
+    EXPECT_EQ(Settings::GetInt("firstTuts"), 0);
+    Run(29.8f);
+    EXPECT_EQ(Settings::GetInt("firstTuts"), 0) << "the second video still plays at 57.9 s";
+    Run(0.3f);
+    EXPECT_EQ(Settings::GetInt("firstTuts"), 1);
+    EXPECT_TRUE(Debug::LogContains("PulseEvent videoTwo_skipped"));
+    EXPECT_FALSE(gm->videoPlayer->gameObject().activeSelf());
+    EXPECT_EQ(gm->generateQuantity, 9);
+    EXPECT_FALSE(gm->board->GetComponent<Collider>()->enabled()) << "the store is locked for the tutorial";
+    EXPECT_FALSE(gm->trashCan->enabled());
+    Run(2.1f);
+    EXPECT_TRUE(gm->lastImage->activeSelf());
+}
+
+TEST_F(GameManagerTest, SkippingTheFirstVideoStartsTheSecondAtOnce) {
+    Frame();
+    Run(6.0f);
+    gm->VideoEnding();  // what the skip reward does
+    EXPECT_EQ(gm->videoPlayer->clip.name, "Intro 2");
+    EXPECT_FALSE(gm->IsInvoking("VideoEnding")) << "the first video's own end is called off";
+    Run(4.9f);
+    EXPECT_FALSE(gm->secondVideoSkipButton->gameObject().activeSelf());
+    Run(0.2f);
+    EXPECT_TRUE(gm->secondVideoSkipButton->gameObject().activeSelf());
+}
+
+TEST_F(GameManagerTest, RestartAfterTheFirstVideoResumesAtTheTutorialWithItsNotice) {
+    Settings::SetInt("firstTuts", 1);
+    Restart();
+    Frame();
+    EXPECT_TRUE(gm->isTutorial);
+    EXPECT_FALSE(gm->videoPlayer->gameObject().activeSelf()) << "no video plays";
+    auto* ui = UIManager::instance.get();
+    EXPECT_TRUE(ui->information->activeSelf());
+    EXPECT_EQ(ui->informationText->text,
+              "objective will show up here which you have to complete in order to earn xp");
+}
+
+TEST_F(GameManagerTest, NormalPlayReleasesTheTutorialLocks) {
+    Settings::SetInt("tutsDone", 1);
+    Restart();
+    gm->SetTutorialLocks(true);
+    Frame();
+    EXPECT_TRUE(gm->board->GetComponent<Collider>()->enabled());
+    EXPECT_TRUE(gm->trashCan->enabled());
 }
 
 TEST_F(GameManagerTest, ReturningPlayerWhoReachedNormalPlaySkipsTheTutorial) {
