@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <exception>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -13,17 +14,34 @@
 #include "app/desktop/Desktop.h"
 #endif
 
+namespace {
+// A readable refusal of a mistyped number ("--seconds abc", "--step -1").
+CLI::Validator Seconds(bool allowZero) {
+    return CLI::Validator(
+        [allowZero](std::string& text) -> std::string {
+            try {
+                size_t used = 0;
+                double v = std::stod(text, &used);
+                if (used == text.size() && (allowZero ? v >= 0 : v > 0)) return {};
+            } catch (const std::exception&) {
+            }
+            return "\"" + text + "\" is not a number of seconds" + (allowZero ? " (0 or more)" : " above 0");
+        },
+        allowZero ? "SECONDS>=0" : "SECONDS>0");
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     app::RunOptions opts;
     CLI::App cli{"cornershop - run a small supermarket"};
     cli.add_flag("--headless", opts.headless, "Run without a window, as fast as possible");
     cli.add_option("--seconds", opts.seconds, "Seconds of game time to run (headless default 10)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(Seconds(true));
     cli.add_option("--seed", opts.seed, "Random seed, so a run can be repeated exactly");
     cli.add_option("--data-dir", opts.dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/cornershop)");
     cli.add_option("--scene", opts.scene, "Scene to start in");
     cli.add_option("--step", opts.step, "Real seconds per frame in a headless run (default 1/60)")
-        ->check(CLI::PositiveNumber);
+        ->check(Seconds(false));
     cli.add_option("--device", opts.device, "Device profile to pretend to run on (see data/devices.json)");
     cli.add_flag("--verbose", opts.verbose, "Show every log line on the console");
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");

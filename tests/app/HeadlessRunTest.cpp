@@ -147,6 +147,21 @@ TEST_F(HeadlessRunTest, AimTurnsThePlayerSoTheViewRestsOnTheObject) {
     }
 }
 
+TEST_F(HeadlessRunTest, MistypedNumbersOnTheCommandLineAreRefusedPlainly) {
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {{"--seconds abc", "\"abc\" is not a number of seconds (0 or more)"},
+                 {"--seconds -3", "\"-3\" is not a number of seconds (0 or more)"},
+                 {"--step 0", "\"0\" is not a number of seconds above 0"},
+                 {"--scene Nowhere --seconds 1", "no scene named \"Nowhere\""}};
+    for (auto& c : cases) {
+        RunResult r = RunGame(std::string(c.args) + " --data-dir " + data.path());
+        EXPECT_NE(r.exitCode, 0) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
 TEST_F(HeadlessRunTest, QuitStepRunsTheQuitHandlerAndStops) {
     json dump = Play(60, R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 2, "quit": true}])");
     EXPECT_NE(last.output.find("headless: 40 frames"), std::string::npos) << last.output;
