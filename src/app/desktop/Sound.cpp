@@ -36,16 +36,16 @@ std::vector<float> LoadWav(const std::string& file, int rate) {
 #ifdef STORE_DATA_DIR
     if (!path.empty() && path[0] != '/') path = std::string(STORE_DATA_DIR) + "/" + file;
 #endif
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &data, &length)) {
         Debug::LogWarning("Sound: cannot read " + path + ": " + SDL_GetError());
         return {};
     }
     SDL_AudioCVT cvt;
     std::vector<float> out;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate) >= 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, 1, rate) >= 0) {
         std::vector<Uint8> buffer(static_cast<size_t>(length) * std::max(cvt.len_mult, 1));
         std::memcpy(buffer.data(), data, length);
         cvt.buf = buffer.data();
