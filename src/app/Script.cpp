@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "player/UI_Drag_New.h"
 
 namespace app {
 
@@ -22,7 +23,7 @@ using nlohmann::json;
 namespace {
 const char* const kActions[] = {"press", "axis", "drag", "tap", "aim", "set", "quit"};
 // The HUD object that takes look drags.
-constexpr const char* kLookSurface = "LookSurface";
+constexpr const char* kLookSurface = UI_Drag_New::kObjectName;
 // How far in front of an aimed-at object the player stands.
 constexpr float kAimDistance = 1.4f;
 

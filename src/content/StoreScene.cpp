@@ -297,11 +297,12 @@ void WireLookSurface(GameObject& hud, GameObject& player) {
     while (!stack.empty() && !surface) {
         Transform* t = stack.back();
         stack.pop_back();
-        if (t->gameObject().name == "LookSurface") surface = t;
+        if (t->gameObject().name == UI_Drag_New::kObjectName) surface = t;
         for (Transform* c : t->children()) stack.push_back(c);
     }
     if (!surface) {
-        Debug::LogError("Content: the HUD has no LookSurface; the view cannot be turned");
+        Debug::LogError(std::string("Content: the HUD has no ") + UI_Drag_New::kObjectName +
+                        "; the view cannot be turned");
         return;
     }
     auto& drag = surface->gameObject().AddComponent<UI_Drag_New>();

@@ -8,6 +8,9 @@ class FirstPersonLook;
 
 class UI_Drag_New : public engine::Component {
 public:
+    // The name of the HUD object that carries it (front ends and scenarios drag it by name).
+    static constexpr const char* kObjectName = "LookSurface";
+
     bool isDraging = false;
     float dragValueDivider = 1;  // pixels of drag per degree
     engine::Vector2 dragValue;

@@ -10,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "player/UI_Drag_New.h"
 
 namespace desktop {
 
@@ -18,7 +19,7 @@ using namespace engine;
 namespace {
 
 // The full-screen HUD object the game's look component listens on.
-constexpr const char* kLookSurface = "LookSurface";
+constexpr const char* kLookSurface = UI_Drag_New::kObjectName;
 constexpr const char* kPlayerTag = "Player";
 constexpr int kIgnoreRaycastLayer = 2;
 // Pixels a left press may travel and still count as a click on the world.
