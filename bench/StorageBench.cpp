@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Storage.h"
+#include "game/SaveData.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/math.h"
@@ -19,18 +20,8 @@
 
 namespace {
 
-struct SavedObject {
-    std::string prefabName;
-    engine::Vector3 position;
-    engine::Quaternion rotation;
-    int quantity = 0;
-};
-STORE_JSON_RECORD(SavedObject, prefabName, position, rotation, quantity)
-
-struct SavedGame {
-    std::vector<SavedObject> instantiatedObjects;
-};
-STORE_JSON_RECORD(SavedGame, instantiatedObjects)
+// The store's own save-file record: what the game really writes.
+using SavedGame = GameData;
 
 // A fresh data folder for one benchmark, removed afterwards.
 struct ScratchFolder {
