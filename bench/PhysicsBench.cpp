@@ -56,7 +56,7 @@ void BM_PhysicsStepInAStore(benchmark::State& state) {
     walker.AddComponent<CapsuleCollider>().radius = 0.3f;
     walker.AddComponent<Rigidbody>().isKinematic = true;
     walker.AddComponent<Walker>();
-    world.Run(2.0f, 0.02f);  // boxes settle
+    world.Run(2.0f, 0.02f);                   // boxes settle
     for (auto _ : state) world.Frame(0.02f);  // one physics step with its events
 }
 BENCHMARK(BM_PhysicsStepInAStore)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -60,8 +60,7 @@ void BM_SaveFile200Objects(benchmark::State& state) {
         game.instantiatedObjects[0].quantity = static_cast<int>(state.iterations() % 9);
         benchmark::DoNotOptimize(engine::Json::SaveFile(path, game));
     }
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<int64_t>(engine::Json::ToText(game).size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(engine::Json::ToText(game).size()));
 }
 BENCHMARK(BM_SaveFile200Objects)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -70,8 +69,8 @@ void BM_ToText200Objects(benchmark::State& state) {
     SavedGame game;
     for (int i = 0; i < 200; ++i) {
         float f = static_cast<float>(i);
-        game.instantiatedObjects.push_back({"Crunchy Oats", {f * 0.37f, 0.0f, 13.5f - f * 0.11f},
-                                            engine::Quaternion::identity(), 9});
+        game.instantiatedObjects.push_back(
+            {"Crunchy Oats", {f * 0.37f, 0.0f, 13.5f - f * 0.11f}, engine::Quaternion::identity(), 9});
     }
     for (auto _ : state) benchmark::DoNotOptimize(engine::Json::ToText(game));
 }

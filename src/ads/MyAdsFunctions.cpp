@@ -9,12 +9,24 @@ void MyAdsFunctions::Awake() {
     if (!instance) instance = this;
 }
 
-void MyAdsFunctions::ShowBannerAd() { Debug::Log("ShowBannerAd"); }
-void MyAdsFunctions::HideBannerAd() { Debug::Log("HideBannerAd"); }
-void MyAdsFunctions::HideNativeBannerAd() { Debug::Log("HideNativeBannerAd"); }
-void MyAdsFunctions::ShowInterstitialAd() { Debug::Log("ShowInterstitialAd"); }
-void MyAdsFunctions::ShowRewardedAd() { Debug::Log("ShowRewardedAd"); }
-void MyAdsFunctions::PulseEvent(const std::string& name) { Debug::Log("PulseEvent " + name); }
+void MyAdsFunctions::ShowBannerAd() {
+    Debug::Log("ShowBannerAd");
+}
+void MyAdsFunctions::HideBannerAd() {
+    Debug::Log("HideBannerAd");
+}
+void MyAdsFunctions::HideNativeBannerAd() {
+    Debug::Log("HideNativeBannerAd");
+}
+void MyAdsFunctions::ShowInterstitialAd() {
+    Debug::Log("ShowInterstitialAd");
+}
+void MyAdsFunctions::ShowRewardedAd() {
+    Debug::Log("ShowRewardedAd");
+}
+void MyAdsFunctions::PulseEvent(const std::string& name) {
+    Debug::Log("PulseEvent " + name);
+}
 void MyAdsFunctions::TracerEventCallForLevel(int count) {
     Debug::Log("TracerEventCallForLevel " + std::to_string(count));
 }

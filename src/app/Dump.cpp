@@ -20,10 +20,13 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ordered_json Vec(Vector3 v) { return ordered_json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+ordered_json Vec(Vector3 v) {
+    return ordered_json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
 
 const char* TypeName(enums::Type t) {
-    static const char* names[] = {"box", "Shelf", "desk", "board", "product", "money", "door", "Furniture", "PC", "Ads"};
+    static const char* names[] = {"box",   "Shelf", "desk",      "board", "product",
+                                  "money", "door",  "Furniture", "PC",    "Ads"};
     int i = enums::ToInt(t);
     return i >= 0 && i < 10 ? names[i] : "?";
 }
@@ -45,9 +48,15 @@ ordered_json Settings() {
     ordered_json out = ordered_json::object();
     for (auto& e : Settings::All()) {
         switch (e.kind) {
-            case Settings::SettingEntry::Kind::Int: out[e.key] = e.i; break;
-            case Settings::SettingEntry::Kind::Float: out[e.key] = e.f; break;
-            case Settings::SettingEntry::Kind::String: out[e.key] = e.s; break;
+            case Settings::SettingEntry::Kind::Int:
+                out[e.key] = e.i;
+                break;
+            case Settings::SettingEntry::Kind::Float:
+                out[e.key] = e.f;
+                break;
+            case Settings::SettingEntry::Kind::String:
+                out[e.key] = e.s;
+                break;
         }
     }
     return out;
@@ -96,7 +105,8 @@ ordered_json Interactable(InteractableObjects& io) {
         case enums::Type::board:
             o["open"] = io.openBoard && io.openBoard->activeSelf();
             break;
-        default: break;
+        default:
+            break;
     }
     return o;
 }
@@ -155,6 +165,8 @@ ordered_json DumpState() {
     return doc;
 }
 
-bool WriteDump(const std::string& path) { return Files::WriteAllText(path, DumpState().dump(2) + "\n"); }
+bool WriteDump(const std::string& path) {
+    return Files::WriteAllText(path, DumpState().dump(2) + "\n");
+}
 
 }  // namespace app

@@ -2,9 +2,8 @@
 // The state of a run as one JSON document: every stored setting, every save file in the data
 // folder (parsed), and the interactable objects, customers and cashiers of the scene.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace app {
 

@@ -1,13 +1,12 @@
 #include "app/Headless.h"
 
-#include "app/Dump.h"
-#include "app/Script.h"
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 
+#include "app/Dump.h"
+#include "app/Script.h"
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
 #include "engine/World.h"

@@ -8,15 +8,15 @@ namespace app {
 
 struct RunOptions {
     bool headless = false;
-    double seconds = -1;     // < 0: the runner's default
+    double seconds = -1;  // < 0: the runner's default
     uint64_t seed = 1;
-    std::string dataDir;     // empty: the default data folder
-    std::string scene;       // empty: the first scene
+    std::string dataDir;  // empty: the default data folder
+    std::string scene;    // empty: the first scene
     double step = 1.0 / 60.0;
     bool verbose = false;
-    std::string script;      // scenario file, empty: none
-    std::string dump;        // state dump written at the end, empty: none
-    std::string device;      // device profile (data/devices.json), empty: this machine
+    std::string script;  // scenario file, empty: none
+    std::string dump;    // state dump written at the end, empty: none
+    std::string device;  // device profile (data/devices.json), empty: this machine
 };
 
 // Runs and prints one summary line; returns the process exit code.

@@ -38,9 +38,13 @@ bool IsFloatSetting(const std::string& key) {
            key.compare(key.size() - kPriceSuffix.size(), kPriceSuffix.size(), kPriceSuffix) == 0;
 }
 
-std::string StepLabel(const ScriptStep& s) { return "step " + std::to_string(s.number) + " (" + s.action + ")"; }
+std::string StepLabel(const ScriptStep& s) {
+    return "step " + std::to_string(s.number) + " (" + s.action + ")";
+}
 
-GameObject* FindActive(const std::string& name) { return FindByName(name); }
+GameObject* FindActive(const std::string& name) {
+    return FindByName(name);
+}
 
 Vector3 CentreOf(GameObject& go) {
     if (auto* c = go.GetComponentInChildren<Collider>()) return c->bounds().center;
@@ -104,13 +108,14 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
                 if ((axis != "Horizontal" && axis != "Vertical") || !v.is_number())
                     return bad("axis \"" + axis + "\" is not Horizontal or Vertical with a number");
         }
-        if (step.action == "drag" &&
-            !(step.value.is_array() && step.value.size() == 2 && step.value[0].is_number() && step.value[1].is_number()))
+        if (step.action == "drag" && !(step.value.is_array() && step.value.size() == 2 && step.value[0].is_number() &&
+                                       step.value[1].is_number()))
             return bad("expects [dx, dy]");
         if (step.action == "set") {
             if (!step.value.is_object()) return bad("expects {\"key\": value}");
             for (auto& [key, v] : step.value.items())
-                if (!v.is_number() && !v.is_string()) return bad("the value of \"" + key + "\" must be a number or a string");
+                if (!v.is_number() && !v.is_string())
+                    return bad("the value of \"" + key + "\" must be a number or a string");
         }
         if (step.action == "quit" && !step.value.is_boolean()) return bad("expects true");
         script.steps_.push_back(std::move(step));

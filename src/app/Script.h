@@ -10,18 +10,17 @@
 //     {"at": 5.0, "set": {"PREF_MONEY_COUNT": 500.0, "tuts": 1}},
 //     {"at": 9.0, "quit": true} ]
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace app {
 
 struct ScriptStep {
-    int number = 0;        // 1-based, as reported in messages
-    double at = 0;         // seconds of game time from the start
-    std::string action;    // press, axis, drag, tap, aim, set, quit
+    int number = 0;      // 1-based, as reported in messages
+    double at = 0;       // seconds of game time from the start
+    std::string action;  // press, axis, drag, tap, aim, set, quit
     nlohmann::json value;
 };
 

@@ -2,10 +2,9 @@
 // when no window can be opened) it runs the same scenes without one, as fast as it can.
 
 #include <CLI/CLI.hpp>
-
 #include <chrono>
-#include <exception>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -45,7 +44,8 @@ int main(int argc, char** argv) {
     cli.add_option("--device", opts.device, "Device profile to pretend to run on (see data/devices.json)");
     cli.add_flag("--verbose", opts.verbose, "Show every log line on the console");
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");
-    cli.add_option("--dump", opts.dump, "Write the run's state (settings, save files, scene) to this JSON file at the end");
+    cli.add_option("--dump", opts.dump,
+                   "Write the run's state (settings, save files, scene) to this JSON file at the end");
 #if STORE_HAS_DESKTOP
     app::DesktopOptions desktop;
     cli.add_option("--screenshot", desktop.screenshot,

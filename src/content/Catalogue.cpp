@@ -27,9 +27,8 @@ const ProductDef* Catalogue::Find(const std::string& name) const {
 
 bool ParseShape(const std::string& name, PrimitiveType& out) {
     static const std::pair<const char*, PrimitiveType> kShapes[] = {
-        {"Cube", PrimitiveType::Cube},         {"Sphere", PrimitiveType::Sphere},
-        {"Capsule", PrimitiveType::Capsule},   {"Cylinder", PrimitiveType::Cylinder},
-        {"Plane", PrimitiveType::Plane},       {"Quad", PrimitiveType::Quad},
+        {"Cube", PrimitiveType::Cube},         {"Sphere", PrimitiveType::Sphere}, {"Capsule", PrimitiveType::Capsule},
+        {"Cylinder", PrimitiveType::Cylinder}, {"Plane", PrimitiveType::Plane},   {"Quad", PrimitiveType::Quad},
     };
     for (auto& [n, shape] : kShapes)
         if (name == n) {
@@ -54,8 +53,10 @@ Catalogue LoadCatalogue(const std::string& path) {
         Fields row((*rows)[i], path + " products[" + std::to_string(i) + "]");
         ProductDef def;
         def.name = row.String("name");
-        if (def.name.empty()) row.Problem("has no name");
-        else if (!seen.insert(def.name).second) row.Problem("repeats the product name \"" + def.name + "\"");
+        if (def.name.empty())
+            row.Problem("has no name");
+        else if (!seen.insert(def.name).second)
+            row.Problem("repeats the product name \"" + def.name + "\"");
         std::string shape = row.String("shape", "Cube");
         if (!ParseShape(shape, def.shape)) row.Problem("has an unknown shape \"" + shape + "\"");
         def.size = row.Vec3("size", def.size);
@@ -83,7 +84,9 @@ Catalogue LoadCatalogue(const std::string& path) {
     return catalogue;
 }
 
-Sprite ProductIcon(const ProductDef& def) { return Sprite::Solid(def.iconText, def.iconColour); }
+Sprite ProductIcon(const ProductDef& def) {
+    return Sprite::Solid(def.iconText, def.iconColour);
+}
 
 namespace {
 void BuildProduct(const ProductDef& def, GameObject& root) {

@@ -31,7 +31,7 @@ struct ProductDef {
     float xp = 0;            // productXP: for each unit sold
     bool isFridgeProduct = false;
     int licence = 0;
-    std::string iconText;    // the short label drawn on the icon
+    std::string iconText;  // the short label drawn on the icon
     engine::Color iconColour = engine::Color::white();
 };
 

@@ -18,7 +18,9 @@ std::string DataDir() {
     return env && *env ? env : STORE_DATA_DIR;
 }
 
-std::string DataPath(std::string_view fileName) { return DataDir() + "/" + std::string(fileName); }
+std::string DataPath(std::string_view fileName) {
+    return DataDir() + "/" + std::string(fileName);
+}
 
 std::optional<Value> ReadDataFile(const std::string& path) {
     std::string why;
@@ -65,7 +67,9 @@ const Value* Fields::Member(const char* key) const {
     return it == object_.end() || it->is_null() ? nullptr : &*it;
 }
 
-bool Fields::Has(const char* key) const { return Member(key) != nullptr; }
+bool Fields::Has(const char* key) const {
+    return Member(key) != nullptr;
+}
 
 void Fields::Problem(const std::string& text) {
     ok_ = false;

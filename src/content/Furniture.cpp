@@ -20,23 +20,29 @@ using namespace engine;
 namespace content {
 
 namespace {
-constexpr float kBoard = 0.03f;      // shelf board thickness
-constexpr float kPanel = 0.04f;      // side and back panels
-constexpr float kSlotHeight = 0.11f; // a product's centre above its board
-constexpr float kStandOff = 0.7f;    // customers stand this far in front of the unit
+constexpr float kBoard = 0.03f;       // shelf board thickness
+constexpr float kPanel = 0.04f;       // side and back panels
+constexpr float kSlotHeight = 0.11f;  // a product's centre above its board
+constexpr float kStandOff = 0.7f;     // customers stand this far in front of the unit
 const Color kGlass{0.75f, 0.9f, 1.0f, 0.35f};
 const Color kMarker{1.0f, 0.8f, 0.1f, 1.0f};
 const Color kHighlight{1.0f, 1.0f, 0.4f, 0.35f};
 
 bool ParseKind(const std::string& text, FurnitureKind& out) {
-    if (text == "rack") out = FurnitureKind::Rack;
-    else if (text == "fridge") out = FurnitureKind::Fridge;
-    else if (text == "freezer") out = FurnitureKind::Freezer;
-    else return false;
+    if (text == "rack")
+        out = FurnitureKind::Rack;
+    else if (text == "fridge")
+        out = FurnitureKind::Fridge;
+    else if (text == "freezer")
+        out = FurnitureKind::Freezer;
+    else
+        return false;
     return true;
 }
 
-float LevelHeight(const FurnitureDef& def, int i) { return def.firstLevel + def.levelSpacing * static_cast<float>(i); }
+float LevelHeight(const FurnitureDef& def, int i) {
+    return def.firstLevel + def.levelSpacing * static_cast<float>(i);
+}
 
 // The unit's look: frame, boards, and for fridges the cabinet.
 void BuildModel(const FurnitureDef& def, GameObject& model) {
@@ -76,8 +82,8 @@ void BuildLevel(const FurnitureDef& def, GameObject& level, bool builtIn, GameOb
         for (int c = 0; c < def.columns; ++c) {
             float x = def.columns == 1 ? 0 : -usableW * 0.5f + usableW * c / static_cast<float>(def.columns - 1);
             float z = def.rows == 1 ? 0 : -usableD * 0.5f + usableD * r / static_cast<float>(def.rows - 1);
-            GameObject& slot = Child(slots, "Slot " + std::to_string(shelf.productsPlaceHolderShelf.size() + 1),
-                                     {x, kSlotHeight, z});
+            GameObject& slot =
+                Child(slots, "Slot " + std::to_string(shelf.productsPlaceHolderShelf.size() + 1), {x, kSlotHeight, z});
             shelf.productsPlaceHolderShelf.push_back(&slot.transform());
         }
     }
@@ -114,7 +120,8 @@ void BuildFridgeDoor(const FurnitureDef& def, GameObject& unit) {
 void BuildGhost(const FurnitureDef& def, GameObject& root) {
     GameObject& model = Child(root, "Model");
     BuildModel(def, model);
-    for (auto* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->SetSharedMaterial(Coloured("Ghost", {0, 1, 0, 0.4f}));
+    for (auto* r : root.GetComponentsInChildren<MeshRenderer>(true))
+        r->SetSharedMaterial(Coloured("Ghost", {0, 1, 0, 0.4f}));
     Solid(root, def.size, {0, def.size.y * 0.5f, 0}, true);
     auto& body = root.AddComponent<Rigidbody>();
     body.isKinematic = true;
@@ -164,8 +171,10 @@ FurnitureCatalogue LoadFurniture(const std::string& path) {
         Fields row((*rows)[i], path + " furniture[" + std::to_string(i) + "]");
         FurnitureDef def;
         def.name = row.String("name");
-        if (def.name.empty()) row.Problem("has no name");
-        else if (!seen.insert(def.name).second) row.Problem("repeats the name \"" + def.name + "\"");
+        if (def.name.empty())
+            row.Problem("has no name");
+        else if (!seen.insert(def.name).second)
+            row.Problem("repeats the name \"" + def.name + "\"");
         std::string kind = row.String("kind", "rack");
         if (!ParseKind(kind, def.kind)) row.Problem("has an unknown kind \"" + kind + "\"");
         def.size = row.Vec3("size", def.size);

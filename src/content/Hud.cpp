@@ -239,7 +239,8 @@ public:
         auto addImage = [&]() -> Image& {
             auto& image = go.AddComponent<Image>();
             image.color = colour;
-            if (const Json::Value* s = f.Object("sprite")) image.sprite = ReadSprite(*s, file_ + " " + where + " sprite");
+            if (const Json::Value* s = f.Object("sprite"))
+                image.sprite = ReadSprite(*s, file_ + " " + where + " sprite");
             if (f.Has("fill")) {
                 image.type = ImageType::Filled;
                 image.SetFillAmount(f.Number("fill"));
@@ -272,8 +273,10 @@ public:
             std::string handler = f.String("onClick");
             if (!handler.empty()) {
                 auto it = handlers_.find(handler);
-                if (it == handlers_.end()) f.Problem("names an unknown click handler \"" + handler + "\"");
-                else b.onClick.AddListener(it->second);
+                if (it == handlers_.end())
+                    f.Problem("names an unknown click handler \"" + handler + "\"");
+                else
+                    b.onClick.AddListener(it->second);
             }
         } else if (type == "slider") {
             addImage();
@@ -292,16 +295,20 @@ public:
             std::string clip = f.String("clip");
             if (!clip.empty()) {
                 auto it = clips.find(clip);
-                if (it == clips.end()) f.Problem("names an unknown video \"" + clip + "\"");
-                else player.clip = it->second;
+                if (it == clips.end())
+                    f.Problem("names an unknown video \"" + clip + "\"");
+                else
+                    player.clip = it->second;
             }
         } else {
             f.Problem("has an unknown type \"" + type + "\"");
         }
 
         std::string component = f.String("component");
-        if (component == "StoreHandling") go.AddComponent<StoreHandling>();
-        else if (!component.empty()) f.Problem("names an unknown component \"" + component + "\"");
+        if (component == "StoreHandling")
+            go.AddComponent<StoreHandling>();
+        else if (!component.empty())
+            f.Problem("names an unknown component \"" + component + "\"");
 
         if (const Json::Value* children = f.Array("children"))
             for (size_t i = 0; i < children->size(); ++i)
@@ -326,8 +333,10 @@ private:
         std::string field = f.String(key);
         if (field.empty()) return;
         auto it = table.find(field);
-        if (it == table.end()) f.Problem(std::string("names an unknown field ") + key + "." + field);
-        else if (!it->second(go)) f.Problem(std::string("lacks the component that ") + key + "." + field + " needs");
+        if (it == table.end())
+            f.Problem(std::string("names an unknown field ") + key + "." + field);
+        else if (!it->second(go))
+            f.Problem(std::string("lacks the component that ") + key + "." + field + " needs");
     }
 
     std::string file_;
@@ -348,8 +357,8 @@ int BuildHud(const std::string& path, GameObject& canvasObject, UIManager& ui, G
     canvas.referenceResolution = top.Vec2("referenceResolution", canvas.referenceResolution);
 
     static const std::pair<const char*, Sprite UIManager::*> kSprites[] = {
-        {"musicOn", &UIManager::musicOn},       {"musicOff", &UIManager::musicOff},
-        {"soundOn", &UIManager::soundOn},       {"soundOff", &UIManager::soundOff},
+        {"musicOn", &UIManager::musicOn},           {"musicOff", &UIManager::musicOff},
+        {"soundOn", &UIManager::soundOn},           {"soundOff", &UIManager::soundOff},
         {"VibrationsOn", &UIManager::VibrationsOn}, {"VibrationsOff", &UIManager::VibrationsOff},
     };
     if (const Json::Value* sprites = top.Object("sprites"))

@@ -15,15 +15,17 @@ constexpr const char* kMenuScene = "MainMenu";
 
 // A scene that only passes on to the next one.
 std::function<void()> HandOffScene(const char* name, const char* next) {
-    return [name, next] {
-        engine::GameObject::Create(name).AddComponent<SceneHandOff>().sceneName = next;
-    };
+    return [name, next] { engine::GameObject::Create(name).AddComponent<SceneHandOff>().sceneName = next; };
 }
 }  // namespace
 
-void SceneHandOff::Start() { engine::SceneManager::LoadScene(sceneName); }
+void SceneHandOff::Start() {
+    engine::SceneManager::LoadScene(sceneName);
+}
 
-const char* FirstSceneName() { return kConsentScene; }
+const char* FirstSceneName() {
+    return kConsentScene;
+}
 
 void RegisterScenes() {
     // Build order: the consent step hands over by build index, so the order matters.

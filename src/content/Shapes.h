@@ -37,8 +37,8 @@ engine::BoxCollider& Solid(engine::GameObject& object, engine::Vector3 size, eng
 
 // A label standing in the world (there is no world-space canvas: the text is drawn by the front
 // end at the object's place). Its rectangle is in centimetres.
-engine::Text& WorldText(engine::GameObject& parent, std::string name, engine::Vector3 localPosition,
-                        std::string text, engine::Color colour = engine::Color::black(), int fontSize = 24);
+engine::Text& WorldText(engine::GameObject& parent, std::string name, engine::Vector3 localPosition, std::string text,
+                        engine::Color colour = engine::Color::black(), int fontSize = 24);
 engine::Image& WorldImage(engine::GameObject& parent, std::string name, engine::Vector3 localPosition,
                           engine::Sprite sprite, engine::Vector2 size = {20, 20});
 

@@ -76,7 +76,9 @@ std::vector<Pose> ReadPoses(Fields& parent, const char* key) {
     return out;
 }
 
-GameObject& Point(GameObject& parent, std::string name, const Pose& pose) { return Placed(parent, std::move(name), pose); }
+GameObject& Point(GameObject& parent, std::string name, const Pose& pose) {
+    return Placed(parent, std::move(name), pose);
+}
 
 AudioClip ReadSound(const Json::Value& j, const std::string& name, const std::string& where) {
     Fields f(j, where);
@@ -129,7 +131,8 @@ GameObject& BuildCounter(Fields& store, GameObject& parent) {
 
     // 0: the look.
     GameObject& model = Child(root, "Model");
-    Box(model, "Body", {0, size.y * 0.5f - 0.02f, 0}, {size.x, size.y - 0.04f, size.z}, f.Colour("colour", {0.48f, 0.3f, 0.18f, 1}));
+    Box(model, "Body", {0, size.y * 0.5f - 0.02f, 0}, {size.x, size.y - 0.04f, size.z},
+        f.Colour("colour", {0.48f, 0.3f, 0.18f, 1}));
     Box(model, "Top", {0, size.y - 0.02f, 0}, {size.x + 0.06f, 0.04f, size.z + 0.06f}, {0.85f, 0.85f, 0.82f, 1});
     Box(model, "Scanner", {0.25f, size.y + 0.05f, -1.0f}, {0.2f, 0.1f, 0.25f}, {0.15f, 0.15f, 0.15f, 1});
     // 1: where the served customer's products are laid out.
@@ -143,11 +146,13 @@ GameObject& BuildCounter(Fields& store, GameObject& parent) {
     for (const Pose& p : ReadPoses(f, "queueSpots"))
         desk.customerPlaceHolderDesk.push_back(&Placed(queue, "Queue " + std::to_string(++n), p).transform());
     // 3: the camera's docking pose.
-    desk.camPoseCashier = &Placed(root, "CameraDock", ReadPose(f, "cameraDock", {{0.95f, 1.65f, 0}, {30, 270, 0}})).transform();
+    desk.camPoseCashier =
+        &Placed(root, "CameraDock", ReadPose(f, "cameraDock", {{0.95f, 1.65f, 0}, {30, 270, 0}})).transform();
     // 4: the tutorial marker (hidden by the docking during the tutorial).
     Marker(root, "TutorialMarker", {0, size.y + 0.9f, 0}, kMarker, true);
     // 5: where scanned products fly to; 6: the card terminal shown while a customer pays.
-    desk.checkOutPose = &Placed(root, "CheckOutPoint", ReadPose(f, "checkOutPoint", {{0, size.y, -size.z * 0.45f}, {}})).transform();
+    desk.checkOutPose =
+        &Placed(root, "CheckOutPoint", ReadPose(f, "checkOutPoint", {{0, size.y, -size.z * 0.45f}, {}})).transform();
     GameObject& terminal = Placed(root, "CardTerminal", ReadPose(f, "cardTerminal", {{0, size.y, size.z * 0.3f}, {}}));
     Box(terminal, "Body", {0, 0.04f, 0}, {0.12f, 0.08f, 0.18f}, {0.1f, 0.1f, 0.12f, 1});
     Box(terminal, "Screen", {0, 0.085f, -0.02f}, {0.09f, 0.01f, 0.07f}, {0.3f, 0.8f, 0.5f, 1});
@@ -247,8 +252,8 @@ void BuildPlainDoors(Fields& store, GameObject& parent) {
 GameObject& BuildTrashBin(Fields& store, GameObject& parent) {
     GameObject& root = Placed(parent, "Trash Bin", ReadPose(store, "trashBin"));
     // 0 body (the collider boxes land on), 1 lid, 2 lid zone, 3 drop point, 4 tutorial arrow.
-    GameObject& body = Block(root, "Body", PrimitiveType::Cylinder, {0, 0.5f, 0}, {0.7f, 1.0f, 0.7f},
-                             {0.2f, 0.45f, 0.25f, 1});
+    GameObject& body =
+        Block(root, "Body", PrimitiveType::Cylinder, {0, 0.5f, 0}, {0.7f, 1.0f, 0.7f}, {0.2f, 0.45f, 0.25f, 1});
     Solid(body, {0.7f, 1.0f, 0.7f});
     GameObject& lid = Child(root, "Cap", {0, 1.0f, 0.35f});
     Block(lid, "Lid", PrimitiveType::Cylinder, {0, 0.02f, -0.35f}, {0.74f, 0.04f, 0.74f}, {0.15f, 0.35f, 0.2f, 1});

@@ -256,7 +256,8 @@ void BuildTraffic(Fields& s, GameObject& parent, GameManager& gm) {
         if (!driving->waypoints.empty()) {
             const int n = static_cast<int>(driving->waypoints.size());
             driving->currentWaypointIndex = ((driving->currentWaypointIndex % n) + n) % n;
-            Vector3 to = driving->waypoints[static_cast<size_t>(driving->currentWaypointIndex)]->position() - go.transform().position();
+            Vector3 to = driving->waypoints[static_cast<size_t>(driving->currentWaypointIndex)]->position() -
+                         go.transform().position();
             if (to.sqrMagnitude() > 1e-6f) go.transform().SetRotation(Quaternion::LookRotation(to.normalized()));
         }
     }
@@ -425,7 +426,8 @@ void BuildStoreScene() {
         if (const Json::Value* list = o.Array("products"))
             for (auto& n : *list)
                 if (n.is_string())
-                    if (Prefab p = Require(n.get<std::string>(), "the free box")) gm.randomlyInstantiatingProducts.push_back(p);
+                    if (Prefab p = Require(n.get<std::string>(), "the free box"))
+                        gm.randomlyInstantiatingProducts.push_back(p);
         if (const Json::Value* list = o.Array("furniture"))
             for (auto& n : *list)
                 if (n.is_string())
@@ -451,8 +453,10 @@ void BuildStoreScene() {
     ui.ProductLIst = gm.productList;
     BuildHud(DataPath(kHudFile), hud, ui, gm);
     WireLookSurface(hud, player);
-    if (auto* handling = hud.GetComponentInChildren<StoreHandling>(true)) gm._storeHandling = handling;
-    else Debug::LogError("Content: the HUD has no StoreHandling for the computer's panel");
+    if (auto* handling = hud.GetComponentInChildren<StoreHandling>(true))
+        gm._storeHandling = handling;
+    else
+        Debug::LogError("Content: the HUD has no StoreHandling for the computer's panel");
 }
 
 }  // namespace content

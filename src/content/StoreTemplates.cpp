@@ -27,10 +27,18 @@ const Color kHighlight{1.0f, 1.0f, 0.4f, 0.35f};
 const Color kSkin{0.93f, 0.78f, 0.64f, 1};
 constexpr Vector3 kBoxSize{0.6f, 0.4f, 0.45f};
 
-AnimatorCondition If(const char* p) { return {AnimatorConditionMode::If, p, 0}; }
-AnimatorCondition IfNot(const char* p) { return {AnimatorConditionMode::IfNot, p, 0}; }
-AnimatorCondition Moving() { return {AnimatorConditionMode::Greater, "Speed", 0.1f}; }
-AnimatorCondition Standing() { return {AnimatorConditionMode::Less, "Speed", 0.1f}; }
+AnimatorCondition If(const char* p) {
+    return {AnimatorConditionMode::If, p, 0};
+}
+AnimatorCondition IfNot(const char* p) {
+    return {AnimatorConditionMode::IfNot, p, 0};
+}
+AnimatorCondition Moving() {
+    return {AnimatorConditionMode::Greater, "Speed", 0.1f};
+}
+AnimatorCondition Standing() {
+    return {AnimatorConditionMode::Less, "Speed", 0.1f};
+}
 
 AnimatorTransition Go(const char* from, const char* to, std::vector<AnimatorCondition> when) {
     AnimatorTransition t;
@@ -68,8 +76,8 @@ void BuildBox(GameObject& root, bool freeOffer) {
     GameObject& slots = Child(root, "Slots");
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
-            GameObject& slot = Child(slots, "Slot " + std::to_string(r * 3 + c + 1),
-                                     {-0.18f + 0.18f * c, -0.05f, -0.13f + 0.13f * r});
+            GameObject& slot =
+                Child(slots, "Slot " + std::to_string(r * 3 + c + 1), {-0.18f + 0.18f * c, -0.05f, -0.13f + 0.13f * r});
             box.productsPlaceHolderBox.push_back(&slot.transform());
         }
 
@@ -250,19 +258,26 @@ void BuildCar(GameObject& root) {
 std::shared_ptr<const AnimatorController> CustomerAnimator() {
     auto c = std::make_shared<AnimatorController>();
     c->name = "Customer";
-    c->parameters = {{"Speed", AnimatorParameterType::Float},   {"angry", AnimatorParameterType::Bool},
-                     {"HandMoney", AnimatorParameterType::Bool}, {"Grin", AnimatorParameterType::Bool},
+    c->parameters = {{"Speed", AnimatorParameterType::Float},
+                     {"angry", AnimatorParameterType::Bool},
+                     {"HandMoney", AnimatorParameterType::Bool},
+                     {"Grin", AnimatorParameterType::Bool},
                      {"approval", AnimatorParameterType::Bool}};
-    c->states = {{"Idle", 2.0f, true},      {"Walk", 1.0f, true},     {"Pick Up Medium", 1.2f, false},
-                 {"Angry", 1.0f, true},     {"HandMoney", 1.0f, true}, {"Grin", 1.0f, true},
+    c->states = {{"Idle", 2.0f, true},     {"Walk", 1.0f, true},      {"Pick Up Medium", 1.2f, false},
+                 {"Angry", 1.0f, true},    {"HandMoney", 1.0f, true}, {"Grin", 1.0f, true},
                  {"Approval", 1.5f, false}};
     c->defaultState = "Idle";
     c->transitions = {
-        Go("Idle", "Walk", {Moving()}),          Go("Walk", "Idle", {Standing()}),
-        Go("Idle", "Angry", {If("angry")}),      Go("Angry", "Idle", {IfNot("angry")}),
-        Go("Idle", "HandMoney", {If("HandMoney")}), Go("HandMoney", "Idle", {IfNot("HandMoney")}),
-        Go("Idle", "Grin", {If("Grin")}),        Go("Grin", "Idle", {IfNot("Grin")}),
-        Go("Idle", "Approval", {If("approval")}), Back("Approval", "Idle"),
+        Go("Idle", "Walk", {Moving()}),
+        Go("Walk", "Idle", {Standing()}),
+        Go("Idle", "Angry", {If("angry")}),
+        Go("Angry", "Idle", {IfNot("angry")}),
+        Go("Idle", "HandMoney", {If("HandMoney")}),
+        Go("HandMoney", "Idle", {IfNot("HandMoney")}),
+        Go("Idle", "Grin", {If("Grin")}),
+        Go("Grin", "Idle", {IfNot("Grin")}),
+        Go("Idle", "Approval", {If("approval")}),
+        Back("Approval", "Idle"),
         Back("Pick Up Medium", "Idle"),
     };
     return c;
@@ -275,8 +290,10 @@ std::shared_ptr<const AnimatorController> CashierAnimator() {
     c->states = {{"Idle", 2.0f, true}, {"Walk", 1.0f, true}, {"HandMoney", 1.0f, true}};
     c->defaultState = "Idle";
     c->transitions = {
-        Go("Idle", "Walk", {Moving()}), Go("Walk", "Idle", {Standing()}),
-        Go("Idle", "HandMoney", {If("HandMoney")}), Go("HandMoney", "Idle", {IfNot("HandMoney")}),
+        Go("Idle", "Walk", {Moving()}),
+        Go("Walk", "Idle", {Standing()}),
+        Go("Idle", "HandMoney", {If("HandMoney")}),
+        Go("HandMoney", "Idle", {IfNot("HandMoney")}),
     };
     return c;
 }

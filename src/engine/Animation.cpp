@@ -1,10 +1,11 @@
 // Animators and the clip player: parameters, states and clips as data.
 
+#include "platform/animation.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/World.h"
-#include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/time.h"
 
@@ -16,15 +17,21 @@ constexpr size_t kRecordLimit = 512;
 
 const char* TypeName(AnimatorParameterType t) {
     switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Int: return "int";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
+        case AnimatorParameterType::Float:
+            return "float";
+        case AnimatorParameterType::Int:
+            return "int";
+        case AnimatorParameterType::Bool:
+            return "bool";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
     }
     return "?";
 }
 
-double ScaledNow() { return World::Current() ? World::Current()->scaledTime() : 0.0; }
+double ScaledNow() {
+    return World::Current() ? World::Current()->scaledTime() : 0.0;
+}
 
 template <class T>
 void Remember(std::vector<T>& record, T entry) {
@@ -72,8 +79,8 @@ Animator::Param* Animator::FindOrAdd(std::string_view name, AnimatorParameterTyp
     for (auto& p : params_) {
         if (p.name != name) continue;
         if (p.type == type) return &p;
-        Warn(name, std::string(op) + ": parameter '" + std::string(name) + "' is a " + TypeName(p.type) +
-                       ", not a " + TypeName(type));
+        Warn(name, std::string(op) + ": parameter '" + std::string(name) + "' is a " + TypeName(p.type) + ", not a " +
+                       TypeName(type));
         return nullptr;
     }
     if (controller_ && !controller_->parameters.empty()) {
@@ -103,7 +110,8 @@ void Animator::ResetTrigger(std::string_view name) {
 float Animator::GetFloat(std::string_view name) const {
     const Param* p = Find(name);
     if (p && p->type == AnimatorParameterType::Float) return p->f;
-    if (p) Warn(name, "GetFloat: parameter '" + std::string(name) + "' is a " + TypeName(p->type));
+    if (p)
+        Warn(name, "GetFloat: parameter '" + std::string(name) + "' is a " + TypeName(p->type));
     else if (controller_ && !controller_->parameters.empty())
         Warn(name, "Parameter '" + std::string(name) + "' does not exist.");
     return 0.0f;
@@ -112,7 +120,8 @@ float Animator::GetFloat(std::string_view name) const {
 bool Animator::GetBool(std::string_view name) const {
     const Param* p = Find(name);
     if (p && (p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger)) return p->b;
-    if (p) Warn(name, "GetBool: parameter '" + std::string(name) + "' is a " + TypeName(p->type));
+    if (p)
+        Warn(name, "GetBool: parameter '" + std::string(name) + "' is a " + TypeName(p->type));
     else if (controller_ && !controller_->parameters.empty())
         Warn(name, "Parameter '" + std::string(name) + "' does not exist.");
     return false;
@@ -121,13 +130,16 @@ bool Animator::GetBool(std::string_view name) const {
 int Animator::GetInteger(std::string_view name) const {
     const Param* p = Find(name);
     if (p && p->type == AnimatorParameterType::Int) return p->i;
-    if (p) Warn(name, "GetInteger: parameter '" + std::string(name) + "' is a " + TypeName(p->type));
+    if (p)
+        Warn(name, "GetInteger: parameter '" + std::string(name) + "' is a " + TypeName(p->type));
     else if (controller_ && !controller_->parameters.empty())
         Warn(name, "Parameter '" + std::string(name) + "' does not exist.");
     return 0;
 }
 
-bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+bool Animator::HasParameter(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 void Animator::Play(std::string_view state, float normalizedTime) {
     if (controller_ && !controller_->states.empty() && !controller_->FindState(state)) {
@@ -160,11 +172,12 @@ float Animator::currentStateNormalizedTime() const {
     return stateTime_ / def->length;
 }
 
-bool Animator::WasPlayed(std::string_view state) const { return PlayCount(state) > 0; }
+bool Animator::WasPlayed(std::string_view state) const {
+    return PlayCount(state) > 0;
+}
 
 int Animator::PlayCount(std::string_view state) const {
-    return static_cast<int>(
-        std::count_if(played_.begin(), played_.end(), [&](auto& r) { return r.state == state; }));
+    return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](auto& r) { return r.state == state; }));
 }
 
 bool Animator::ConditionHolds(const AnimatorCondition& c) const {
@@ -172,12 +185,18 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
     if (!p) return false;
     float v = p->type == AnimatorParameterType::Float ? p->f : static_cast<float>(p->i);
     switch (c.mode) {
-        case AnimatorConditionMode::If: return p->b;
-        case AnimatorConditionMode::IfNot: return !p->b;
-        case AnimatorConditionMode::Greater: return v > c.threshold;
-        case AnimatorConditionMode::Less: return v < c.threshold;
-        case AnimatorConditionMode::Equals: return v == c.threshold;
-        case AnimatorConditionMode::NotEqual: return v != c.threshold;
+        case AnimatorConditionMode::If:
+            return p->b;
+        case AnimatorConditionMode::IfNot:
+            return !p->b;
+        case AnimatorConditionMode::Greater:
+            return v > c.threshold;
+        case AnimatorConditionMode::Less:
+            return v < c.threshold;
+        case AnimatorConditionMode::Equals:
+            return v == c.threshold;
+        case AnimatorConditionMode::NotEqual:
+            return v != c.threshold;
     }
     return false;
 }
@@ -189,8 +208,7 @@ void Animator::RunTransitions() {
         // A transition with neither conditions nor exit time would fire at once, every frame.
         if (t.conditions.empty() && !t.hasExitTime) continue;
         if (t.hasExitTime && currentStateNormalizedTime() < t.exitTime) continue;
-        bool all = std::all_of(t.conditions.begin(), t.conditions.end(),
-                               [&](auto& c) { return ConditionHolds(c); });
+        bool all = std::all_of(t.conditions.begin(), t.conditions.end(), [&](auto& c) { return ConditionHolds(c); });
         if (!all) continue;
         for (auto& c : t.conditions)
             for (auto& p : params_)
@@ -222,7 +240,9 @@ void Animation::AddClip(std::string name, float length, bool loop) {
     clips_.push_back({std::move(name), length, loop});
 }
 
-bool Animation::HasClip(std::string_view name) const { return GetClip(name) != nullptr; }
+bool Animation::HasClip(std::string_view name) const {
+    return GetClip(name) != nullptr;
+}
 
 const AnimationClip* Animation::GetClip(std::string_view name) const {
     for (auto& c : clips_)
@@ -244,12 +264,14 @@ bool Animation::Play(std::string_view name) {
         Remember(played_, PlayRecord{clips_[i].name, Time::frameCount});
         return true;
     }
-    Debug::LogWarning("The animation state " + std::string(name) + " could not be played because it couldn't be found! (on '" +
-                      this->name() + "')");
+    Debug::LogWarning("The animation state " + std::string(name) +
+                      " could not be played because it couldn't be found! (on '" + this->name() + "')");
     return false;
 }
 
-void Animation::Stop() { playing_ = -1; }
+void Animation::Stop() {
+    playing_ = -1;
+}
 
 void Animation::Stop(std::string_view name) {
     if (playing_ >= 0 && clips_[static_cast<size_t>(playing_)].name == name) playing_ = -1;
@@ -281,6 +303,8 @@ void Animation::OnEnable() {
     if (playAutomatically && !clip.empty()) Play(clip);
 }
 
-void Animation::OnDisable() { playing_ = -1; }
+void Animation::OnDisable() {
+    playing_ = -1;
+}
 
 }  // namespace engine

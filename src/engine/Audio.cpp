@@ -10,7 +10,9 @@
 namespace engine {
 
 namespace {
-double RealNow() { return World::Current() ? World::Current()->realTime() : 0.0; }
+double RealNow() {
+    return World::Current() ? World::Current()->realTime() : 0.0;
+}
 // A sound in the same frame as its end still counts as over.
 constexpr double kEndSlack = 1e-9;
 }  // namespace
@@ -60,7 +62,8 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     double end = RealNow() + oneShot.duration() / std::max(pitch, 0.01f);
     oneShotsEnd_ = std::max(oneShotsEnd_, end);
     Presentation().Record({0, name(), oneShot.name, Time::frameCount, mute,
-                           Mathf::Clamp01(volume) * std::max(0.0f, volumeScale), true, false}, oneShot);
+                           Mathf::Clamp01(volume) * std::max(0.0f, volumeScale), true, false},
+                          oneShot);
 }
 
 void AudioSource::Stop() {
@@ -102,17 +105,31 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 // ---- listener and recorder ----
 
-float AudioListener::volume() { return Presentation().listenerVolume; }
-void AudioListener::SetVolume(float v) { Presentation().listenerVolume = Mathf::Clamp01(v); }
-bool AudioListener::pause() { return Presentation().listenerPause; }
-void AudioListener::SetPause(bool paused) { Presentation().listenerPause = paused; }
+float AudioListener::volume() {
+    return Presentation().listenerVolume;
+}
+void AudioListener::SetVolume(float v) {
+    Presentation().listenerVolume = Mathf::Clamp01(v);
+}
+bool AudioListener::pause() {
+    return Presentation().listenerPause;
+}
+void AudioListener::SetPause(bool paused) {
+    Presentation().listenerPause = paused;
+}
 
-const std::vector<PlayedSound>& Audio::Recorded() { return Presentation().recorded(); }
-void Audio::ClearRecorded() { Presentation().ClearRecorded(); }
+const std::vector<PlayedSound>& Audio::Recorded() {
+    return Presentation().recorded();
+}
+void Audio::ClearRecorded() {
+    Presentation().ClearRecorded();
+}
 int Audio::PlayCount(std::string_view clipName) {
     auto& r = Recorded();
     return static_cast<int>(std::count_if(r.begin(), r.end(), [&](auto& s) { return s.clip == clipName; }));

@@ -8,10 +8,14 @@
 namespace engine {
 
 namespace {
-double RealNow() { return World::Current() ? World::Current()->realTime() : 0.0; }
+double RealNow() {
+    return World::Current() ? World::Current()->realTime() : 0.0;
+}
 }  // namespace
 
-bool VideoPlayer::Current() const { return !started_.empty() && started_ == clip.name; }
+bool VideoPlayer::Current() const {
+    return !started_.empty() && started_ == clip.name;
+}
 
 void VideoPlayer::Play() {
     if (!gameObject().activeInHierarchy() || !enabled()) {
@@ -50,7 +54,9 @@ void VideoPlayer::Stop() {
     pausedTime_ = 0.0;
 }
 
-bool VideoPlayer::isPlaying() const { return playing_ && Current(); }
+bool VideoPlayer::isPlaying() const {
+    return playing_ && Current();
+}
 
 double VideoPlayer::time() const {
     if (!Current()) return 0.0;
@@ -102,6 +108,8 @@ void VideoPlayer::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void VideoPlayer::OnDisable() { Stop(); }
+void VideoPlayer::OnDisable() {
+    Stop();
+}
 
 }  // namespace engine

@@ -8,10 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Presentation.h"
 #include "platform/files.h"
@@ -160,8 +159,7 @@ std::optional<std::vector<ProfileEntry>> ReadProfiles(const std::string& path, s
         if (!readText("operatingSystem", p.operatingSystem) || !readText("deviceModel", p.deviceModel) ||
             !readText("graphicsDeviceName", p.graphicsDeviceName) ||
             !readWhole("systemMemorySize", p.systemMemorySize) ||
-            !readWhole("graphicsMemorySize", p.graphicsMemorySize) ||
-            !readWhole("processorCount", p.processorCount))
+            !readWhole("graphicsMemorySize", p.graphicsMemorySize) || !readWhole("processorCount", p.processorCount))
             return std::nullopt;
         if (j.contains("batteryLevel")) {
             if (!j["batteryLevel"].is_number()) {
@@ -175,8 +173,9 @@ std::optional<std::vector<ProfileEntry>> ReadProfiles(const std::string& path, s
                          ? ParseReachability(j["internetReachability"].get<std::string>())
                          : std::nullopt;
             if (!r) {
-                error = where + ": internetReachability is not one of NotReachable, "
-                                "ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork";
+                error = where +
+                        ": internetReachability is not one of NotReachable, "
+                        "ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork";
                 return std::nullopt;
             }
             p.internetReachability = *r;
@@ -234,9 +233,12 @@ DeviceProfile ThisMachineQuietly() {
 
 std::string_view ToString(NetworkReachability r) {
     switch (r) {
-        case NetworkReachability::NotReachable: return "NotReachable";
-        case NetworkReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
-        case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+        case NetworkReachability::NotReachable:
+            return "NotReachable";
+        case NetworkReachability::ReachableViaCarrierDataNetwork:
+            return "ReachableViaCarrierDataNetwork";
+        case NetworkReachability::ReachableViaLocalAreaNetwork:
+            return "ReachableViaLocalAreaNetwork";
     }
     return "NotReachable";
 }
@@ -261,15 +263,33 @@ void PresentationService::SetDevice(DeviceProfile p) {
 
 // ---- Device ----
 
-std::string Device::operatingSystem() { return Presentation().device().operatingSystem; }
-int Device::systemMemorySize() { return Presentation().device().systemMemorySize; }
-int Device::graphicsMemorySize() { return Presentation().device().graphicsMemorySize; }
-float Device::batteryLevel() { return Presentation().device().batteryLevel; }
-std::string Device::deviceModel() { return Presentation().device().deviceModel; }
-std::string Device::graphicsDeviceName() { return Presentation().device().graphicsDeviceName; }
-int Device::processorCount() { return Presentation().device().processorCount; }
-NetworkReachability Device::internetReachability() { return Presentation().device().internetReachability; }
-const DeviceProfile& Device::profile() { return Presentation().device(); }
+std::string Device::operatingSystem() {
+    return Presentation().device().operatingSystem;
+}
+int Device::systemMemorySize() {
+    return Presentation().device().systemMemorySize;
+}
+int Device::graphicsMemorySize() {
+    return Presentation().device().graphicsMemorySize;
+}
+float Device::batteryLevel() {
+    return Presentation().device().batteryLevel;
+}
+std::string Device::deviceModel() {
+    return Presentation().device().deviceModel;
+}
+std::string Device::graphicsDeviceName() {
+    return Presentation().device().graphicsDeviceName;
+}
+int Device::processorCount() {
+    return Presentation().device().processorCount;
+}
+NetworkReachability Device::internetReachability() {
+    return Presentation().device().internetReachability;
+}
+const DeviceProfile& Device::profile() {
+    return Presentation().device();
+}
 
 bool Device::UseProfile(std::string_view name) {
     DeviceProfile p;
@@ -278,9 +298,15 @@ bool Device::UseProfile(std::string_view name) {
     return found;
 }
 
-void Device::SetProfile(DeviceProfile profile) { Presentation().SetDevice(std::move(profile)); }
-void Device::SetInternetReachability(NetworkReachability r) { Presentation().device().internetReachability = r; }
-void Device::SetBatteryLevel(float level) { Presentation().device().batteryLevel = level; }
+void Device::SetProfile(DeviceProfile profile) {
+    Presentation().SetDevice(std::move(profile));
+}
+void Device::SetInternetReachability(NetworkReachability r) {
+    Presentation().device().internetReachability = r;
+}
+void Device::SetBatteryLevel(float level) {
+    Presentation().device().batteryLevel = level;
+}
 
 DeviceProfile Device::ThisMachine() {
     DeviceProfile p;
@@ -328,7 +354,9 @@ void Device::SetGarbageCollectorMode(bool enabled) {
     gc.enabled = enabled;
     ++gc.modeChanges;
 }
-bool Device::garbageCollectorEnabled() { return Presentation().garbageCollector.enabled; }
+bool Device::garbageCollectorEnabled() {
+    return Presentation().garbageCollector.enabled;
+}
 void Device::CollectGarbage(int generation) {
     auto& gc = Presentation().garbageCollector;
     if (generation < 0)
@@ -340,8 +368,14 @@ bool Device::CollectIncremental(uint64_t) {
     ++Presentation().garbageCollector.incrementalSteps;
     return false;
 }
-uint64_t Device::incrementalTimeSliceNanoseconds() { return kIncrementalSliceNanoseconds; }
-int64_t Device::usedHeapBytes() { return static_cast<int64_t>(mallinfo2().uordblks); }
-const Device::GarbageCollectorRecord& Device::garbageCollector() { return Presentation().garbageCollector; }
+uint64_t Device::incrementalTimeSliceNanoseconds() {
+    return kIncrementalSliceNanoseconds;
+}
+int64_t Device::usedHeapBytes() {
+    return static_cast<int64_t>(mallinfo2().uordblks);
+}
+const Device::GarbageCollectorRecord& Device::garbageCollector() {
+    return Presentation().garbageCollector;
+}
 
 }  // namespace engine

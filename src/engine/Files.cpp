@@ -25,7 +25,9 @@ namespace {
 
 std::string gDataFolder;
 
-std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string ErrnoText(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
 
 // Closes a descriptor on every way out.
 struct Fd {
@@ -99,12 +101,16 @@ void BindDataFolder(const std::string& dir) {
     gDataFolder = dir;
     while (gDataFolder.size() > 1 && gDataFolder.back() == '/') gDataFolder.pop_back();
 }
-void UnbindDataFolder() { gDataFolder.clear(); }
+void UnbindDataFolder() {
+    gDataFolder.clear();
+}
 }  // namespace storage
 
 namespace Files {
 
-std::string PersistentDataPath() { return gDataFolder; }
+std::string PersistentDataPath() {
+    return gDataFolder;
+}
 
 std::string DefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

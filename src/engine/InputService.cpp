@@ -16,7 +16,9 @@ namespace {
 constexpr std::string_view kHorizontal = "Horizontal";
 constexpr std::string_view kVertical = "Vertical";
 
-uint64_t Now() { return Time::frameCount; }
+uint64_t Now() {
+    return Time::frameCount;
+}
 
 InputService* Require(const char* what) {
     InputService* s = InputService::Current();
@@ -24,7 +26,9 @@ InputService* Require(const char* what) {
     return s;
 }
 
-bool ValidMouseButton(int button) { return button >= 0 && button < InputService::kMouseButtons; }
+bool ValidMouseButton(int button) {
+    return button >= 0 && button < InputService::kMouseButtons;
+}
 
 }  // namespace
 
@@ -63,11 +67,21 @@ void InputService::Deliver(GameObject& target, PointerEventKind kind, const Poin
     for (auto& c : comps) {
         if (!c->isActiveAndEnabled()) continue;
         switch (kind) {
-            case PointerEventKind::Click: c->OnPointerClick(d); break;
-            case PointerEventKind::Down: c->OnPointerDown(d); break;
-            case PointerEventKind::Up: c->OnPointerUp(d); break;
-            case PointerEventKind::Drag: c->OnDrag(d); break;
-            case PointerEventKind::EndDrag: c->OnEndDrag(d); break;
+            case PointerEventKind::Click:
+                c->OnPointerClick(d);
+                break;
+            case PointerEventKind::Down:
+                c->OnPointerDown(d);
+                break;
+            case PointerEventKind::Up:
+                c->OnPointerUp(d);
+                break;
+            case PointerEventKind::Drag:
+                c->OnDrag(d);
+                break;
+            case PointerEventKind::EndDrag:
+                c->OnEndDrag(d);
+                break;
         }
     }
 }
@@ -190,11 +204,21 @@ void InputService::DispatchInput() {
             case Source::Object:
                 if (GameObject* target = e.target.get()) Deliver(*target, e.kind, e.data);
                 break;
-            case Source::ScreenClick: DispatchScreenClick(e); break;
-            case Source::ScreenDown: DispatchScreenDown(e); break;
-            case Source::ScreenMove: DispatchScreenMove(e); break;
-            case Source::ScreenUp: DispatchScreenUp(e); break;
-            case Source::WorldTap: DispatchWorldTap(e); break;
+            case Source::ScreenClick:
+                DispatchScreenClick(e);
+                break;
+            case Source::ScreenDown:
+                DispatchScreenDown(e);
+                break;
+            case Source::ScreenMove:
+                DispatchScreenMove(e);
+                break;
+            case Source::ScreenUp:
+                DispatchScreenUp(e);
+                break;
+            case Source::WorldTap:
+                DispatchWorldTap(e);
+                break;
         }
     }
 }
@@ -367,8 +391,12 @@ Joystick::~Joystick() {
     if (InputService* s = InputService::Current()) s->Unregister(*this);
 }
 
-float Joystick::Horizontal() const { return input_.magnitude() < deadZone ? 0.0f : input_.x; }
-float Joystick::Vertical() const { return input_.magnitude() < deadZone ? 0.0f : input_.y; }
+float Joystick::Horizontal() const {
+    return input_.magnitude() < deadZone ? 0.0f : input_.x;
+}
+float Joystick::Vertical() const {
+    return input_.magnitude() < deadZone ? 0.0f : input_.y;
+}
 
 void Joystick::SetInput(Vector2 deflection) {
     if (!std::isfinite(deflection.x) || !std::isfinite(deflection.y)) {
@@ -389,9 +417,17 @@ void Joystick::FollowPointer(Vector2 screenPoint) {
     SetInput({(screenPoint.x - c.x) / (r.width * 0.5f), (screenPoint.y - c.y) / (r.height * 0.5f)});
 }
 
-void Joystick::OnDisable() { input_ = {}; }
-void Joystick::OnPointerDown(const PointerEventData& data) { FollowPointer(data.position); }
-void Joystick::OnDrag(const PointerEventData& data) { FollowPointer(data.position); }
-void Joystick::OnPointerUp(const PointerEventData&) { input_ = {}; }
+void Joystick::OnDisable() {
+    input_ = {};
+}
+void Joystick::OnPointerDown(const PointerEventData& data) {
+    FollowPointer(data.position);
+}
+void Joystick::OnDrag(const PointerEventData& data) {
+    FollowPointer(data.position);
+}
+void Joystick::OnPointerUp(const PointerEventData&) {
+    input_ = {};
+}
 
 }  // namespace engine

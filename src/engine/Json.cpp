@@ -16,15 +16,23 @@ std::string JoinPath(std::string head, const std::string& rest) {
 
 const char* KindName(const Value& j) {
     switch (j.type()) {
-    case Value::value_t::null: return "null";
-    case Value::value_t::object: return "an object";
-    case Value::value_t::array: return "a list";
-    case Value::value_t::string: return "a string";
-    case Value::value_t::boolean: return "true or false";
-    case Value::value_t::number_integer:
-    case Value::value_t::number_unsigned: return "a whole number";
-    case Value::value_t::number_float: return "a number";
-    default: return "something else";
+        case Value::value_t::null:
+            return "null";
+        case Value::value_t::object:
+            return "an object";
+        case Value::value_t::array:
+            return "a list";
+        case Value::value_t::string:
+            return "a string";
+        case Value::value_t::boolean:
+            return "true or false";
+        case Value::value_t::number_integer:
+        case Value::value_t::number_unsigned:
+            return "a whole number";
+        case Value::value_t::number_float:
+            return "a number";
+        default:
+            return "something else";
     }
 }
 
@@ -68,11 +76,16 @@ Value FloatValue(float f) {
 
 float ReadFloat(const Value& j) {
     switch (j.type()) {
-    case Value::value_t::null: return std::numeric_limits<float>::quiet_NaN();
-    case Value::value_t::number_integer: return static_cast<float>(j.get<int64_t>());
-    case Value::value_t::number_unsigned: return static_cast<float>(j.get<uint64_t>());
-    case Value::value_t::number_float: break;
-    default: Mismatch(j, "a number");
+        case Value::value_t::null:
+            return std::numeric_limits<float>::quiet_NaN();
+        case Value::value_t::number_integer:
+            return static_cast<float>(j.get<int64_t>());
+        case Value::value_t::number_unsigned:
+            return static_cast<float>(j.get<uint64_t>());
+        case Value::value_t::number_float:
+            break;
+        default:
+            Mismatch(j, "a number");
     }
     // Narrowing the double directly rounds twice and misses by one bit for a few values; going
     // back through its shortest text rounds once, so every float written comes back exactly.
@@ -98,7 +111,9 @@ void ExpectObject(const Value& j) {
 
 namespace detail {
 
-std::string Describe(const std::exception& e) { return WithoutExceptionId(e.what()); }
+std::string Describe(const std::exception& e) {
+    return WithoutExceptionId(e.what());
+}
 
 bool Parse(std::string_view text, Value& out, std::string& error) {
     // The parser would take a NUL byte for the end of the text and ignore what follows.

@@ -1,8 +1,9 @@
+#include "platform/log.h"
+
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include "engine/EngineLog.h"
-#include "platform/log.h"
 
 namespace engine {
 
@@ -29,18 +30,34 @@ void Write(LogLevel level, std::string_view text) {
     rec.push_back({level, std::string(text)});
     auto& logger = Logger();
     switch (level) {
-        case LogLevel::Info: logger.info("{}", text); break;
-        case LogLevel::Warning: logger.warn("{}", text); break;
-        case LogLevel::Error: logger.error("{}", text); break;
+        case LogLevel::Info:
+            logger.info("{}", text);
+            break;
+        case LogLevel::Warning:
+            logger.warn("{}", text);
+            break;
+        case LogLevel::Error:
+            logger.error("{}", text);
+            break;
     }
 }
 }  // namespace
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Info, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
-const std::vector<LogLine>& Debug::Recorded() { return Recorder(); }
-void Debug::ClearRecorded() { Recorder().clear(); }
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+const std::vector<LogLine>& Debug::Recorded() {
+    return Recorder();
+}
+void Debug::ClearRecorded() {
+    Recorder().clear();
+}
 bool Debug::LogContains(std::string_view text) {
     for (auto& l : Recorder())
         if (l.text.find(text) != std::string::npos) return true;
@@ -49,10 +66,18 @@ bool Debug::LogContains(std::string_view text) {
 
 void SetConsoleLogLevel(ConsoleLogLevel level) {
     switch (level) {
-        case ConsoleLogLevel::All: Logger().set_level(spdlog::level::info); break;
-        case ConsoleLogLevel::Warnings: Logger().set_level(spdlog::level::warn); break;
-        case ConsoleLogLevel::Errors: Logger().set_level(spdlog::level::err); break;
-        case ConsoleLogLevel::Off: Logger().set_level(spdlog::level::off); break;
+        case ConsoleLogLevel::All:
+            Logger().set_level(spdlog::level::info);
+            break;
+        case ConsoleLogLevel::Warnings:
+            Logger().set_level(spdlog::level::warn);
+            break;
+        case ConsoleLogLevel::Errors:
+            Logger().set_level(spdlog::level::err);
+            break;
+        case ConsoleLogLevel::Off:
+            Logger().set_level(spdlog::level::off);
+            break;
     }
 }
 

@@ -1,9 +1,9 @@
+#include "platform/math.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/math.h"
 
 namespace engine {
 
@@ -39,8 +39,7 @@ Vector3 Quaternion::eulerAngles() const {
         ey = std::atan2(-m20, m00);
         ez = 0;
     }
-    return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg),
-            WrapDegrees(ez * Mathf::Rad2Deg)};
+    return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg), WrapDegrees(ez * Mathf::Rad2Deg)};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
@@ -93,8 +92,7 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& bIn, float t
         k0 = std::sin((1 - t) * omega) / sinom;
         k1 = std::sin(t * omega) / sinom;
     }
-    return Quaternion{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}
-        .Normalized();
+    return Quaternion{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}.Normalized();
 }
 
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
@@ -111,8 +109,7 @@ Color Color::FromHex(const char* hex) {
         if (!std::isxdigit(static_cast<unsigned char>(hex[i]))) return white();
     unsigned long v = std::strtoul(hex + 1, nullptr, 16);
     if (n == 6) v = (v << 8) | 0xff;
-    return {((v >> 24) & 0xff) / 255.0f, ((v >> 16) & 0xff) / 255.0f, ((v >> 8) & 0xff) / 255.0f,
-            (v & 0xff) / 255.0f};
+    return {((v >> 24) & 0xff) / 255.0f, ((v >> 16) & 0xff) / 255.0f, ((v >> 8) & 0xff) / 255.0f, (v & 0xff) / 255.0f};
 }
 
 }  // namespace engine

@@ -36,12 +36,12 @@ using NavGeometrySource = std::function<void(NavGeometry& geometry)>;
 
 // How the mesh is cut, sized for people in a small store.
 struct NavBuildSettings {
-    float cellSize = 0.1f;      // horizontal voxel, m
-    float cellHeight = 0.05f;   // vertical voxel, m
-    float agentRadius = 0.3f;   // walls and shelves keep this clearance
+    float cellSize = 0.1f;     // horizontal voxel, m
+    float cellHeight = 0.05f;  // vertical voxel, m
+    float agentRadius = 0.3f;  // walls and shelves keep this clearance
     float agentHeight = 1.8f;
-    float agentClimb = 0.3f;    // steps up to this height are walkable
-    float maxSlope = 45.0f;     // degrees
+    float agentClimb = 0.3f;  // steps up to this height are walkable
+    float maxSlope = 45.0f;   // degrees
 };
 
 // Where an agent is in its walk.
@@ -54,18 +54,18 @@ enum class NavAgentPhase : uint8_t {
 
 // The engine's bookkeeping for one agent.
 struct NavMeshAgent::State {
-    int crowdIndex = -1;            // slot in the crowd, -1 when not placed on the mesh
+    int crowdIndex = -1;  // slot in the crowd, -1 when not placed on the mesh
     NavAgentPhase phase = NavAgentPhase::Idle;
     bool hasDestination = false;
-    Vector3 destination{};          // as the game set it
-    Vector3 target{};               // the destination snapped onto the mesh
+    Vector3 destination{};  // as the game set it
+    Vector3 target{};       // the destination snapped onto the mesh
     uint64_t targetRef = 0;
     bool partial = false;
-    bool parked = true;             // standing: the crowd avoids it but does not move it
-    bool stoppedApplied = false;    // the isStopped value the crowd has been told
-    bool finalApproach = false;     // near the goal: walks straight in, without avoidance
+    bool parked = true;           // standing: the crowd avoids it but does not move it
+    bool stoppedApplied = false;  // the isStopped value the crowd has been told
+    bool finalApproach = false;   // near the goal: walks straight in, without avoidance
     Vector3 velocity{};
-    Vector3 lastSeen{};             // the object's position after the last sync
+    Vector3 lastSeen{};  // the object's position after the last sync
     // Parameters last handed to the crowd.
     float appliedSpeed = -1, appliedAcceleration = -1, appliedRadius = -1, appliedHeight = -1;
     int appliedPriority = -1;

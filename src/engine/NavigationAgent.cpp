@@ -24,9 +24,13 @@ Vector3 NavMeshAgent::destination() const {
     return state_->hasDestination ? state_->destination : transform().position();
 }
 
-Vector3 NavMeshAgent::velocity() const { return state_->parked ? Vector3{} : state_->velocity; }
+Vector3 NavMeshAgent::velocity() const {
+    return state_->parked ? Vector3{} : state_->velocity;
+}
 
-bool NavMeshAgent::hasPath() const { return state_->phase == NavAgentPhase::Walking; }
+bool NavMeshAgent::hasPath() const {
+    return state_->phase == NavAgentPhase::Walking;
+}
 
 bool NavMeshAgent::pathPending() const {
     auto* s = NavigationService::Current();
@@ -35,10 +39,14 @@ bool NavMeshAgent::pathPending() const {
 
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
     switch (state_->phase) {
-        case NavAgentPhase::Idle: return NavMeshPathStatus::PathInvalid;
-        case NavAgentPhase::Arrived: return NavMeshPathStatus::PathComplete;
-        case NavAgentPhase::Unreachable: return NavMeshPathStatus::PathPartial;
-        case NavAgentPhase::Walking: break;
+        case NavAgentPhase::Idle:
+            return NavMeshPathStatus::PathInvalid;
+        case NavAgentPhase::Arrived:
+            return NavMeshPathStatus::PathComplete;
+        case NavAgentPhase::Unreachable:
+            return NavMeshPathStatus::PathPartial;
+        case NavAgentPhase::Walking:
+            break;
     }
     return state_->partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
 }
@@ -57,7 +65,9 @@ void NavMeshAgent::ResetPath() {
     if (auto* s = NavigationService::Current()) s->ResetPath(*this);
 }
 
-bool NavMeshAgent::isOnNavMesh() const { return state_->crowdIndex >= 0; }
+bool NavMeshAgent::isOnNavMesh() const {
+    return state_->crowdIndex >= 0;
+}
 
 namespace NavMesh {
 

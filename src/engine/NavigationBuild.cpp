@@ -200,7 +200,7 @@ std::unique_ptr<Mesh> BuildMesh(const NavGeometry& geometry, const NavBuildSetti
                           " m wide; cells grow to " + std::to_string(cfg.cs) + " m");
     }
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
-    cfg.minRegionArea = 8 * 8;      // drop islands smaller than ~0.6 m² (tops of shelves)
+    cfg.minRegionArea = 8 * 8;  // drop islands smaller than ~0.6 m² (tops of shelves)
     cfg.mergeRegionArea = 20 * 20;
     cfg.detailSampleDist = cfg.cs * 6.0f;
 
@@ -237,8 +237,7 @@ std::unique_ptr<Mesh> BuildMesh(const NavGeometry& geometry, const NavBuildSetti
         return nullptr;
     }
     im.contours = rcAllocContourSet();
-    if (!im.contours ||
-        !rcBuildContours(&ctx, *im.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *im.contours)) {
+    if (!im.contours || !rcBuildContours(&ctx, *im.compact, cfg.maxSimplificationError, cfg.maxEdgeLen, *im.contours)) {
         error = "building the contours failed";
         return nullptr;
     }

@@ -17,7 +17,9 @@ using namespace nav;
 namespace {
 
 // 0 (most important) .. 99 folds into a few avoidance styles.
-int PriorityBand(int priority) { return std::clamp(priority, 0, 99) * kPriorityBands / 100; }
+int PriorityBand(int priority) {
+    return std::clamp(priority, 0, 99) * kPriorityBands / 100;
+}
 
 }  // namespace
 

@@ -52,12 +52,12 @@ struct Mesh {
 
 inline constexpr unsigned short kWalkFlag = 1;
 
-inline constexpr float kArrivalDistance = 0.05f;             // closer than this to the goal counts as there
+inline constexpr float kArrivalDistance = 0.05f;              // closer than this to the goal counts as there
 inline constexpr float kSnapExtents[3] = {2.0f, 3.0f, 2.0f};  // search box for putting points on the mesh
 inline constexpr float kFloorWindow = 0.25f;                  // the mesh is within this of the true floor
 inline constexpr int kMaxPathPolys = 512;
 inline constexpr int kMaxCorners = 32;
-inline constexpr float kMaxSubstep = 1.0f / 30.0f;            // the crowd's steering is unstable in long steps
+inline constexpr float kMaxSubstep = 1.0f / 30.0f;  // the crowd's steering is unstable in long steps
 inline constexpr int kInitialCrowd = 64;
 inline constexpr float kCrowdMaxRadius = 1.0f;
 inline constexpr int kPriorityBands = 4;
@@ -67,7 +67,9 @@ inline void ToArray(Vector3 v, float* out) {
     out[1] = v.y;
     out[2] = v.z;
 }
-inline Vector3 FromArray(const float* p) { return {p[0], p[1], p[2]}; }
+inline Vector3 FromArray(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 inline float Distance2D(const float* a, Vector3 b) {
     float dx = a[0] - b.x, dz = a[2] - b.z;
     return std::sqrt(dx * dx + dz * dz);

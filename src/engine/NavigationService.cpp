@@ -20,7 +20,9 @@ std::string nav::Describe(Vector3 p) {
     return buf;
 }
 
-NavigationService::Impl::~Impl() { dtFreeCrowd(crowd); }
+NavigationService::Impl::~Impl() {
+    dtFreeCrowd(crowd);
+}
 
 bool NavigationService::Impl::Build() {
     NavGeometry geometry;
@@ -52,8 +54,7 @@ std::vector<std::pair<NavMeshAgent*, Vector3>> NavigationService::Impl::SavePosi
     std::vector<std::pair<NavMeshAgent*, Vector3>> saved;
     for (NavMeshAgent* a : agents) {
         auto& st = StateOf(*a);
-        Vector3 p = st.crowdIndex >= 0 ? FromArray(crowd->getAgent(st.crowdIndex)->npos)
-                                       : a->transform().position();
+        Vector3 p = st.crowdIndex >= 0 ? FromArray(crowd->getAgent(st.crowdIndex)->npos) : a->transform().position();
         saved.emplace_back(a, p);
     }
     return saved;
@@ -133,12 +134,24 @@ void NavigationService::SetBuildSettings(const NavBuildSettings& settings) {
     impl_->settings = settings;
     impl_->dirty = true;
 }
-const NavBuildSettings& NavigationService::buildSettings() const { return impl_->settings; }
-void NavigationService::RequestRebuild() { impl_->dirty = true; }
-bool NavigationService::Build() { return impl_->Build(); }
-bool NavigationService::hasMesh() const { return impl_->mesh != nullptr; }
-int NavigationService::polygonCount() const { return impl_->mesh ? impl_->mesh->polygons : 0; }
-int NavigationService::crowdAgentCount() const { return impl_->placed; }
+const NavBuildSettings& NavigationService::buildSettings() const {
+    return impl_->settings;
+}
+void NavigationService::RequestRebuild() {
+    impl_->dirty = true;
+}
+bool NavigationService::Build() {
+    return impl_->Build();
+}
+bool NavigationService::hasMesh() const {
+    return impl_->mesh != nullptr;
+}
+int NavigationService::polygonCount() const {
+    return impl_->mesh ? impl_->mesh->polygons : 0;
+}
+int NavigationService::crowdAgentCount() const {
+    return impl_->placed;
+}
 
 void NavigationService::Join(NavMeshAgent& agent) {
     auto& list = impl_->agents;
@@ -241,8 +254,8 @@ float NavigationService::RemainingDistance(const NavMeshAgent& constAgent) {
         // Held by isStopped: the crowd forgot the path, plan it again.
         dtPolyRef path[kMaxPathPolys];
         int count = 0;
-        if (dtStatusFailed(query->findPath(ag->corridor.getFirstPoly(), static_cast<dtPolyRef>(st.targetRef),
-                                           ag->npos, end, &impl_->mesh->filter, path, &count, kMaxPathPolys)) ||
+        if (dtStatusFailed(query->findPath(ag->corridor.getFirstPoly(), static_cast<dtPolyRef>(st.targetRef), ag->npos,
+                                           end, &impl_->mesh->filter, path, &count, kMaxPathPolys)) ||
             count == 0)
             return 0.0f;
         if (path[count - 1] != static_cast<dtPolyRef>(st.targetRef)) {
@@ -289,8 +302,12 @@ bool NavigationService::SamplePosition(Vector3 source, NavMeshHit& hit, float ma
     return true;
 }
 
-void NavigationService::AfterPhysics(float dt) { impl_->Step(dt); }
+void NavigationService::AfterPhysics(float dt) {
+    impl_->Step(dt);
+}
 
-void NavigationService::OnSceneLoaded() { impl_->Build(); }
+void NavigationService::OnSceneLoaded() {
+    impl_->Build();
+}
 
 }  // namespace engine

@@ -31,8 +31,12 @@ Vector3 SafeDivide(Vector3 a, Vector3 b) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name; }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name;
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -46,21 +50,37 @@ void Component::Invoke(const std::string& name, float delay, std::function<void(
 void Component::InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn) {
     RequireWorld().Invoke(*this, name, delay, rate, std::move(fn));
 }
-void Component::CancelInvoke() { RequireWorld().CancelInvoke(*this, nullptr); }
-void Component::CancelInvoke(const std::string& name) { RequireWorld().CancelInvoke(*this, &name); }
-bool Component::IsInvoking(const std::string& name) const { return RequireWorld().IsInvoking(*this, &name); }
-bool Component::IsInvoking() const { return RequireWorld().IsInvoking(*this, nullptr); }
+void Component::CancelInvoke() {
+    RequireWorld().CancelInvoke(*this, nullptr);
+}
+void Component::CancelInvoke(const std::string& name) {
+    RequireWorld().CancelInvoke(*this, &name);
+}
+bool Component::IsInvoking(const std::string& name) const {
+    return RequireWorld().IsInvoking(*this, &name);
+}
+bool Component::IsInvoking() const {
+    return RequireWorld().IsInvoking(*this, nullptr);
+}
 RoutineHandle Component::StartRoutine(Routine routine) {
     return RequireWorld().StartRoutine(*this, std::move(routine));
 }
-void Component::StopRoutine(RoutineHandle handle) { RequireWorld().StopRoutine(*this, handle); }
-void Component::StopAllRoutines() { RequireWorld().StopAllRoutines(*this); }
+void Component::StopRoutine(RoutineHandle handle) {
+    RequireWorld().StopRoutine(*this, handle);
+}
+void Component::StopAllRoutines() {
+    RequireWorld().StopAllRoutines(*this);
+}
 
 // ---- Transform ----
 
-Transform::Transform() { isTransform_ = true; }
+Transform::Transform() {
+    isTransform_ = true;
+}
 
-void Transform::Touch() { localVersion_ = ++gTransformVersion; }
+void Transform::Touch() {
+    localVersion_ = ++gTransformVersion;
+}
 
 uint64_t Transform::version() const {
     uint64_t v = localVersion_;
@@ -164,8 +184,12 @@ void Transform::SetSiblingIndex(int index) {
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
 }
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* t = this; t; t = t->parent_)
         if (t == &other) return true;
@@ -195,7 +219,9 @@ void GameObject::SetActive(bool value) {
         activeInHierarchy_ = value && (!transform_.parent() || transform_.parent()->gameObject().activeInHierarchy());
 }
 
-void GameObject::Attach(std::shared_ptr<Component> c) { RequireWorld().Attach(*this, std::move(c)); }
+void GameObject::Attach(std::shared_ptr<Component> c) {
+    RequireWorld().Attach(*this, std::move(c));
+}
 
 // ---- Finding ----
 
@@ -215,7 +241,9 @@ GameObject* FindByName(std::string_view name) {
         if (go->activeInHierarchy() && go->name == name) return go;
     return nullptr;
 }
-const std::vector<GameObject*>& AllGameObjects() { return RequireWorld().objects(); }
+const std::vector<GameObject*>& AllGameObjects() {
+    return RequireWorld().objects();
+}
 
 void Destroy(GameObject* object, float delay) {
     if (object) RequireWorld().DestroyObject(object, delay);
@@ -223,6 +251,8 @@ void Destroy(GameObject* object, float delay) {
 void Destroy(Component* component, float delay) {
     if (component) RequireWorld().DestroyComponent(component, delay);
 }
-void DontDestroyOnLoad(GameObject& object) { RequireWorld().MarkSurvivesLoad(object.transform().root().gameObject()); }
+void DontDestroyOnLoad(GameObject& object) {
+    RequireWorld().MarkSurvivesLoad(object.transform().root().gameObject());
+}
 
 }  // namespace engine

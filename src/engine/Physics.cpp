@@ -28,9 +28,15 @@ constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 constexpr float kMinSize = 1e-4f;
 
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-float Axis(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-float SafeMass(float m) { return m > 1e-7f ? m : 1e-7f; }
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float Axis(Vector3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+float SafeMass(float m) {
+    return m > 1e-7f ? m : 1e-7f;
+}
 
 ShapeParams ReadParams(const Collider& c, Vector3 scale) {
     ShapeParams p;
@@ -109,7 +115,9 @@ struct Waker : btBroadphaseAabbCallback {
 
 }  // namespace
 
-bool Collider::Proxy::IsStaticGeometry() const { return built && !trigger() && (!body || body->kinematic); }
+bool Collider::Proxy::IsStaticGeometry() const {
+    return built && !trigger() && (!body || body->kinematic);
+}
 
 // ---- The service ----
 
@@ -121,8 +129,12 @@ PhysicsService* PhysicsService::Current() {
     return w ? w->FindService<PhysicsService>() : nullptr;
 }
 
-void PhysicsService::FixedStep(float dt) { impl_->Step(dt); }
-void PhysicsService::AfterFixedStep() { impl_->AfterStep(); }
+void PhysicsService::FixedStep(float dt) {
+    impl_->Step(dt);
+}
+void PhysicsService::AfterFixedStep() {
+    impl_->AfterStep();
+}
 void PhysicsService::OnComponentDestroyed(Component& component) {
     if (auto* c = dynamic_cast<Collider*>(&component)) {
         impl_->RemoveCollider(*c);
@@ -131,12 +143,24 @@ void PhysicsService::OnComponentDestroyed(Component& component) {
         impl_->RemoveBody(*rb);
     }
 }
-void PhysicsService::AddCollider(Collider& c) { impl_->AddCollider(c); }
-void PhysicsService::RemoveCollider(Collider& c) { impl_->RemoveCollider(c); }
-void PhysicsService::AddBody(Rigidbody& rb) { impl_->AddBody(rb); }
-void PhysicsService::RemoveBody(Rigidbody& rb) { impl_->RemoveBody(rb); }
-void PhysicsService::Sync() { impl_->Sync(); }
-std::vector<StaticGeometry> PhysicsService::StaticGeometryList() { return impl_->StaticGeometryList(); }
+void PhysicsService::AddCollider(Collider& c) {
+    impl_->AddCollider(c);
+}
+void PhysicsService::RemoveCollider(Collider& c) {
+    impl_->RemoveCollider(c);
+}
+void PhysicsService::AddBody(Rigidbody& rb) {
+    impl_->AddBody(rb);
+}
+void PhysicsService::RemoveBody(Rigidbody& rb) {
+    impl_->RemoveBody(rb);
+}
+void PhysicsService::Sync() {
+    impl_->Sync();
+}
+std::vector<StaticGeometry> PhysicsService::StaticGeometryList() {
+    return impl_->StaticGeometryList();
+}
 uint64_t PhysicsService::staticGeometryVersion() {
     impl_->Sync();
     return impl_->staticVersion;
@@ -224,8 +248,7 @@ void PhysicsService::Impl::RemoveCollider(Collider& c) {
 
 void PhysicsService::Impl::ForgetCollider(const Collider& c) {
     if (ignored.empty()) return;
-    for (auto it = ignored.begin(); it != ignored.end();)
-        it = it->Has(&c) ? ignored.erase(it) : std::next(it);
+    for (auto it = ignored.begin(); it != ignored.end();) it = it->Has(&c) ? ignored.erase(it) : std::next(it);
 }
 
 void PhysicsService::Impl::AddBody(Rigidbody& rb) {

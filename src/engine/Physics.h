@@ -24,16 +24,16 @@ struct StaticGeometry {
     const Collider* collider = nullptr;
     GameObject* gameObject = nullptr;
     int layer = 0;
-    bool kinematic = false;      // belongs to a kinematic Rigidbody, so it may move at run time
+    bool kinematic = false;  // belongs to a kinematic Rigidbody, so it may move at run time
     ColliderType type = ColliderType::Box;
-    Vector3 center;              // world
-    Quaternion rotation;         // world
-    Vector3 halfExtents;         // box, world size / 2
-    float radius = 0.0f;         // sphere and capsule, world
-    float height = 0.0f;         // capsule, end to end, world
-    Vector3 axis{0, 1, 0};       // capsule axis, world, unit length
-    Bounds bounds;               // world box around it
-    uint64_t version = 0;        // changes whenever this collider's shape or pose changes
+    Vector3 center;         // world
+    Quaternion rotation;    // world
+    Vector3 halfExtents;    // box, world size / 2
+    float radius = 0.0f;    // sphere and capsule, world
+    float height = 0.0f;    // capsule, end to end, world
+    Vector3 axis{0, 1, 0};  // capsule axis, world, unit length
+    Bounds bounds;          // world box around it
+    uint64_t version = 0;   // changes whenever this collider's shape or pose changes
 
     // Appends its surface as world-space triangles: x, y, z per vertex, three vertex indices per
     // triangle, outward facing (spheres and capsules as coarse polyhedra).
@@ -68,10 +68,10 @@ public:
 
     // Counts for tests and benchmarks.
     struct Stats {
-        int colliders = 0;          // registered (enabled, active)
-        int bodies = 0;             // registered rigidbodies
-        int simulatedBodies = 0;    // rigidbodies in the Bullet world
-        int worldObjects = 0;       // Bullet collision objects in the world
+        int colliders = 0;        // registered (enabled, active)
+        int bodies = 0;           // registered rigidbodies
+        int simulatedBodies = 0;  // rigidbodies in the Bullet world
+        int worldObjects = 0;     // Bullet collision objects in the world
         int trackedTriggerPairs = 0;
         int trackedContactPairs = 0;
         uint64_t steps = 0;

@@ -7,9 +7,13 @@
 namespace engine {
 
 namespace {
-float SafeMass(float m) { return m > 1e-7f ? m : 1e-7f; }
+float SafeMass(float m) {
+    return m > 1e-7f ? m : 1e-7f;
+}
 
-bool Simulated(const Rigidbody::Body* b) { return b && b->body && b->inWorld; }
+bool Simulated(const Rigidbody::Body* b) {
+    return b && b->body && b->inWorld;
+}
 }  // namespace
 
 // ---- Rigidbody ----
@@ -80,14 +84,24 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (!body_) return;
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->force += f; break;
-        case ForceMode::Acceleration: body_->force += f * SafeMass(mass); break;
-        case ForceMode::Impulse: body_->deltaV += f / SafeMass(mass); break;
-        case ForceMode::VelocityChange: body_->deltaV += f; break;
+        case ForceMode::Force:
+            body_->force += f;
+            break;
+        case ForceMode::Acceleration:
+            body_->force += f * SafeMass(mass);
+            break;
+        case ForceMode::Impulse:
+            body_->deltaV += f / SafeMass(mass);
+            break;
+        case ForceMode::VelocityChange:
+            body_->deltaV += f;
+            break;
     }
 }
 
-void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) {
+    AddForce(rotation() * force, mode);
+}
 
 void Rigidbody::MovePosition(Vector3 position) {
     if (!body_) return;
@@ -124,7 +138,9 @@ void Collider::OnDisable() {
     if (auto* s = PhysicsService::Current()) s->RemoveCollider(*this);
 }
 
-Bounds Collider::bounds() const { return ShapeBounds(ComputeWorldShape(*this)); }
+Bounds Collider::bounds() const {
+    return ShapeBounds(ComputeWorldShape(*this));
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
@@ -146,11 +162,15 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     return true;
 }
 
-Vector3 Collider::ClosestPoint(Vector3 point) const { return ShapeClosestPoint(ComputeWorldShape(*this), point); }
+Vector3 Collider::ClosestPoint(Vector3 point) const {
+    return ShapeClosestPoint(ComputeWorldShape(*this), point);
+}
 
 // ---- Query results ----
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 Transform* RaycastHit::transform() const {
     if (Rigidbody* rb = rigidbody()) return &rb->transform();

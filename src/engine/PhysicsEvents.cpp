@@ -46,7 +46,9 @@ void ForEachReceiver(Collider& self, Rigidbody* body, Fn&& fn) {
     }
 }
 
-Rigidbody* BodyOf(const Collider::Proxy* p) { return p && p->body ? p->body->rb : nullptr; }
+Rigidbody* BodyOf(const Collider::Proxy* p) {
+    return p && p->body ? p->body->rb : nullptr;
+}
 
 Vector3 PreStepVelocity(const Collider::Proxy* p) {
     return p && p->body ? FromBt(p->body->preStepVelocity) : Vector3{};
@@ -81,7 +83,8 @@ void PhysicsService::Impl::FindTriggerPairs(PairSet& out) {
         found.clear();
         TriggerContacts callback(*this, t, found);
         callback.m_collisionFilterGroup = Query;
-        callback.m_collisionFilterMask = t.body ? (Dynamic | Kinematic | Static | Trigger) : (Dynamic | Kinematic | Trigger);
+        callback.m_collisionFilterMask =
+            t.body ? (Dynamic | Kinematic | Static | Trigger) : (Dynamic | Kinematic | Trigger);
         world->contactTest(t.object.get(), callback);
         for (Collider::Proxy* p : found) {
             if (p == &t) continue;
@@ -181,16 +184,20 @@ void PhysicsService::Impl::AfterStep() {
         return c && PhysicsService::ProxySlot(*c) != nullptr;
     };
     auto sendTrigger = [&](const Pending& e, TriggerEvent kind, const PairSet* tracked) {
-        auto stillThere = [&] {
-            return registered(e.a) && registered(e.b) && (!tracked || tracked->count(e.key));
-        };
+        auto stillThere = [&] { return registered(e.a) && registered(e.b) && (!tracked || tracked->count(e.key)); };
         auto deliver = [&](Collider& self, Collider& other) {
             ForEachReceiver(self, BodyOf(PhysicsService::ProxySlot(self)), [&](Component& c) {
                 if (!stillThere()) return;
                 switch (kind) {
-                    case TriggerEvent::Enter: c.OnTriggerEnter(other); break;
-                    case TriggerEvent::Stay: c.OnTriggerStay(other); break;
-                    case TriggerEvent::Exit: c.OnTriggerExit(other); break;
+                    case TriggerEvent::Enter:
+                        c.OnTriggerEnter(other);
+                        break;
+                    case TriggerEvent::Stay:
+                        c.OnTriggerStay(other);
+                        break;
+                    case TriggerEvent::Exit:
+                        c.OnTriggerExit(other);
+                        break;
                 }
             });
         };

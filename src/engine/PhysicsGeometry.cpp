@@ -64,8 +64,8 @@ void AppendBoxSurface(std::vector<float>& verts, std::vector<int>& tris, Vector3
 }
 
 // A sphere (halfSegment 0) or a capsule, as rings of latitude around its axis.
-void AppendRoundedSurface(std::vector<float>& verts, std::vector<int>& tris, Vector3 center, Vector3 axis,
-                          float radius, float halfSegment) {
+void AppendRoundedSurface(std::vector<float>& verts, std::vector<int>& tris, Vector3 center, Vector3 axis, float radius,
+                          float halfSegment) {
     constexpr int kSlices = 12;
     SurfaceWriter w(verts, tris, center);
     Vector3 up = axis.normalized();
@@ -97,7 +97,8 @@ void AppendRoundedSurface(std::vector<float>& verts, std::vector<int>& tris, Vec
         } else {
             for (int s = 0; s < kSlices; ++s) {
                 float a = 2.0f * Mathf::PI * static_cast<float>(s) / kSlices;
-                row.push_back(w.Add(center + up * ring.offset + (side * std::cos(a) + front * std::sin(a)) * ring.radius));
+                row.push_back(
+                    w.Add(center + up * ring.offset + (side * std::cos(a) + front * std::sin(a)) * ring.radius));
             }
         }
         ids.push_back(std::move(row));

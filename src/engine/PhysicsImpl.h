@@ -10,9 +10,9 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #pragma GCC diagnostic ignored "-Wunused-variable"
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
 
 #include <array>
@@ -44,48 +44,55 @@ struct WorldShape {
     ColliderType type = ColliderType::Box;
     Vector3 center;
     Quaternion rotation;
-    Vector3 halfExtents;     // box
-    float radius = 0.0f;     // sphere, capsule
+    Vector3 halfExtents;       // box
+    float radius = 0.0f;       // sphere, capsule
     float halfSegment = 0.0f;  // capsule: centre to the centre of each cap
-    Vector3 axis{0, 1, 0};   // capsule, world, unit
+    Vector3 axis{0, 1, 0};     // capsule, world, unit
 };
 WorldShape ComputeWorldShape(const Collider& c);
 Bounds ShapeBounds(const WorldShape& s);
 // The analytic ray test every query uses: false when the ray starts inside or misses.
-bool RayShape(const WorldShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance,
-              Vector3& normal);
+bool RayShape(const WorldShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance, Vector3& normal);
 Vector3 ShapeClosestPoint(const WorldShape& s, Vector3 p);
 
 // The collider's own parameters, without its pose: when they change the shape is rebuilt.
 struct ShapeParams {
     ColliderType type = ColliderType::Box;
     Vector3 center;
-    Vector3 dims;      // box size | sphere (radius) | capsule (radius, height, direction)
-    Vector3 scale;     // absolute lossyScale
+    Vector3 dims;   // box size | sphere (radius) | capsule (radius, height, direction)
+    Vector3 scale;  // absolute lossyScale
     bool trigger = false;
     bool operator==(const ShapeParams&) const = default;
 };
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 struct Collider::Proxy {
     Collider* collider = nullptr;
-    const Transform* transform = nullptr;         // the collider's own, kept for the sync loop
-    size_t slot = 0;                              // index in Impl::colliders
-    uint64_t order = 0;                           // joining order: events go out in this order
+    const Transform* transform = nullptr;  // the collider's own, kept for the sync loop
+    size_t slot = 0;                       // index in Impl::colliders
+    uint64_t order = 0;                    // joining order: events go out in this order
     ShapeParams params;
-    std::unique_ptr<btCollisionShape> shape;      // centred on the collider's centre, world size
-    std::unique_ptr<btCollisionObject> object;    // own object: static solids and triggers
-    Rigidbody::Body* body = nullptr;              // the attached body (solid or trigger)
-    int child = -1;                               // index in the body's compound (solids)
-    Vector3 localPosition;                        // pose in the body's frame (attached solids)
+    std::unique_ptr<btCollisionShape> shape;    // centred on the collider's centre, world size
+    std::unique_ptr<btCollisionObject> object;  // own object: static solids and triggers
+    Rigidbody::Body* body = nullptr;            // the attached body (solid or trigger)
+    int child = -1;                             // index in the body's compound (solids)
+    Vector3 localPosition;                      // pose in the body's frame (attached solids)
     Quaternion localRotation;
-    uint64_t seenVersion = 0;                     // Transform::version last handed over
-    uint64_t seenEpoch = 0;                       // body set last looked at
-    uint64_t stamp = 0;                           // last change, for the static geometry list
+    uint64_t seenVersion = 0;  // Transform::version last handed over
+    uint64_t seenEpoch = 0;    // body set last looked at
+    uint64_t stamp = 0;        // last change, for the static geometry list
     bool built = false;
 
     bool trigger() const { return params.trigger; }
@@ -98,7 +105,7 @@ struct Rigidbody::Body {
     size_t slot = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
-    std::vector<Collider::Proxy*> solids;         // in compound child order
+    std::vector<Collider::Proxy*> solids;  // in compound child order
     bool inWorld = false;
     bool shapeDirty = true;
     // What the simulation was last given.
@@ -106,9 +113,9 @@ struct Rigidbody::Body {
     float mass = -1.0f, drag = -1.0f, angularDrag = -1.0f;
     bool gravity = false;
     int freeze = -1;
-    float dampingStep = -1.0f;                    // the fixed step the damping was converted for
+    float dampingStep = -1.0f;  // the fixed step the damping was converted for
     uint64_t seenVersion = 0;
-    uint64_t stamp = 0;                           // last move of a kinematic body
+    uint64_t stamp = 0;                             // last move of a kinematic body
     btTransform pose = btTransform::getIdentity();  // the pose its Transform was last seen at
     btVector3 preStepVelocity{0, 0, 0};
     // Requests waiting for the next step.
@@ -141,7 +148,7 @@ using PairSet = std::unordered_set<ColliderPair, ColliderPairHash>;
 
 struct ContactInfo {
     Vector3 point;
-    Vector3 normalOnA;   // pointing from b towards a (a, b as in the pair)
+    Vector3 normalOnA;  // pointing from b towards a (a, b as in the pair)
     float separation = 0.0f;
 };
 
@@ -181,7 +188,8 @@ struct PhysicsService::Impl {
     void Step(float dt);
     void AfterStep();
     void FindTriggerPairs(PairSet& out);
-    void FindContactPairs(PairSet& out, std::unordered_map<ColliderPair, std::vector<ContactInfo>, ColliderPairHash>& contacts);
+    void FindContactPairs(PairSet& out,
+                          std::unordered_map<ColliderPair, std::vector<ContactInfo>, ColliderPairHash>& contacts);
     void DropPairsOf(const Collider& c);
 
     // Filtering.
@@ -196,8 +204,7 @@ struct PhysicsService::Impl {
     // Queries.
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool hitTriggers,
                  RaycastHit* best, std::vector<RaycastHit>* all);
-    std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int layerMask,
-                                   bool hitTriggers);
+    std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int layerMask, bool hitTriggers);
 
     // Static geometry.
     std::vector<StaticGeometry> StaticGeometryList();
@@ -212,7 +219,7 @@ struct PhysicsService::Impl {
     std::vector<std::unique_ptr<Rigidbody::Body>> bodies;
     std::unordered_map<const GameObject*, Rigidbody::Body*> bodyByObject;
     uint64_t colliderSequence = 0;
-    uint64_t epoch = 1;                // bumped whenever a body joins or leaves
+    uint64_t epoch = 1;  // bumped whenever a body joins or leaves
     uint64_t stampCounter = 1;
     uint64_t staticVersion = 1;
     uint64_t steps = 0;

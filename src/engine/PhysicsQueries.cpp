@@ -19,14 +19,18 @@ namespace {
 // The broadphase walks a finite segment; farther than this nothing is hit.
 constexpr float kMaxRayReach = 1.0e5f;
 
-float Axis(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+float Axis(Vector3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
 
 int LayerOf(const Collider& c) {
     int layer = c.gameObject().layer;
     return layer >= 0 && layer < 32 ? layer : 0;
 }
 
-bool OnMask(const Collider& c, int layerMask) { return ((static_cast<uint32_t>(layerMask) >> LayerOf(c)) & 1u) != 0; }
+bool OnMask(const Collider& c, int layerMask) {
+    return ((static_cast<uint32_t>(layerMask) >> LayerOf(c)) & 1u) != 0;
+}
 
 struct RayCandidates : btBroadphaseRayCallback {
     RayCandidates(const PhysicsService::Impl& impl_, Vector3 origin_, Vector3 dir_, float maxDistance_, int mask_,
@@ -222,8 +226,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, f
                                             QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
     if (auto* impl = Service())
-        impl->Raycast(origin, direction, maxDistance, layerMask, triggers == QueryTriggerInteraction::Collide,
-                      nullptr, &hits);
+        impl->Raycast(origin, direction, maxDistance, layerMask, triggers == QueryTriggerInteraction::Collide, nullptr,
+                      &hits);
     return hits;
 }
 

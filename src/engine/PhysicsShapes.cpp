@@ -11,9 +11,15 @@ namespace engine {
 
 namespace {
 
-float Axis(Vector3 v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-Vector3 UnitAxis(int i) { return i == 0 ? Vector3::right() : (i == 1 ? Vector3::up() : Vector3::forward()); }
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+float Axis(Vector3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+Vector3 UnitAxis(int i) {
+    return i == 0 ? Vector3::right() : (i == 1 ? Vector3::up() : Vector3::forward());
+}
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 
 Vector3 ClosestOnSegment(Vector3 a, Vector3 b, Vector3 p) {
     Vector3 ab = b - a;
@@ -92,8 +98,7 @@ Bounds ShapeBounds(const WorldShape& s) {
     return b;
 }
 
-bool RayShape(const WorldShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance,
-              Vector3& normal) {
+bool RayShape(const WorldShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance, Vector3& normal) {
     switch (s.type) {
         case ColliderType::Box: {
             Quaternion inv = s.rotation.Inverse();

@@ -14,7 +14,9 @@ namespace {
 // The recorder keeps a day's worth of sounds and more; a bot running for hours must not grow it.
 constexpr size_t kSoundRecordLimit = 100000;
 
-double ScaledNow() { return World::Current() ? World::Current()->scaledTime() : 0.0; }
+double ScaledNow() {
+    return World::Current() ? World::Current()->scaledTime() : 0.0;
+}
 
 Material DefaultSkybox() {
     Material sky("Default-Skybox");
@@ -77,10 +79,18 @@ void PresentationService::Record(PlayedSound sound) {
 
 // ---- render settings ----
 
-Material RenderSettings::skybox() { return Presentation().skybox; }
-void RenderSettings::SetSkybox(Material m) { Presentation().skybox = std::move(m); }
-Color RenderSettings::ambientLight() { return Presentation().ambientLight; }
-void RenderSettings::SetAmbientLight(Color c) { Presentation().ambientLight = c; }
+Material RenderSettings::skybox() {
+    return Presentation().skybox;
+}
+void RenderSettings::SetSkybox(Material m) {
+    Presentation().skybox = std::move(m);
+}
+Color RenderSettings::ambientLight() {
+    return Presentation().ambientLight;
+}
+void RenderSettings::SetAmbientLight(Color c) {
+    Presentation().ambientLight = c;
+}
 
 Light* RenderSettings::sun() {
     auto& p = Presentation();
@@ -89,7 +99,9 @@ Light* RenderSettings::sun() {
         if (l->type == LightType::Directional) return l;
     return nullptr;
 }
-void RenderSettings::SetSun(Light* light) { Presentation().sun = Ref<Light>(light); }
+void RenderSettings::SetSun(Light* light) {
+    Presentation().sun = Ref<Light>(light);
+}
 
 // ---- materials ----
 
@@ -104,7 +116,9 @@ struct Material::State {
 };
 
 Material::Material() : Material("Material") {}
-Material::Material(std::string name) : state_(std::make_shared<State>()) { state_->name = std::move(name); }
+Material::Material(std::string name) : state_(std::make_shared<State>()) {
+    state_->name = std::move(name);
+}
 
 Material Material::Clone() const {
     Material copy;
@@ -113,17 +127,31 @@ Material Material::Clone() const {
     return copy;
 }
 
-const std::string& Material::name() const { return state_->name; }
+const std::string& Material::name() const {
+    return state_->name;
+}
 void Material::SetName(std::string name) {
     state_->name = std::move(name);
     ++state_->version;
 }
-Color Material::color() const { return GetColor(kColorProperty); }
-void Material::SetColor(Color c) { SetColor(kColorProperty, c); }
-Texture Material::mainTexture() const { return GetTexture(kMainTextureProperty); }
-void Material::SetMainTexture(Texture t) { SetTexture(kMainTextureProperty, std::move(t)); }
-bool Material::emissive() const { return state_->emissive; }
-Color Material::emissionColor() const { return state_->emissive ? state_->emission : Color::black(); }
+Color Material::color() const {
+    return GetColor(kColorProperty);
+}
+void Material::SetColor(Color c) {
+    SetColor(kColorProperty, c);
+}
+Texture Material::mainTexture() const {
+    return GetTexture(kMainTextureProperty);
+}
+void Material::SetMainTexture(Texture t) {
+    SetTexture(kMainTextureProperty, std::move(t));
+}
+bool Material::emissive() const {
+    return state_->emissive;
+}
+Color Material::emissionColor() const {
+    return state_->emissive ? state_->emission : Color::black();
+}
 void Material::SetEmission(Color c) {
     state_->emissive = true;
     state_->emission = c;
@@ -162,11 +190,15 @@ float Material::GetFloat(std::string_view property) const {
     auto it = state_->floats.find(property);
     return it == state_->floats.end() ? 0.0f : it->second;
 }
-uint64_t Material::version() const { return state_->version; }
+uint64_t Material::version() const {
+    return state_->version;
+}
 
 // ---- mesh renderer, light ----
 
-MeshRenderer::MeshRenderer() { materials.emplace_back("Default-Material"); }
+MeshRenderer::MeshRenderer() {
+    materials.emplace_back("Default-Material");
+}
 
 Material MeshRenderer::sharedMaterial() {
     if (materials.empty()) materials.emplace_back("Default-Material");
@@ -195,11 +227,19 @@ Material MeshRenderer::material() {
     return materials.front();
 }
 
-void MeshRenderer::OnEnable() { Presentation().AddRenderer(*this); }
-void MeshRenderer::OnDisable() { Presentation().RemoveRenderer(*this); }
+void MeshRenderer::OnEnable() {
+    Presentation().AddRenderer(*this);
+}
+void MeshRenderer::OnDisable() {
+    Presentation().RemoveRenderer(*this);
+}
 
-void Light::OnEnable() { Presentation().AddLight(*this); }
-void Light::OnDisable() { Presentation().RemoveLight(*this); }
+void Light::OnEnable() {
+    Presentation().AddLight(*this);
+}
+void Light::OnDisable() {
+    Presentation().RemoveLight(*this);
+}
 
 // ---- particle system ----
 
@@ -242,6 +282,8 @@ float ParticleSystem::time() const {
 void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }
-void ParticleSystem::OnDisable() { Stop(); }
+void ParticleSystem::OnDisable() {
+    Stop();
+}
 
 }  // namespace engine

@@ -29,9 +29,15 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
-int Camera::pixelWidth() const { return std::max(1, Screen::width); }
-int Camera::pixelHeight() const { return std::max(1, Screen::height); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+int Camera::pixelWidth() const {
+    return std::max(1, Screen::width);
+}
+int Camera::pixelHeight() const {
+    return std::max(1, Screen::height);
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
 
 Ray Camera::ViewportPointToRay(Vector2 viewportPoint) const {
     Vector3 onNear = CameraSpace(*this, viewportPoint.x * 2.0f - 1.0f, viewportPoint.y * 2.0f - 1.0f, nearClipPlane);
@@ -40,8 +46,8 @@ Ray Camera::ViewportPointToRay(Vector2 viewportPoint) const {
 }
 
 Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
-    return ViewportPointToRay({screenPoint.x / static_cast<float>(pixelWidth()),
-                               screenPoint.y / static_cast<float>(pixelHeight())});
+    return ViewportPointToRay(
+        {screenPoint.x / static_cast<float>(pixelWidth()), screenPoint.y / static_cast<float>(pixelHeight())});
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 worldPoint) const {
@@ -66,7 +72,11 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint) const {
     return transform().position() + transform().rotation() * CameraSpace(*this, ndcX, ndcY, screenPoint.z);
 }
 
-void Camera::OnEnable() { Presentation().AddCamera(*this); }
-void Camera::OnDisable() { Presentation().RemoveCamera(*this); }
+void Camera::OnEnable() {
+    Presentation().AddCamera(*this);
+}
+void Camera::OnDisable() {
+    Presentation().RemoveCamera(*this);
+}
 
 }  // namespace engine

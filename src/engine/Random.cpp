@@ -1,6 +1,6 @@
-#include <random>
-
 #include "platform/random.h"
+
+#include <random>
 
 namespace engine {
 
@@ -11,7 +11,9 @@ std::mt19937_64& Generator() {
 }
 }  // namespace
 
-void Random::InitState(uint64_t seed) { Generator().seed(seed); }
+void Random::InitState(uint64_t seed) {
+    Generator().seed(seed);
+}
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
@@ -19,7 +21,8 @@ int Random::Range(int a, int b) {
     // Rejection keeps every value equally likely.
     uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     uint64_t r;
-    do r = Generator()(); while (r >= limit);
+    do r = Generator()();
+    while (r >= limit);
     return static_cast<int>(a + static_cast<int64_t>(r % span));
 }
 
@@ -29,6 +32,8 @@ float Random::value() {
     return static_cast<float>(static_cast<double>(bits) / 16777215.0);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * value();
+}
 
 }  // namespace engine

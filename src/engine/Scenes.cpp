@@ -88,7 +88,9 @@ int SceneService::AddListener(std::function<void(const std::string&)> fn) {
     listeners_[nextListener_] = std::move(fn);
     return nextListener_++;
 }
-void SceneService::RemoveListener(int id) { listeners_.erase(id); }
+void SceneService::RemoveListener(int id) {
+    listeners_.erase(id);
+}
 
 // ---- static front ----
 
@@ -170,8 +172,14 @@ void Application::SendPause(bool paused) {
 void Application::SendQuit() {
     ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
 }
-std::string Application::persistentDataPath() { return Files::PersistentDataPath(); }
-std::string Application::platform() { return "Desktop"; }
-bool Application::isEditor() { return false; }
+std::string Application::persistentDataPath() {
+    return Files::PersistentDataPath();
+}
+std::string Application::platform() {
+    return "Desktop";
+}
+bool Application::isEditor() {
+    return false;
+}
 
 }  // namespace engine

@@ -37,14 +37,14 @@ struct OpenFailure {
 
 bool FileIsToBlame(int code) {
     switch (code & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_ERROR:  // a database of some other shape
-    case SQLITE_SCHEMA:
-        return true;
-    default:  // busy, locked, full, I/O: the file may be fine, never move it for that
-        return false;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_CANTOPEN:
+        case SQLITE_ERROR:  // a database of some other shape
+        case SQLITE_SCHEMA:
+            return true;
+        default:  // busy, locked, full, I/O: the file may be fine, never move it for that
+            return false;
     }
 }
 
@@ -136,7 +136,8 @@ private:
         if (rc == SQLITE_ROW) {
             const unsigned char* t = sqlite3_column_text(s, 0);
             result = t != nullptr ? reinterpret_cast<const char*>(t) : "";
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {}
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            }
         }
         sqlite3_finalize(s);
         if (rc != SQLITE_DONE) return Fail(failure, rc);
@@ -195,22 +196,23 @@ private:
             std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
                             static_cast<size_t>(sqlite3_column_bytes(s, 0)));
             switch (sqlite3_column_type(s, 1)) {
-            case SQLITE_INTEGER: {
-                sqlite3_int64 v = sqlite3_column_int64(s, 1);
-                values_[key] = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
-                break;
-            }
-            case SQLITE_FLOAT:
-                values_[key] = static_cast<float>(sqlite3_column_double(s, 1));
-                break;
-            case SQLITE_TEXT: {
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-                values_[key] = std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
-                break;
-            }
-            default:
-                Debug::LogWarning("The stored setting \"" + key + "\" holds no int, float or string; it is ignored");
-                break;
+                case SQLITE_INTEGER: {
+                    sqlite3_int64 v = sqlite3_column_int64(s, 1);
+                    values_[key] = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+                    break;
+                }
+                case SQLITE_FLOAT:
+                    values_[key] = static_cast<float>(sqlite3_column_double(s, 1));
+                    break;
+                case SQLITE_TEXT: {
+                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+                    values_[key] = std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+                    break;
+                }
+                default:
+                    Debug::LogWarning("The stored setting \"" + key +
+                                      "\" holds no int, float or string; it is ignored");
+                    break;
             }
         }
         sqlite3_finalize(s);
@@ -250,8 +252,7 @@ bool gDroppedWriteLogged = false;
 SettingsStore* Writable(std::string_view key) {
     if (!gStore && !gDroppedWriteLogged) {
         gDroppedWriteLogged = true;
-        Debug::LogWarning("No stored settings are open: \"" + std::string(key) +
-                          "\" and further writes are not saved");
+        Debug::LogWarning("No stored settings are open: \"" + std::string(key) + "\" and further writes are not saved");
     }
     return gStore.get();
 }
@@ -328,7 +329,9 @@ void SetString(std::string_view key, std::string_view value) {
     if (auto* s = Writable(key)) s->Set(key, std::string(value));
 }
 
-bool HasKey(std::string_view key) { return gStore && gStore->Find(key) != nullptr; }
+bool HasKey(std::string_view key) {
+    return gStore && gStore->Find(key) != nullptr;
+}
 
 void DeleteKey(std::string_view key) {
     if (auto* s = Writable(key)) s->Delete(key);

@@ -15,8 +15,7 @@ void OpenStorage(const std::string& dataDir) {
     std::filesystem::create_directories(dataDir, ec);
     if (ec || !std::filesystem::is_directory(dataDir, ec)) {
         Debug::LogError("The data folder " + dataDir + " could not be created (" +
-                        (ec ? ec.message() : std::string("a file is in the way")) +
-                        "); nothing will be saved");
+                        (ec ? ec.message() : std::string("a file is in the way")) + "); nothing will be saved");
         return;
     }
     storage::BindDataFolder(dataDir);

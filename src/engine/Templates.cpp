@@ -28,7 +28,9 @@ Prefab TemplateRegistry::Find(std::string_view name) const {
     return it == templates_.end() ? Prefab() : Prefab(it->second);
 }
 
-const std::string& Prefab::name() const { return def_ ? def_->name : kEmptyName; }
+const std::string& Prefab::name() const {
+    return def_ ? def_->name : kEmptyName;
+}
 
 Prefab Templates::Register(std::string name, TemplateBuilder build, bool active) {
     TemplateRegistry* r = Registry();
@@ -82,4 +84,3 @@ GameObject& Instantiate(const Prefab& prefab, Transform* parent) {
 }
 
 }  // namespace engine
-

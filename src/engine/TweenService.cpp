@@ -1,12 +1,14 @@
 // Tweens over transforms and values; the curves come from tweeny's easing functions.
 
-#include "engine/Tweens.h"
-
 #include <algorithm>
 #include <cstdint>
 
+// tweeny uses the fixed-width integers without including them itself.
+// clang-format off
 #include <tweeny/tweeny.h>
+// clang-format on
 
+#include "engine/Tweens.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -29,7 +31,9 @@ TweenService* RequireService(const char* what) {
     return s;
 }
 
-Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
 
 // Each axis goes the shorter way round, as the common tweening library's fast rotate mode does.
 Vector3 ShorterWayRound(Vector3 from, Vector3 to) {
@@ -79,13 +83,27 @@ void TweenService::Begin(TweenState& t) {
     t.started = true;
     Transform* tr = t.target.get();
     switch (t.kind) {
-        case Kind::Move: t.start = tr->position(); break;
-        case Kind::MoveLocal: t.start = tr->localPosition(); break;
-        case Kind::AnchorPos: t.start = tr->localPosition(); t.end.z = t.start.z; break;
-        case Kind::Scale: t.start = tr->localScale(); break;
-        case Kind::Rotate: t.start = tr->eulerAngles(); break;
-        case Kind::LocalRotate: t.start = tr->localEulerAngles(); break;
-        case Kind::Value: break;  // start and end were given
+        case Kind::Move:
+            t.start = tr->position();
+            break;
+        case Kind::MoveLocal:
+            t.start = tr->localPosition();
+            break;
+        case Kind::AnchorPos:
+            t.start = tr->localPosition();
+            t.end.z = t.start.z;
+            break;
+        case Kind::Scale:
+            t.start = tr->localScale();
+            break;
+        case Kind::Rotate:
+            t.start = tr->eulerAngles();
+            break;
+        case Kind::LocalRotate:
+            t.start = tr->localEulerAngles();
+            break;
+        case Kind::Value:
+            break;  // start and end were given
     }
     t.endForLerp = (t.kind == Kind::Rotate || t.kind == Kind::LocalRotate) ? ShorterWayRound(t.start, t.end) : t.end;
 }
@@ -102,13 +120,24 @@ void TweenService::Apply(TweenState& t, float fraction) {
     bool atEnd = fraction >= 1.0f;
     Vector3 v = atEnd ? t.end : LerpUnclamped(t.start, t.endForLerp, fraction);
     switch (t.kind) {
-        case Kind::Move: tr->SetPosition(v); break;
+        case Kind::Move:
+            tr->SetPosition(v);
+            break;
         case Kind::MoveLocal:
-        case Kind::AnchorPos: tr->SetLocalPosition(v); break;
-        case Kind::Scale: tr->SetLocalScale(v); break;
-        case Kind::Rotate: tr->SetRotation(Quaternion::Euler(v)); break;
-        case Kind::LocalRotate: tr->SetLocalRotation(Quaternion::Euler(v)); break;
-        case Kind::Value: break;
+        case Kind::AnchorPos:
+            tr->SetLocalPosition(v);
+            break;
+        case Kind::Scale:
+            tr->SetLocalScale(v);
+            break;
+        case Kind::Rotate:
+            tr->SetRotation(Quaternion::Euler(v));
+            break;
+        case Kind::LocalRotate:
+            tr->SetLocalRotation(Quaternion::Euler(v));
+            break;
+        case Kind::Value:
+            break;
     }
 }
 
@@ -185,8 +214,7 @@ void TweenService::AfterRoutines(float dt) {
             Apply(t, Tween::Evaluate(t.ease, fraction));
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [this](auto& t) { return t->finished || !Alive(*t); }),
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [this](auto& t) { return t->finished || !Alive(*t); }),
                   tweens_.end());
 }
 
@@ -232,8 +260,7 @@ TweenHandle Tween::Move(Transform& target, Vector3 position, float duration, Eas
     return MakeTransformTween(TweenService::Kind::Move, target, position, duration, ease, "Tween::Move");
 }
 TweenHandle Tween::MoveLocal(Transform& target, Vector3 localPosition, float duration, Ease ease) {
-    return MakeTransformTween(TweenService::Kind::MoveLocal, target, localPosition, duration, ease,
-                              "Tween::MoveLocal");
+    return MakeTransformTween(TweenService::Kind::MoveLocal, target, localPosition, duration, ease, "Tween::MoveLocal");
 }
 TweenHandle Tween::Rotate(Transform& target, Vector3 eulerAngles, float duration, Ease ease) {
     return MakeTransformTween(TweenService::Kind::Rotate, target, eulerAngles, duration, ease, "Tween::Rotate");
@@ -277,19 +304,32 @@ float Tween::Evaluate(Ease ease, float t) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     switch (ease) {
-        case Ease::Linear: return E::linear.run(t, 0.0f, 1.0f);
-        case Ease::InSine: return E::sinusoidalIn.run(t, 0.0f, 1.0f);
-        case Ease::OutSine: return E::sinusoidalOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutSine: return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
-        case Ease::InQuad: return E::quadraticIn.run(t, 0.0f, 1.0f);
-        case Ease::OutQuad: return E::quadraticOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutQuad: return E::quadraticInOut.run(t, 0.0f, 1.0f);
-        case Ease::InCubic: return E::cubicIn.run(t, 0.0f, 1.0f);
-        case Ease::OutCubic: return E::cubicOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutCubic: return E::cubicInOut.run(t, 0.0f, 1.0f);
-        case Ease::InBack: return E::backIn.run(t, 0.0f, 1.0f);
-        case Ease::OutBack: return E::backOut.run(t, 0.0f, 1.0f);
-        case Ease::InOutBack: return E::backInOut.run(t, 0.0f, 1.0f);
+        case Ease::Linear:
+            return E::linear.run(t, 0.0f, 1.0f);
+        case Ease::InSine:
+            return E::sinusoidalIn.run(t, 0.0f, 1.0f);
+        case Ease::OutSine:
+            return E::sinusoidalOut.run(t, 0.0f, 1.0f);
+        case Ease::InOutSine:
+            return E::sinusoidalInOut.run(t, 0.0f, 1.0f);
+        case Ease::InQuad:
+            return E::quadraticIn.run(t, 0.0f, 1.0f);
+        case Ease::OutQuad:
+            return E::quadraticOut.run(t, 0.0f, 1.0f);
+        case Ease::InOutQuad:
+            return E::quadraticInOut.run(t, 0.0f, 1.0f);
+        case Ease::InCubic:
+            return E::cubicIn.run(t, 0.0f, 1.0f);
+        case Ease::OutCubic:
+            return E::cubicOut.run(t, 0.0f, 1.0f);
+        case Ease::InOutCubic:
+            return E::cubicInOut.run(t, 0.0f, 1.0f);
+        case Ease::InBack:
+            return E::backIn.run(t, 0.0f, 1.0f);
+        case Ease::OutBack:
+            return E::backOut.run(t, 0.0f, 1.0f);
+        case Ease::InOutBack:
+            return E::backInOut.run(t, 0.0f, 1.0f);
     }
     return t;
 }

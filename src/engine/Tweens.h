@@ -19,11 +19,11 @@ public:
         uint64_t id = 0;
         Kind kind = Kind::Move;
         Ref<Transform> target;
-        Ref<Component> owner;                 // value tweens only
+        Ref<Component> owner;                  // value tweens only
         const Transform* targetKey = nullptr;  // for Kill(target) once the handle reads empty
         Vector3 start;
         Vector3 end;
-        Vector3 endForLerp;                    // rotations: the end turned the shorter way round
+        Vector3 endForLerp;  // rotations: the end turned the shorter way round
         std::function<void(float)> setter;
         float duration = 0;
         float delay = 0;

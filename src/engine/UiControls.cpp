@@ -13,7 +13,9 @@ namespace {
 constexpr int kPrimaryButton = 0;
 }
 
-void Selectable::Select() { EventSystem::SetSelectedGameObject(&gameObject()); }
+void Selectable::Select() {
+    EventSystem::SetSelectedGameObject(&gameObject());
+}
 
 // ---- Button ----
 
@@ -37,7 +39,9 @@ float Slider::Constrain(float v) const {
     return wholeNumbers ? std::round(v) : v;
 }
 
-float Slider::value() const { return Constrain(value_); }
+float Slider::value() const {
+    return Constrain(value_);
+}
 
 void Slider::SetValue(float v) {
     if (std::isnan(v)) {
@@ -62,7 +66,9 @@ float Slider::normalizedValue() const {
     return (value() - minValue) / (maxValue - minValue);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(t)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(t));
+}
 
 void Slider::MoveToPointer(const PointerEventData& data) {
     if (data.button != kPrimaryButton || !IsInteractable()) return;
@@ -73,8 +79,12 @@ void Slider::MoveToPointer(const PointerEventData& data) {
     SetNormalizedValue((data.position.x - r.x) / r.width);
 }
 
-void Slider::OnPointerDown(const PointerEventData& data) { MoveToPointer(data); }
-void Slider::OnDrag(const PointerEventData& data) { MoveToPointer(data); }
+void Slider::OnPointerDown(const PointerEventData& data) {
+    MoveToPointer(data);
+}
+void Slider::OnDrag(const PointerEventData& data) {
+    MoveToPointer(data);
+}
 
 // ---- Toggle ----
 

@@ -101,9 +101,13 @@ void RectTransform::StretchToParent() {
     SetAnchoredPosition({0, 0});
 }
 
-Rect RectTransform::rect() const { return Place(transform()).local; }
+Rect RectTransform::rect() const {
+    return Place(transform()).local;
+}
 
-Rect RectTransform::ScreenRect() const { return ToScreen(Place(transform())); }
+Rect RectTransform::ScreenRect() const {
+    return ToScreen(Place(transform()));
+}
 
 // ---- Canvas ----
 

@@ -12,9 +12,15 @@
 
 namespace engine {
 
-uint64_t CurrentFrameForRoutines() { return World::Current() ? World::Current()->frame() : 0; }
-double ScaledTimeForRoutines() { return World::Current() ? World::Current()->scaledTime() : 0; }
-double RealTimeForRoutines() { return World::Current() ? World::Current()->realTime() : 0; }
+uint64_t CurrentFrameForRoutines() {
+    return World::Current() ? World::Current()->frame() : 0;
+}
+double ScaledTimeForRoutines() {
+    return World::Current() ? World::Current()->scaledTime() : 0;
+}
+double RealTimeForRoutines() {
+    return World::Current() ? World::Current()->realTime() : 0;
+}
 
 void Routine::promise_type::unhandled_exception() noexcept {
     try {
@@ -146,7 +152,9 @@ void World::EndConstruction() {
     }
 }
 
-void World::MarkSurvivesLoad(GameObject& object) { object.survivesLoad_ = true; }
+void World::MarkSurvivesLoad(GameObject& object) {
+    object.survivesLoad_ = true;
+}
 
 void World::DestroyObject(GameObject* object, float delay) {
     if (delay > 0) {
@@ -232,8 +240,7 @@ void World::FlushDestroyQueue() {
             GameObject& owner = *c->owner_;
             DestroyComponentNow(*c);
             auto& list = owner.components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
-                       list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }
         auto objs = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -282,8 +289,7 @@ void World::DestroyAllNow(bool keepSurvivors) {
             FlushDestroyQueue();
         }
     }
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](auto& r) { return !r; }),
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](auto& r) { return !r; }),
                         pendingStart_.end());
     CompactUpdateList();
 }
@@ -405,8 +411,7 @@ bool World::RunUntil(const std::function<bool()>& pred, float maxSeconds, float 
 
 // ---- Scheduled calls ----
 
-void World::Invoke(Component& owner, const std::string& name, float delay, float rate,
-                   std::function<void()> fn) {
+void World::Invoke(Component& owner, const std::string& name, float delay, float rate, std::function<void()> fn) {
     auto call = std::make_unique<ScheduledCall>();
     call->owner = Ref<Component>(&owner);
     call->ownerKey = &owner;
@@ -434,9 +439,8 @@ void World::RunScheduledCalls() {
     std::vector<ScheduledCall*> due;
     for (auto& c : scheduled_)
         if (!c->cancelled && c->due <= scaledTime_) due.push_back(c.get());
-    std::sort(due.begin(), due.end(), [](auto* a, auto* b) {
-        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-    });
+    std::sort(due.begin(), due.end(),
+              [](auto* a, auto* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
     for (ScheduledCall* call : due) {
         if (call->cancelled) continue;
         if (!call->owner) {
@@ -453,9 +457,9 @@ void World::RunScheduledCalls() {
             fn();
         }
     }
-    scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(),
-                                    [](auto& c) { return c->cancelled || !c->owner; }),
-                     scheduled_.end());
+    scheduled_.erase(
+        std::remove_if(scheduled_.begin(), scheduled_.end(), [](auto& c) { return c->cancelled || !c->owner; }),
+        scheduled_.end());
 }
 
 // ---- Routines ----
@@ -463,8 +467,7 @@ void World::RunScheduledCalls() {
 RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     if (!routine) return {};
     if (!owner.gameObject().activeInHierarchy()) {
-        Debug::LogWarning("Coroutine couldn't be started because the game object '" + owner.name() +
-                          "' is inactive!");
+        Debug::LogWarning("Coroutine couldn't be started because the game object '" + owner.name() + "' is inactive!");
         return {};
     }
     auto entry = std::make_unique<RoutineEntry>();
@@ -528,10 +531,18 @@ void World::RunRoutines() {
         auto& p = e.handle.promise();
         bool ready = false;
         switch (p.waitKind) {
-            case WaitKind::None: ready = true; break;
-            case WaitKind::NextFrame: ready = frame_ > p.suspendedFrame; break;
-            case WaitKind::Scaled: ready = frame_ > p.suspendedFrame && scaledTime_ + 1e-9 >= p.resumeAt; break;
-            case WaitKind::Realtime: ready = frame_ > p.suspendedFrame && realTime_ + 1e-9 >= p.resumeAt; break;
+            case WaitKind::None:
+                ready = true;
+                break;
+            case WaitKind::NextFrame:
+                ready = frame_ > p.suspendedFrame;
+                break;
+            case WaitKind::Scaled:
+                ready = frame_ > p.suspendedFrame && scaledTime_ + 1e-9 >= p.resumeAt;
+                break;
+            case WaitKind::Realtime:
+                ready = frame_ > p.suspendedFrame && realTime_ + 1e-9 >= p.resumeAt;
+                break;
         }
         if (ready) ResumeRoutine(e);
     }

@@ -16,9 +16,9 @@
 namespace engine {
 
 struct WorldOptions {
-    std::string dataDir;          // persistent data folder; empty = no stored settings or files
-    uint64_t seed = 1;            // random generator seed
-    std::string deviceProfile;    // device profile name; empty = this machine
+    std::string dataDir;        // persistent data folder; empty = no stored settings or files
+    uint64_t seed = 1;          // random generator seed
+    std::string deviceProfile;  // device profile name; empty = this machine
 };
 
 // A service of the world with hooks into the frame order. Services are created by the world
@@ -26,11 +26,11 @@ struct WorldOptions {
 class EngineService {
 public:
     virtual ~EngineService() = default;
-    virtual void FixedStep(float /*dt*/) {}        // physics simulation, after FixedUpdate
-    virtual void AfterFixedStep() {}               // trigger and collision callbacks
-    virtual void AfterPhysics(float /*dt*/) {}     // once per frame after the physics steps
-    virtual void DispatchInput() {}                // pointer, button and drag events
-    virtual void AfterRoutines(float /*dt*/) {}    // tweens
+    virtual void FixedStep(float /*dt*/) {}      // physics simulation, after FixedUpdate
+    virtual void AfterFixedStep() {}             // trigger and collision callbacks
+    virtual void AfterPhysics(float /*dt*/) {}   // once per frame after the physics steps
+    virtual void DispatchInput() {}              // pointer, button and drag events
+    virtual void AfterRoutines(float /*dt*/) {}  // tweens
     virtual void EndOfFrame() {}
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
     virtual void OnComponentDestroyed(Component& /*component*/) {}
@@ -163,7 +163,7 @@ private:
     WorldOptions options_;
     std::vector<std::shared_ptr<GameObject>> owned_;  // parallel to objectList_
     std::vector<GameObject*> objectList_;
-    std::vector<Component*> updateList_;                // live components, tombstoned with null
+    std::vector<Component*> updateList_;  // live components, tombstoned with null
     size_t updateTombstones_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> constructionQueue_;

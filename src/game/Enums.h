@@ -12,7 +12,18 @@ enum class CustomerState { Shoping = 0, Leave = 1, CheckOut = 2, Pay = 3 };
 enum class AnimState { Walk = 0, Pickup = 1, Look = 2, Expensive = 3, HandMoney = 4, Grin = 5 };
 
 // What an interactable object is.
-enum class Type { box = 0, Shelf = 1, desk = 2, board = 3, product = 4, money = 5, door = 6, Furniture = 7, PC = 8, Ads = 9 };
+enum class Type {
+    box = 0,
+    Shelf = 1,
+    desk = 2,
+    board = 3,
+    product = 4,
+    money = 5,
+    door = 6,
+    Furniture = 7,
+    PC = 8,
+    Ads = 9
+};
 
 // A shelf's fullness.
 enum class State { empty = 0, full = 1 };

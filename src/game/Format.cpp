@@ -81,7 +81,9 @@ std::string FormatF2(float value) {
     return negative ? "-" + magnitude : magnitude;
 }
 
-std::string FormatMoney(float value) { return FormatF2(value) + "$"; }
+std::string FormatMoney(float value) {
+    return FormatF2(value) + "$";
+}
 
 std::string FormatGeneral(float value) {
     std::string special;

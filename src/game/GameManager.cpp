@@ -24,7 +24,9 @@ constexpr float kCountdownFrom = 116.0f;      // the badge shows the last four s
 constexpr float kAdShift = 180.0f;
 constexpr float kCashShift = 840.0f;
 
-MyAdsFunctions* Ads() { return MyAdsFunctions::instance.get(); }
+MyAdsFunctions* Ads() {
+    return MyAdsFunctions::instance.get();
+}
 
 void Show(const Ref<GameObject>& go, bool visible) {
     if (go) go->SetActive(visible);
@@ -230,9 +232,15 @@ void GameManager::TimerDelay(const std::function<void()>& act) {
 
 // ---- Control operations ----
 
-void GameManager::EnableControl() { Show(storeBasketButton, true); }
-void GameManager::DisableControl() { Show(storeBasketButton, false); }
-void GameManager::DisableStoreBasket() { Show(storeBasketButton, false); }
+void GameManager::EnableControl() {
+    Show(storeBasketButton, true);
+}
+void GameManager::DisableControl() {
+    Show(storeBasketButton, false);
+}
+void GameManager::DisableStoreBasket() {
+    Show(storeBasketButton, false);
+}
 
 void GameManager::UpperButton() {
     DisableControl();

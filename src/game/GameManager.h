@@ -140,8 +140,8 @@ public:
     Ref<StoreHandling> _storeHandling;
     Ref<Cashier> _cashier;
     bool PickUpObjectReward = false, PickFurnitureReward = false, instantCallingReward = false,
-         doubleTimeReward = false, doubleEnergyReward = false, doubleCashReward = false,
-         hireCashierReward = false, firstVideoSkip = false, secondVideoSkip = false;
+         doubleTimeReward = false, doubleEnergyReward = false, doubleCashReward = false, hireCashierReward = false,
+         firstVideoSkip = false, secondVideoSkip = false;
 
     // ---- Lifecycle ----
     void Awake() override;

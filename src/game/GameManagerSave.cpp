@@ -29,7 +29,9 @@ void Trim(std::string& s) {
 }
 }  // namespace
 
-std::string GameManager::DataFile(const char* name) const { return Files::PersistentDataPath() + "/" + name; }
+std::string GameManager::DataFile(const char* name) const {
+    return Files::PersistentDataPath() + "/" + name;
+}
 
 // ---- Names ----
 
@@ -101,7 +103,9 @@ GameData GameManager::LoadGameData() {
     return data;
 }
 
-void GameManager::SaveGameData(const GameData& gameData) { Json::SaveFile(DataFile(kGameDataFile), gameData); }
+void GameManager::SaveGameData(const GameData& gameData) {
+    Json::SaveFile(DataFile(kGameDataFile), gameData);
+}
 
 void GameManager::SaveInstantiatedObject(GameObject* /*obj*/, const std::string& prefName, int number,
                                          GameObject* box) {
@@ -175,7 +179,9 @@ void GameManager::ClearingData() {
     }
 }
 
-void GameManager::SaveProductsData() { SaveGameData(LoadGameData()); }
+void GameManager::SaveProductsData() {
+    SaveGameData(LoadGameData());
+}
 
 // ---- The rebuild at start-up ----
 
@@ -203,8 +209,7 @@ Routine GameManager::LoadInstantiatedObjects() {
 }
 
 void GameManager::GenerateBoxHelper(const Prefab& productTemplate, Vector3 pos) {
-    if (pos == Vector3::zero() && !deliveryPoints.empty() && deliveryPoints[0])
-        pos = deliveryPoints[0]->position();
+    if (pos == Vector3::zero() && !deliveryPoints.empty() && deliveryPoints[0]) pos = deliveryPoints[0]->position();
     GameObject& box = Instantiate(boxPrefab, pos, Quaternion::identity());
     if (auto* io = box.GetComponent<InteractableObjects>()) {
         io->_mainProduct = productTemplate;

@@ -17,7 +17,9 @@ constexpr float kSecondVideoLength = 30.0f;
 constexpr float kSkipAfter = 5.0f;
 constexpr float kBackgroundFor = 1.5f;
 
-MyAdsFunctions* Ads() { return MyAdsFunctions::instance.get(); }
+MyAdsFunctions* Ads() {
+    return MyAdsFunctions::instance.get();
+}
 
 void Show(const Ref<GameObject>& go, bool visible) {
     if (go) go->SetActive(visible);
@@ -43,9 +45,15 @@ void SetCollider(const Ref<Collider>& c, bool on) {
 }
 }  // namespace
 
-void GameManager::DisableImage() { Show(videoBackgroundImage, false); }
-void GameManager::EnableVideoEndButton() { ShowButton(videoSkipButton, true); }
-void GameManager::EnableSecondVideoEndButton() { ShowButton(secondVideoSkipButton, true); }
+void GameManager::DisableImage() {
+    Show(videoBackgroundImage, false);
+}
+void GameManager::EnableVideoEndButton() {
+    ShowButton(videoSkipButton, true);
+}
+void GameManager::EnableSecondVideoEndButton() {
+    ShowButton(secondVideoSkipButton, true);
+}
 
 void GameManager::SkipVideoOnAd() {
     firstVideoSkip = true;

@@ -35,4 +35,6 @@ void SelfPosition::SaveInstantiatedObject() {
             if (level) level->SaveProducts();
 }
 
-void SelfPosition::SaveGameData(const SelfData& gameData) { Json::SaveFile(filePath, gameData); }
+void SelfPosition::SaveGameData(const SelfData& gameData) {
+    Json::SaveFile(filePath, gameData);
+}

@@ -8,8 +8,8 @@
 
 class SoundManager : public engine::Component {
 public:
-    engine::AudioClip shopOpenSound, orderArrivalSound, customerInSound, customereachedCheckoutSound,
-        buyClickSound, addButtonClickSound, tappingSound, cashCountSound, coinsSound, currencySound, deleteSound,
-        throwSound, itemClickSound, doorOpenCloseSound, panelOpeningSound, boxPickSound, levelCompleteSound;
+    engine::AudioClip shopOpenSound, orderArrivalSound, customerInSound, customereachedCheckoutSound, buyClickSound,
+        addButtonClickSound, tappingSound, cashCountSound, coinsSound, currencySound, deleteSound, throwSound,
+        itemClickSound, doorOpenCloseSound, panelOpeningSound, boxPickSound, levelCompleteSound;
     std::vector<engine::AudioClip> userVoice;
 };

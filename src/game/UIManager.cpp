@@ -34,7 +34,9 @@ constexpr const char* kNoticeLevel6 = "cashier is available for hiring";
 constexpr const char* kNoticeLevel20 = "new expansion is unlocked";
 
 // XP needed to fill the bar at a stored level.
-int LevelValue(int level) { return level * 50 + 100; }
+int LevelValue(int level) {
+    return level * 50 + 100;
+}
 
 void Show(const Ref<GameObject>& go, bool visible) {
     if (go) go->SetActive(visible);
@@ -95,7 +97,9 @@ void UIManager::checkLevel() {
     EnergyCheck();
 }
 
-void UIManager::SetTextValueMoneyCanvas(float value) { UpdateTextValue(canvasTextMoney.get(), value); }
+void UIManager::SetTextValueMoneyCanvas(float value) {
+    UpdateTextValue(canvasTextMoney.get(), value);
+}
 
 void UIManager::IncreaseFillAmount() {
     if (levlValue <= 0) levlValue = LevelValue(Settings::GetInt(kLevelKey, 0));
@@ -160,7 +164,9 @@ void UIManager::IncreaseFillAmount() {
 
 // ---- Operations of later parts of the game ----
 
-void UIManager::DisableController() { Show(_joyStick, false); }
+void UIManager::DisableController() {
+    Show(_joyStick, false);
+}
 
 void UIManager::DoubleSpeedEnable() {
     // Releases the tutorial's locks: traffic, the double-speed offer, the colliders of the sign,
@@ -174,7 +180,9 @@ void UIManager::DoubleSpeedEnable() {
         if (b) b->interactable = true;
 }
 
-void UIManager::DoubleSpeedDisable() { Show(x2Product, false); }
+void UIManager::DoubleSpeedDisable() {
+    Show(x2Product, false);
+}
 
 void UIManager::PlayAudioSource() {
     if (audioSource) audioSource->Play();

@@ -9,9 +9,9 @@
 using namespace engine;
 
 namespace {
-constexpr float kNoticeShown = 30.0f;     // a level-up notice stays this long
-constexpr float kNoticeWithdraw = 1.0f;   // the notice slides back over this long, then hides
-constexpr float kPopUpShown = 2.0f;       // the gain and loss pop-ups hide after this long
+constexpr float kNoticeShown = 30.0f;    // a level-up notice stays this long
+constexpr float kNoticeWithdraw = 1.0f;  // the notice slides back over this long, then hides
+constexpr float kPopUpShown = 2.0f;      // the gain and loss pop-ups hide after this long
 
 void SetText(const Ref<Text>& t, const std::string& value) {
     if (t) t->text = value;
@@ -33,10 +33,18 @@ void ShowPopUp(UIManager& ui, const Ref<GameObject>& popUp, const char* hideName
 
 // ---- Pop-ups ----
 
-void UIManager::CashIn(const std::string& txt) { ShowPopUp(*this, cashIn, "HideCashIn", "+" + txt); }
-void UIManager::CashOut(const std::string& txt) { ShowPopUp(*this, cashOut, "HideCashOut", "-" + txt); }
-void UIManager::EnergyIn(const std::string& txt) { ShowPopUp(*this, energyIn, "HideEnergyIn", "+" + txt); }
-void UIManager::EnergyOut(const std::string& txt) { ShowPopUp(*this, energyOut, "HideEnergyOut", "-" + txt); }
+void UIManager::CashIn(const std::string& txt) {
+    ShowPopUp(*this, cashIn, "HideCashIn", "+" + txt);
+}
+void UIManager::CashOut(const std::string& txt) {
+    ShowPopUp(*this, cashOut, "HideCashOut", "-" + txt);
+}
+void UIManager::EnergyIn(const std::string& txt) {
+    ShowPopUp(*this, energyIn, "HideEnergyIn", "+" + txt);
+}
+void UIManager::EnergyOut(const std::string& txt) {
+    ShowPopUp(*this, energyOut, "HideEnergyOut", "-" + txt);
+}
 
 void UIManager::LowPopUpEnergy() {
     if (lowEnergyPopUp) lowEnergyPopUp->SetActive(true);
@@ -50,7 +58,9 @@ void UIManager::ShowInformation() {
     pos = information->transform().position();
 }
 
-void UIManager::InformationDetail(const std::string& infotext) { SetText(informationText, infotext); }
+void UIManager::InformationDetail(const std::string& infotext) {
+    SetText(informationText, infotext);
+}
 
 void UIManager::HideInformation() {
     if (!information || !information->activeSelf()) return;
@@ -70,11 +80,21 @@ void UIManager::ShowNotice(const std::string& text) {
 
 // ---- Day summary ----
 
-void UIManager::AmountSpend(const std::string& amount) { SetText(_amountSpend, amount); }
-void UIManager::ProductsSelling(const std::string& amount) { SetText(_productSelling, amount); }
-void UIManager::Profit(const std::string& amount) { SetText(_profit, amount); }
-void UIManager::Loss(const std::string& amount) { SetText(_loss, amount); }
-void UIManager::AmountRemaining(const std::string& amount) { SetText(_amountRemaining, amount); }
+void UIManager::AmountSpend(const std::string& amount) {
+    SetText(_amountSpend, amount);
+}
+void UIManager::ProductsSelling(const std::string& amount) {
+    SetText(_productSelling, amount);
+}
+void UIManager::Profit(const std::string& amount) {
+    SetText(_profit, amount);
+}
+void UIManager::Loss(const std::string& amount) {
+    SetText(_loss, amount);
+}
+void UIManager::AmountRemaining(const std::string& amount) {
+    SetText(_amountRemaining, amount);
+}
 
 // ---- Text values ----
 

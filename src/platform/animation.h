@@ -53,7 +53,7 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;  // all must hold
     bool hasExitTime = false;
-    float exitTime = 1.0f;  // normalised time of `from` after which the transition may fire
+    float exitTime = 1.0f;   // normalised time of `from` after which the transition may fire
     float duration = 0.25f;  // cross-fade seconds
 };
 
@@ -72,10 +72,10 @@ struct AnimatorController {
 // One entry of an animator's record: a state it entered.
 struct AnimatorStateRecord {
     std::string state;
-    uint64_t frame = 0;          // Time::frameCount when entered
-    float time = 0.0f;           // Time::time when entered
-    float fadeDuration = 0.0f;   // 0 for Play, the cross-fade length otherwise
-    bool byTransition = false;   // entered through a controller transition
+    uint64_t frame = 0;         // Time::frameCount when entered
+    float time = 0.0f;          // Time::time when entered
+    float fadeDuration = 0.0f;  // 0 for Play, the cross-fade length otherwise
+    bool byTransition = false;  // entered through a controller transition
 };
 
 class Animator final : public Component {
@@ -157,7 +157,7 @@ struct AnimationClip {
 // it loops. Deactivating the object stops it.
 class Animation final : public Component {
 public:
-    std::string clip;             // the default clip, played by Play() and on activation
+    std::string clip;  // the default clip, played by Play() and on activation
     bool playAutomatically = true;
 
     void AddClip(std::string name, float length, bool loop = false);

@@ -19,20 +19,20 @@ enum class Waveform { Sine, Square, Triangle, Sawtooth, Noise };
 // One tone of a generated sound: a wave sweeping from frequency to endFrequency.
 struct AudioTone {
     Waveform wave = Waveform::Sine;
-    float frequency = 440.0f;    // Hz at the start
-    float endFrequency = 0.0f;   // Hz at the end; 0 keeps the start frequency
-    float start = 0.0f;          // seconds into the clip
-    float duration = 0.1f;       // seconds
-    float gain = 0.5f;           // 0 ... 1
+    float frequency = 440.0f;   // Hz at the start
+    float endFrequency = 0.0f;  // Hz at the end; 0 keeps the start frequency
+    float start = 0.0f;         // seconds into the clip
+    float duration = 0.1f;      // seconds
+    float gain = 0.5f;          // 0 ... 1
     bool operator==(const AudioTone&) const = default;
 };
 
 // A sound. Clips are small values; a clip without a name is "none".
 struct AudioClip {
     std::string name;
-    float length = 0.0f;             // seconds; 0 takes the end of the last tone
-    std::vector<AudioTone> tones;    // what the front end synthesises
-    std::string file;                // or a sound file under data/, optional
+    float length = 0.0f;           // seconds; 0 takes the end of the last tone
+    std::vector<AudioTone> tones;  // what the front end synthesises
+    std::string file;              // or a sound file under data/, optional
 
     explicit operator bool() const { return !name.empty(); }
     bool operator==(const AudioClip&) const = default;
@@ -48,11 +48,11 @@ struct AudioClip {
 class AudioSource final : public Component {
 public:
     AudioClip clip;
-    float volume = 1.0f;        // 0 ... 1 (clamped when played)
-    float pitch = 1.0f;         // speed of playback; a clip at pitch 2 lasts half as long
-    bool mute = false;          // plays silently: it still runs and is still recorded
+    float volume = 1.0f;  // 0 ... 1 (clamped when played)
+    float pitch = 1.0f;   // speed of playback; a clip at pitch 2 lasts half as long
+    bool mute = false;    // plays silently: it still runs and is still recorded
     bool loop = false;
-    bool playOnAwake = true;    // plays `clip` each time the source becomes active
+    bool playOnAwake = true;  // plays `clip` each time the source becomes active
 
     // Starts `clip` from its beginning.
     void Play();
@@ -74,7 +74,7 @@ private:
     bool CanPlay(const char* what) const;
     bool playing_ = false;
     bool paused_ = false;
-    double startedAt_ = 0.0;   // world real time
+    double startedAt_ = 0.0;  // world real time
     double pausedAt_ = 0.0;
     double oneShotsEnd_ = 0.0;
     float playLength_ = 0.0f;
@@ -95,9 +95,9 @@ struct PlayedSound {
     uint64_t sequence = 0;  // counts up across the world, for front ends reading new entries
     std::string source;     // the source's object name
     std::string clip;
-    uint64_t frame = 0;     // Time::frameCount
+    uint64_t frame = 0;  // Time::frameCount
     bool muted = false;
-    float volume = 0.0f;    // the source's volume (× the volume scale of a one-shot)
+    float volume = 0.0f;  // the source's volume (× the volume scale of a one-shot)
     bool oneShot = false;
     bool loop = false;
 };

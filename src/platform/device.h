@@ -20,9 +20,9 @@ struct DeviceProfile {
     std::string operatingSystem;  // "Android OS 13 / API-33 (...)" on phones
     std::string deviceModel;
     std::string graphicsDeviceName;
-    int systemMemorySize = 0;     // MB
-    int graphicsMemorySize = 0;   // MB
-    float batteryLevel = -1.0f;   // 0 ... 1; -1 when the device cannot tell
+    int systemMemorySize = 0;    // MB
+    int graphicsMemorySize = 0;  // MB
+    float batteryLevel = -1.0f;  // 0 ... 1; -1 when the device cannot tell
     int processorCount = 1;
     NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 

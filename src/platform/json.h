@@ -15,14 +15,13 @@
 
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/files.h"
 #include "platform/math.h"
@@ -243,9 +242,12 @@ bool SaveFile(const std::string& path, const T& v) {
 
 // Calls m(x) for each further argument x.
 #define STORE_JSON_PARENS ()
-#define STORE_JSON_EXPAND(...) STORE_JSON_EXPAND3(STORE_JSON_EXPAND3(STORE_JSON_EXPAND3(STORE_JSON_EXPAND3(__VA_ARGS__))))
-#define STORE_JSON_EXPAND3(...) STORE_JSON_EXPAND2(STORE_JSON_EXPAND2(STORE_JSON_EXPAND2(STORE_JSON_EXPAND2(__VA_ARGS__))))
-#define STORE_JSON_EXPAND2(...) STORE_JSON_EXPAND1(STORE_JSON_EXPAND1(STORE_JSON_EXPAND1(STORE_JSON_EXPAND1(__VA_ARGS__))))
+#define STORE_JSON_EXPAND(...) \
+    STORE_JSON_EXPAND3(STORE_JSON_EXPAND3(STORE_JSON_EXPAND3(STORE_JSON_EXPAND3(__VA_ARGS__))))
+#define STORE_JSON_EXPAND3(...) \
+    STORE_JSON_EXPAND2(STORE_JSON_EXPAND2(STORE_JSON_EXPAND2(STORE_JSON_EXPAND2(__VA_ARGS__))))
+#define STORE_JSON_EXPAND2(...) \
+    STORE_JSON_EXPAND1(STORE_JSON_EXPAND1(STORE_JSON_EXPAND1(STORE_JSON_EXPAND1(__VA_ARGS__))))
 #define STORE_JSON_EXPAND1(...) __VA_ARGS__
 #define STORE_JSON_FOR_EACH(m, ...) __VA_OPT__(STORE_JSON_EXPAND(STORE_JSON_FOR_EACH_STEP(m, __VA_ARGS__)))
 #define STORE_JSON_FOR_EACH_STEP(m, first, ...) \
@@ -256,14 +258,14 @@ bool SaveFile(const std::string& path, const T& v) {
 #define STORE_JSON_READ_MEMBER(member) ::engine::Json::ReadMember(j, #member, v.member);
 
 // Makes a plain struct a JSON record; see the top of this file.
-#define STORE_JSON_RECORD(Type, ...)                                                  \
-    [[maybe_unused]] inline void to_json(::nlohmann::ordered_json& j, const Type& v) { \
-        j = ::nlohmann::ordered_json::object();                                       \
-        STORE_JSON_FOR_EACH(STORE_JSON_WRITE_MEMBER, __VA_ARGS__)                     \
-    }                                                                                 \
+#define STORE_JSON_RECORD(Type, ...)                                                     \
+    [[maybe_unused]] inline void to_json(::nlohmann::ordered_json& j, const Type& v) {   \
+        j = ::nlohmann::ordered_json::object();                                          \
+        STORE_JSON_FOR_EACH(STORE_JSON_WRITE_MEMBER, __VA_ARGS__)                        \
+    }                                                                                    \
     [[maybe_unused]] inline void from_json(const ::nlohmann::ordered_json& j, Type& v) { \
-        ::engine::Json::ExpectObject(j);                                              \
-        STORE_JSON_FOR_EACH(STORE_JSON_READ_MEMBER, __VA_ARGS__)                      \
+        ::engine::Json::ExpectObject(j);                                                 \
+        STORE_JSON_FOR_EACH(STORE_JSON_READ_MEMBER, __VA_ARGS__)                         \
     }
 
 namespace engine {

@@ -13,12 +13,24 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
@@ -36,9 +48,15 @@ inline float DeltaAngle(float current, float target) {
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+inline int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
+inline int RoundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 }  // namespace Mathf
 
 struct Vector2 {
@@ -49,7 +67,11 @@ struct Vector2 {
     constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
     constexpr Vector2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
-    Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
+    Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vector2&) const = default;
     float magnitude() const { return std::sqrt(x * x + y * y); }
     static constexpr Vector2 zero() { return {0, 0}; }
@@ -64,9 +86,24 @@ struct Vector3 {
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
     constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     // Exact equality, component by component (arrival tests rely on it).
     constexpr bool operator==(const Vector3&) const = default;
 
@@ -109,7 +146,9 @@ struct Vector3 {
         return std::acos(Mathf::Clamp(Dot(a, b) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     }
 };
-inline constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+inline constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 // A half-line from origin along direction (normalised by whoever builds it): camera rays and
 // physics ray casts share it.
@@ -130,10 +169,8 @@ struct Quaternion {
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
 
     Quaternion operator*(const Quaternion& r) const {
-        return {w * r.x + x * r.w + y * r.z - z * r.y,
-                w * r.y + y * r.w + z * r.x - x * r.z,
-                w * r.z + z * r.w + x * r.y - y * r.x,
-                w * r.w - x * r.x - y * r.y - z * r.z};
+        return {w * r.x + x * r.w + y * r.z - z * r.y, w * r.y + y * r.w + z * r.x - x * r.z,
+                w * r.z + z * r.w + x * r.y - y * r.x, w * r.w - x * r.x - y * r.y - z * r.z};
     }
     Vector3 operator*(Vector3 v) const {
         // v' = q v q^-1, expanded.
@@ -160,17 +197,14 @@ struct Quaternion {
     }
     // Rotation by z, then x, then y degrees.
     static Quaternion Euler(float ex, float ey, float ez) {
-        return AngleAxis(ey, Vector3::up()) * AngleAxis(ex, Vector3::right()) *
-               AngleAxis(ez, Vector3::forward());
+        return AngleAxis(ey, Vector3::up()) * AngleAxis(ex, Vector3::right()) * AngleAxis(ez, Vector3::forward());
     }
     static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
     // Euler angles in degrees, each in 0 ... 360, such that Euler(result) == *this.
     Vector3 eulerAngles() const;
 
     static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
-    static float Dot(const Quaternion& a, const Quaternion& b) {
-        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    }
+    static float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
     static float Angle(const Quaternion& a, const Quaternion& b) {
         float d = std::min(std::fabs(Dot(a, b)), 1.0f);
         return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;

@@ -18,9 +18,9 @@ enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
 
 // The answer of a mesh query.
 struct NavMeshHit {
-    Vector3 position;            // the point found on the mesh
+    Vector3 position;  // the point found on the mesh
     Vector3 normal{0, 1, 0};
-    float distance = 0.0f;       // from the query point
+    float distance = 0.0f;  // from the query point
     bool hit = false;
 };
 
@@ -34,16 +34,16 @@ public:
     ~NavMeshAgent() override;
 
     // Read every frame; changes apply on the next movement step.
-    float speed = 3.5f;              // top speed, m/s
-    float acceleration = 8.0f;       // m/s²
-    float angularSpeed = 120.0f;     // turning, degrees/s (with updateRotation)
-    float stoppingDistance = 0.0f;   // arrival radius when above the built-in 0.05 m (it then
-                                     // still lands exactly on the destination)
+    float speed = 3.5f;             // top speed, m/s
+    float acceleration = 8.0f;      // m/s²
+    float angularSpeed = 120.0f;    // turning, degrees/s (with updateRotation)
+    float stoppingDistance = 0.0f;  // arrival radius when above the built-in 0.05 m (it then
+                                    // still lands exactly on the destination)
     float radius = 0.3f;
     float height = 1.8f;
-    int avoidancePriority = 50;      // 0 most important .. 99 least: the less important give way
-    bool updateRotation = true;      // turn the object to face where it walks
-    bool isStopped = false;          // holds the agent in place; it resumes its path when cleared
+    int avoidancePriority = 50;  // 0 most important .. 99 least: the less important give way
+    bool updateRotation = true;  // turn the object to face where it walks
+    bool isStopped = false;      // holds the agent in place; it resumes its path when cleared
 
     // Plans a path to target (snapped to the nearest mesh point when off the mesh) at once.
     // False, logged, when the agent is not on a mesh or no mesh point is near the target.

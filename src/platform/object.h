@@ -143,12 +143,12 @@ private:
     friend class Transform;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
-    bool live_ = false;       // OnEnable has run and OnDisable has not
+    bool live_ = false;  // OnEnable has run and OnDisable has not
     bool awoken_ = false;
     bool started_ = false;
-    bool queued_ = false;     // waiting for a deferred activation pass
+    bool queued_ = false;  // waiting for a deferred activation pass
     bool isTransform_ = false;
-    int updateSlot_ = -1;     // index in the world's update list
+    int updateSlot_ = -1;  // index in the world's update list
 };
 
 // Position, rotation and scale, local to the parent; world values are derived.
@@ -159,9 +159,18 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; Touch(); }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); Touch(); }
-    void SetLocalScale(Vector3 s) { localScale_ = s; Touch(); }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.Normalized();
+        Touch();
+    }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -172,7 +181,10 @@ public:
     void SetRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    void SetPositionAndRotation(Vector3 p, Quaternion q) { SetPosition(p); SetRotation(q); }
+    void SetPositionAndRotation(Vector3 p, Quaternion q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 right() const { return rotation() * Vector3::right(); }
@@ -298,8 +310,7 @@ private:
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto* child : transform_.children())
-            child->gameObject().CollectInChildren<T>(out, includeInactive);
+        for (auto* child : transform_.children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 
     Transform transform_;
@@ -312,13 +323,17 @@ private:
 };
 
 template <class T>
-T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner_->GetComponentInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const { return owner_->GetComponentInParent<T>(); }
+T* Component::GetComponentInParent() const {
+    return owner_->GetComponentInParent<T>();
+}
 
 // ---- Templates ----
 

@@ -165,31 +165,31 @@ private:
 
 class BoxCollider final : public Collider {
 public:
-    Vector3 center{};         // local to the object
-    Vector3 size{1, 1, 1};    // local, scaled by the object's lossyScale
+    Vector3 center{};       // local to the object
+    Vector3 size{1, 1, 1};  // local, scaled by the object's lossyScale
     ColliderType type() const override { return ColliderType::Box; }
 };
 
 class SphereCollider final : public Collider {
 public:
     Vector3 center{};
-    float radius = 0.5f;      // scaled by the largest axis of the lossyScale
+    float radius = 0.5f;  // scaled by the largest axis of the lossyScale
     ColliderType type() const override { return ColliderType::Sphere; }
 };
 
 class CapsuleCollider final : public Collider {
 public:
     Vector3 center{};
-    float radius = 0.5f;      // scaled by the larger of the two other axes
-    float height = 2.0f;      // end to end, caps included; scaled along the axis
-    int direction = 1;        // the axis: 0 x, 1 y, 2 z
+    float radius = 0.5f;  // scaled by the larger of the two other axes
+    float height = 2.0f;  // end to end, caps included; scaled along the axis
+    int direction = 1;    // the axis: 0 x, 1 y, 2 z
     ColliderType type() const override { return ColliderType::Capsule; }
 };
 
 struct RaycastHit {
     Vector3 point;
-    Vector3 normal;           // the surface normal at the point, unit length
-    float distance = 0.0f;    // from the ray's origin
+    Vector3 normal;         // the surface normal at the point, unit length
+    float distance = 0.0f;  // from the ray's origin
     Collider* collider = nullptr;
 
     // The hit collider's Rigidbody, or null.

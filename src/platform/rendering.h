@@ -21,13 +21,13 @@ namespace engine {
 // A texture by description: a file the renderer loads, or colours it paints itself (flat,
 // or a vertical gradient from top through horizon to bottom, as the sky cube maps are).
 struct Texture {
-    std::string name;     // empty: no texture
-    std::string file;     // an image file (under data/), optional
+    std::string name;  // empty: no texture
+    std::string file;  // an image file (under data/), optional
     Color top = Color::white();
     Color horizon = Color::white();
     Color bottom = Color::white();
-    bool cube = false;    // a sky cube map, painted around the camera
-    int width = 0;        // pixel size when known
+    bool cube = false;  // a sky cube map, painted around the camera
+    int width = 0;      // pixel size when known
     int height = 0;
 
     explicit operator bool() const { return !name.empty(); }
@@ -157,7 +157,7 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.1f;
     float farClipPlane = 500.0f;
-    float depth = 0.0f;         // cameras draw in increasing depth
+    float depth = 0.0f;  // cameras draw in increasing depth
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
@@ -217,15 +217,15 @@ enum class ParticleKind { Snow, Rain, Dust, Sparkle, Smoke, Confetti };
 class ParticleSystem final : public Component {
 public:
     ParticleKind kind = ParticleKind::Snow;
-    float emissionRate = 50.0f;       // particles per second
-    float startLifetime = 5.0f;       // seconds a particle lives
-    float startSpeed = 1.0f;          // metres per second
-    float startSize = 0.1f;           // metres
+    float emissionRate = 50.0f;  // particles per second
+    float startLifetime = 5.0f;  // seconds a particle lives
+    float startSpeed = 1.0f;     // metres per second
+    float startSize = 0.1f;      // metres
     Color startColor = Color::white();
     Vector3 shapeSize{10.0f, 0.0f, 10.0f};  // the box particles start in, centred on the object
     float duration = 5.0f;
     bool loop = true;
-    bool playOnAwake = true;          // plays each time the object becomes active
+    bool playOnAwake = true;  // plays each time the object becomes active
 
     void Play();
     void Stop();

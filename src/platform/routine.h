@@ -21,12 +21,10 @@ class Routine {
 public:
     struct promise_type {
         WaitKind waitKind = WaitKind::None;
-        double resumeAt = 0;       // scaled or real time, by waitKind
+        double resumeAt = 0;  // scaled or real time, by waitKind
         uint64_t suspendedFrame = 0;
 
-        Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

@@ -11,7 +11,7 @@ namespace engine {
 
 // The progress of a scene load started with LoadSceneAsync.
 struct AsyncOperation {
-    float progress = 0.0f;         // 0 .. 0.9 while loading, 1 when done
+    float progress = 0.0f;  // 0 .. 0.9 while loading, 1 when done
     bool isDone = false;
     bool allowSceneActivation = true;
 };

@@ -32,7 +32,7 @@ struct MediationAdInfo {
 
 // One paid impression.
 struct ImpressionData {
-    std::string adNetwork;        // the network that served it
+    std::string adNetwork;  // the network that served it
     std::string adUnit;
     std::string instanceName;
     std::string placement;

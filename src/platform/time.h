@@ -8,12 +8,12 @@ namespace engine {
 
 // Set by the engine at the start of every frame (and of every physics step for the fixed values).
 struct Time {
-    static inline float deltaTime = 0.0f;           // scaled seconds of this frame
-    static inline float unscaledDeltaTime = 0.0f;   // real seconds of this frame
-    static inline float timeScale = 1.0f;           // 2 for double speed, 0 while a dialog pauses
-    static inline float fixedDeltaTime = 0.02f;     // the physics step
-    static inline float time = 0.0f;                // scaled seconds since the world started
-    static inline float unscaledTime = 0.0f;        // real seconds since the world started
+    static inline float deltaTime = 0.0f;          // scaled seconds of this frame
+    static inline float unscaledDeltaTime = 0.0f;  // real seconds of this frame
+    static inline float timeScale = 1.0f;          // 2 for double speed, 0 while a dialog pauses
+    static inline float fixedDeltaTime = 0.02f;    // the physics step
+    static inline float time = 0.0f;               // scaled seconds since the world started
+    static inline float unscaledTime = 0.0f;       // real seconds since the world started
     static inline float realtimeSinceStartup = 0.0f;
     static inline uint64_t frameCount = 0;
 };

@@ -39,7 +39,9 @@ struct Sprite {
     std::string texturePath;     // a file under data/, when the sprite has one
 
     static Sprite Solid(std::string name, Color c) { return {std::move(name), c, {}}; }
-    static Sprite FromFile(std::string name, std::string path) { return {std::move(name), std::nullopt, std::move(path)}; }
+    static Sprite FromFile(std::string name, std::string path) {
+        return {std::move(name), std::nullopt, std::move(path)};
+    }
     // An unset sprite (no name, colour or texture) draws nothing.
     explicit operator bool() const { return !name.empty() || color.has_value() || !texturePath.empty(); }
     bool operator==(const Sprite&) const = default;
@@ -112,9 +114,15 @@ protected:
 };
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class Text final : public Graphic {

@@ -14,9 +14,13 @@ Vector3 NormalisedOrZero(Vector3 v) {
 }
 }  // namespace
 
-Vector3 FirstPersonMovement::Flatten(Vector3 v) { return NormalisedOrZero({v.x, 0, v.z}); }
+Vector3 FirstPersonMovement::Flatten(Vector3 v) {
+    return NormalisedOrZero({v.x, 0, v.z});
+}
 
-void FirstPersonMovement::Awake() { rigidbody = GetComponent<Rigidbody>(); }
+void FirstPersonMovement::Awake() {
+    rigidbody = GetComponent<Rigidbody>();
+}
 
 void FirstPersonMovement::HandleMovement() {
     float h = Input::GetAxis("Horizontal");

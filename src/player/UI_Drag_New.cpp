@@ -15,4 +15,6 @@ void UI_Drag_New::OnDrag(const PointerEventData& data) {
     if (FPL) FPL->RotateWithTouch(dragValue);
 }
 
-void UI_Drag_New::OnEndDrag(const PointerEventData&) { isDraging = false; }
+void UI_Drag_New::OnEndDrag(const PointerEventData&) {
+    isDraging = false;
+}

@@ -47,4 +47,6 @@ void ProductLIst::SaveProProductPickedPrice(const std::string& name, float value
     }
 }
 
-std::string ProductLIst::PickedPriceKey(const std::string& name) { return name + Prefs::Pref::PREF_PICKED_PRICE; }
+std::string ProductLIst::PickedPriceKey(const std::string& name) {
+    return name + Prefs::Pref::PREF_PICKED_PRICE;
+}

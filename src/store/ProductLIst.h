@@ -10,12 +10,12 @@
 
 // One catalogue row.
 struct ItemList {
-    engine::Prefab productPrefab;      // its name is the product name
+    engine::Prefab productPrefab;  // its name is the product name
     engine::Sprite productSprite;
-    float productOriginalPrice = 0;    // purchase cost of one unit
-    float productMarketPrice = 0;      // what customers judge the selling price against
-    float productPickedPrice = 0;      // default selling price; follows the player's choice
-    float productXP = 0;               // experience for each unit sold
+    float productOriginalPrice = 0;  // purchase cost of one unit
+    float productMarketPrice = 0;    // what customers judge the selling price against
+    float productPickedPrice = 0;    // default selling price; follows the player's choice
+    float productXP = 0;             // experience for each unit sold
 };
 
 class ProductLIst {

@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "support/TestWorld.h"
 
@@ -51,8 +50,8 @@ class HeadlessRunTest : public ::testing::Test {
 protected:
     // Runs the game in this test's data folder and returns the dump.
     json Play(double seconds, const std::string& script = "", int expectExit = 0) {
-        std::string args = "--seconds " + std::to_string(seconds) + " --step 0.05 --data-dir " + data.path() +
-                           " --dump " + dumpFile();
+        std::string args =
+            "--seconds " + std::to_string(seconds) + " --step 0.05 --data-dir " + data.path() + " --dump " + dumpFile();
         if (!script.empty()) {
             WriteText(scratch.file("scenario.json"), script);
             args += " --script " + scratch.file("scenario.json");
@@ -126,7 +125,8 @@ TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
         const char* message;
     } cases[] = {
         {R"([{"at": 0, "jump": true}])", "step 1: unknown action \"jump\""},
-        {R"([{"at": 0, "set": {"a": 1}}, {"at": 1, "tap": "NoSuchThing"}])", "step 2 (tap): no active object named \"NoSuchThing\""},
+        {R"([{"at": 0, "set": {"a": 1}}, {"at": 1, "tap": "NoSuchThing"}])",
+         "step 2 (tap): no active object named \"NoSuchThing\""},
         {R"([{"at": 0, "press": "NoSuchButton"}])", "step 1 (press): no active HUD button named \"NoSuchButton\""},
         {R"([{"press": "X"}])", "step 1: \"at\" must be"},
         {R"({"at": 0})", "must be a JSON array"},
@@ -142,7 +142,8 @@ TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
 
 TEST_F(HeadlessRunTest, AimTurnsThePlayerSoTheViewRestsOnTheObject) {
     for (const char* target : {"Counter", "Computer"}) {
-        json dump = Play(2, std::string(R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 1, "aim": ")") + target + R"("}])");
+        json dump =
+            Play(2, std::string(R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 1, "aim": ")") + target + R"("}])");
         EXPECT_EQ(dump["player"]["lookingAt"], target) << last.output;
     }
 }

@@ -2,7 +2,6 @@
 // display, and the pictures are checked where the sky, the floor and the HUD must be.
 
 #include <gtest/gtest.h>
-
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -11,12 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/TestWorld.h"
 
@@ -32,7 +30,9 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-int Distance(Rgb a, Rgb b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+int Distance(Rgb a, Rgb b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
 
 std::string Show(Rgb c) {
     char buf[32];
@@ -143,7 +143,8 @@ int DistanceToGradient(Rgb c, Rgb a, Rgb b) {
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the screenshots need a display (scripts/test runs xvfb-run)";
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no DISPLAY: the screenshots need a display (scripts/test runs xvfb-run)";
         store = ReadJson(std::string(STORE_DATA_DIR) + "/store.json");
         hud = ReadJson(std::string(STORE_DATA_DIR) + "/hud.json");
         ASSERT_FALSE(store.is_discarded());
@@ -151,8 +152,8 @@ protected:
     }
 
     int Run(const std::string& args, std::string& output) {
-        std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(STORE_BINARY) + " --data-dir " + data.path() + " " +
-                          args + " 2>&1";
+        std::string cmd =
+            "SDL_AUDIODRIVER=dummy " + std::string(STORE_BINARY) + " --data-dir " + data.path() + " " + args + " 2>&1";
         FILE* pipe = popen(cmd.c_str(), "r");
         if (!pipe) return -1;
         char buf[4096];
@@ -207,7 +208,8 @@ TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
     Rgb f = p.Around(kWidth / 2, kHeight - 20);
     EXPECT_GT(f.r, 150) << Show(f);
     EXPECT_GE(f.r + 12, f.b) << "the floor is warm, not sky blue: " << Show(f);
-    EXPECT_LE(std::abs((f.r - f.b) - (floorColour.r - floorColour.b)), 40) << Show(f) << " against " << Show(floorColour);
+    EXPECT_LE(std::abs((f.r - f.b) - (floorColour.r - floorColour.b)), 40)
+        << Show(f) << " against " << Show(floorColour);
 
     // The coin on the money panel, where the layout puts it, in its own colour.
     HudPoint coin = HudCentre(hud, {"Gameplay HUD", "MoneyPanel", "Coin"});
@@ -218,8 +220,8 @@ TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
             for (auto& c : e["children"])
                 if (c["name"] == "Coin") expected = FromHex(c["colour"]);
     Rgb got = p.Around(coin.x, coin.y);
-    EXPECT_LE(Distance(got, expected), 12) << "coin at (" << coin.x << ", " << coin.y << ") is " << Show(got)
-                                          << ", expected " << Show(expected);
+    EXPECT_LE(Distance(got, expected), 12)
+        << "coin at (" << coin.x << ", " << coin.y << ") is " << Show(got) << ", expected " << Show(expected);
 }
 
 TEST_F(ScreenshotTest, FirstLaunchShowsTheIntroVideoOverTheStore) {
@@ -230,8 +232,8 @@ TEST_F(ScreenshotTest, FirstLaunchShowsTheIntroVideoOverTheStore) {
     Rgb colour = FromHex(first["colour"]);
     for (int x : {100, 640, 1180}) {
         Rgb c = p.Around(x, 8);
-        EXPECT_LE(Distance(c, colour), 10) << "top row at x " << x << " is " << Show(c) << ", the clip's colour is "
-                                           << Show(colour);
+        EXPECT_LE(Distance(c, colour), 10)
+            << "top row at x " << x << " is " << Show(c) << ", the clip's colour is " << Show(colour);
     }
     // Its title is written across the middle in light letters.
     int light = 0;
@@ -258,7 +260,7 @@ TEST_F(ScreenshotTest, TutorialStartShowsItsWelcomePanelWithTheStartButton) {
                 if (c["name"] == "StartButton") expected = FromHex(c["colour"]);
     Rgb got = p.Around(start.x, start.y + 20);
     EXPECT_LE(Distance(got, expected), 30) << "Start button at (" << start.x << ", " << start.y + 20 << ") is "
-                                          << Show(got) << ", expected " << Show(expected);
+                                           << Show(got) << ", expected " << Show(expected);
     // The panel dims the store behind it.
     Rgb corner = p.Around(kWidth / 2, kHeight - 20);
     EXPECT_LT(corner.r, 120) << "the floor should be dimmed by the panel: " << Show(corner);

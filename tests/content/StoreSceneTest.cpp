@@ -34,7 +34,9 @@ using namespace engine;
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(STORE_TEST_DATA_DIR) + "/content/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(STORE_TEST_DATA_DIR) + "/content/" + name;
+}
 
 std::vector<std::string> ErrorLines() {
     std::vector<std::string> out;
@@ -268,10 +270,12 @@ TEST_F(StoreSceneTest, AWalkerFromTheStreetReachesEveryShelfUnitTheQueueAndTheEx
     agent.speed = 3.0f;
     for (auto& [name, target] : targets) {
         ASSERT_TRUE(agent.SetDestination(target)) << name;
-        bool arrived = RunUntil([&] {
-            Vector3 p = walker.transform().position();
-            return p.x == target.x && p.z == target.z;
-        }, 60.0f);
+        bool arrived = RunUntil(
+            [&] {
+                Vector3 p = walker.transform().position();
+                return p.x == target.x && p.z == target.z;
+            },
+            60.0f);
         EXPECT_TRUE(arrived) << name << ": stopped at " << walker.transform().position().x << ", "
                              << walker.transform().position().z;
     }
@@ -361,11 +365,15 @@ TEST_F(StoreSceneTest, BadDataFilesAreLoggedAndNeverCrash) {
     auto& ui = canvas.AddComponent<UIManager>();
     auto& gm = GameObject::Create("GameManager").AddComponent<GameManager>();
     const std::vector<Case> cases = {
-        {"catalogue_damaged.json", [] { return content::LoadCatalogue(Fixture("catalogue_damaged.json")).products.size(); }, 0},
-        {"no_such_catalogue.json", [] { return content::LoadCatalogue(Fixture("no_such_catalogue.json")).products.size(); }, 0},
+        {"catalogue_damaged.json",
+         [] { return content::LoadCatalogue(Fixture("catalogue_damaged.json")).products.size(); }, 0},
+        {"no_such_catalogue.json",
+         [] { return content::LoadCatalogue(Fixture("no_such_catalogue.json")).products.size(); }, 0},
         // Only the one good row of six survives.
-        {"catalogue_bad_rows.json", [] { return content::LoadCatalogue(Fixture("catalogue_bad_rows.json")).products.size(); }, 1},
-        {"furniture_bad_rows.json", [] { return content::LoadFurniture(Fixture("furniture_bad_rows.json")).furniture.size(); }, 1},
+        {"catalogue_bad_rows.json",
+         [] { return content::LoadCatalogue(Fixture("catalogue_bad_rows.json")).products.size(); }, 1},
+        {"furniture_bad_rows.json",
+         [] { return content::LoadFurniture(Fixture("furniture_bad_rows.json")).furniture.size(); }, 1},
         {"hud_not_an_object.json",
          [&] { return static_cast<size_t>(content::BuildHud(Fixture("hud_not_an_object.json"), canvas, ui, gm)); }, 0},
     };
@@ -384,8 +392,10 @@ TEST_F(StoreSceneTest, WithoutItsDataFilesTheSceneStillBuildsAndRuns) {
     setenv("STORE_DATA_DIR", emptyData.path().c_str(), 1);
     LoadStore();
     Run(2.0f);
-    if (old) setenv("STORE_DATA_DIR", saved.c_str(), 1);
-    else unsetenv("STORE_DATA_DIR");
+    if (old)
+        setenv("STORE_DATA_DIR", saved.c_str(), 1);
+    else
+        unsetenv("STORE_DATA_DIR");
     for (const char* file : {content::kCatalogueFile, content::kFurnitureFile, content::kStoreFile, content::kHudFile})
         EXPECT_TRUE(Debug::LogContains(emptyData.path() + "/" + file + " is missing")) << file;
     EXPECT_TRUE(gm->player && gm->cashierInteractableScript && gm->boxPrefab);

@@ -32,9 +32,7 @@ protected:
         fs::remove_all(dir);
     }
     std::string Path(const std::string& name) const { return (fs::path(dir) / name).string(); }
-    static void Put(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     // Every entry of a folder but the given one.
     static std::vector<std::string> Others(const std::string& folder, const std::string& except) {
         std::vector<std::string> names;
@@ -171,12 +169,21 @@ TEST_F(FilesTest, DefaultDataDirFollowsXdgThenHome) {
     const auto oldXdg = saved("XDG_DATA_HOME");
     const auto oldHome = saved("HOME");
     for (const Case& c : cases) {
-        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg->c_str(), 1); else unsetenv("XDG_DATA_HOME");
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", c.xdg->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         setenv("HOME", c.home.c_str(), 1);
         EXPECT_EQ(Files::DefaultDataDir(), c.expected);
     }
-    if (oldXdg) setenv("XDG_DATA_HOME", oldXdg->c_str(), 1); else unsetenv("XDG_DATA_HOME");
-    if (oldHome) setenv("HOME", oldHome->c_str(), 1); else unsetenv("HOME");
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (oldHome)
+        setenv("HOME", oldHome->c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 TEST_F(FilesTest, PersistentDataPathIsTheOpenDataFolder) {

@@ -91,7 +91,9 @@ std::string Golden(const std::string& name) {
     return t;
 }
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
 class JsonFileTest : public ::testing::Test {
 protected:
@@ -186,12 +188,17 @@ TEST(JsonTest, MembersMissingFromTheTextKeepTheirDefaults) {
         {"{}", Shop{}},
         {R"({"day":2})", with([](Shop& s) { s.day = 2; })},
         {R"({"unknown":[1,{"a":2}],"day":2})", with([](Shop& s) { s.day = 2; })},
-        {R"({"door":{"x":1}})", with([](Shop& s) { s.door = {1, 0, 0}; })},
-        {R"({"facing":{"y":0.5}})", with([](Shop& s) { s.facing = {0, 0.5f, 0, 1}; })},
+        {R"({"door":{"x":1}})", with([](Shop& s) {
+             s.door = {1, 0, 0};
+         })},
+        {R"({"facing":{"y":0.5}})", with([](Shop& s) {
+             s.facing = {0, 0.5f, 0, 1};
+         })},
         {R"({"cash":100})", with([](Shop& s) { s.cash = 100.0f; })},
         {R"({"name":"caf\u00e9 \"x\" \\ \n"})", with([](Shop& s) { s.name = "caf\xc3\xa9 \"x\" \\ \n"; })},
-        {R"({"crates":[{"prefabName":"Milk"},{}]})",
-         with([](Shop& s) { s.crates = {Crate{"Milk", {}, Quaternion::identity(), 0}, Crate{}}; })},
+        {R"({"crates":[{"prefabName":"Milk"},{}]})", with([](Shop& s) {
+             s.crates = {Crate{"Milk", {}, Quaternion::identity(), 0}, Crate{}};
+         })},
         {" \t\n{ \"day\" : 4 }\n", with([](Shop& s) { s.day = 4; })},
     };
     for (const auto& [text, expected] : cases) {
@@ -236,9 +243,8 @@ TEST(JsonTest, AnOptionalRecordIsLeftOutUntilSet) {
     EXPECT_EQ(Json::ToText(file), "{}");
     file.instantiatedObject = shop::Pose{{1.0f, 0.5f, -2.0f}, {0.0f, 0.38268343f, 0.0f, 0.9238795f}};
     const std::string text = Json::ToText(file);
-    EXPECT_EQ(text,
-              R"({"instantiatedObject":{"position":{"x":1.0,"y":0.5,"z":-2.0},)"
-              R"("rotation":{"x":0.0,"y":0.38268343,"z":0.0,"w":0.9238795}}})");
+    EXPECT_EQ(text, R"({"instantiatedObject":{"position":{"x":1.0,"y":0.5,"z":-2.0},)"
+                    R"("rotation":{"x":0.0,"y":0.38268343,"z":0.0,"w":0.9238795}}})");
     shop::PoseFile back;
     ASSERT_TRUE(Json::FromText(text, back));
     EXPECT_EQ(back.instantiatedObject, file.instantiatedObject);
@@ -273,11 +279,8 @@ TEST_F(JsonFileTest, AMissingFileLoadsAsANewRecord) {
 TEST_F(JsonFileTest, ADamagedFileIsKeptAsideAndTheDefaultsAreUsed) {
     const std::string golden = Golden("shop.json");
     const std::pair<const char*, std::string> cases[] = {
-        {"cut short", golden.substr(0, golden.size() / 2)},
-        {"empty", ""},
-        {"wrong type", R"({"day":"three"})"},
-        {"binary", std::string("\0\x01\x02\xff", 4)},
-        {"a list", "[1,2,3]"},
+        {"cut short", golden.substr(0, golden.size() / 2)}, {"empty", ""},         {"wrong type", R"({"day":"three"})"},
+        {"binary", std::string("\0\x01\x02\xff", 4)},       {"a list", "[1,2,3]"},
     };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);

@@ -58,10 +58,12 @@ protected:
 
     // Runs until the agent stands exactly on (x, z); false after maxSeconds.
     bool RunUntilOn(NavMeshAgent& agent, Vector3 target, float maxSeconds = 20) {
-        return RunUntil([&] {
-            Vector3 p = agent.transform().position();
-            return p.x == target.x && p.z == target.z;
-        }, maxSeconds);
+        return RunUntil(
+            [&] {
+                Vector3 p = agent.transform().position();
+                return p.x == target.x && p.z == target.z;
+            },
+            maxSeconds);
     }
 
     std::vector<Box> boxes;
@@ -119,14 +121,16 @@ TEST_F(NavigationTest, AgentRoutesAroundABoxAndNeverEntersIt) {
     const Vector3 target{5, 0, 0};
     ASSERT_TRUE(agent.SetDestination(target));
     float widest = 0;
-    bool arrived = RunUntil([&] {
-        Vector3 p = agent.transform().position();
-        widest = std::max(widest, std::fabs(p.z));
-        bool inside = std::fabs(p.x - shelf.center.x) < shelf.half.x + 0.1f &&
-                      std::fabs(p.z - shelf.center.z) < shelf.half.z + 0.1f;
-        EXPECT_FALSE(inside) << "at " << p.x << ", " << p.z;
-        return p.x == target.x && p.z == target.z;
-    }, 20);
+    bool arrived = RunUntil(
+        [&] {
+            Vector3 p = agent.transform().position();
+            widest = std::max(widest, std::fabs(p.z));
+            bool inside = std::fabs(p.x - shelf.center.x) < shelf.half.x + 0.1f &&
+                          std::fabs(p.z - shelf.center.z) < shelf.half.z + 0.1f;
+            EXPECT_FALSE(inside) << "at " << p.x << ", " << p.z;
+            return p.x == target.x && p.z == target.z;
+        },
+        20);
     EXPECT_TRUE(arrived);
     EXPECT_GT(widest, shelf.half.z);  // it went round an end
 }
@@ -137,11 +141,13 @@ TEST_F(NavigationTest, CrossingAgentsKeepApart) {
     ASSERT_TRUE(a.SetDestination({5, 0, 0}));
     ASSERT_TRUE(b.SetDestination({-5, 0, 0.05f}));
     float closest = 100;
-    bool both = RunUntil([&] {
-        Vector3 pa = a.transform().position(), pb = b.transform().position();
-        closest = std::min(closest, std::hypot(pa.x - pb.x, pa.z - pb.z));
-        return pa.x == 5.0f && pa.z == 0.0f && pb.x == -5.0f && pb.z == 0.05f;
-    }, 30);
+    bool both = RunUntil(
+        [&] {
+            Vector3 pa = a.transform().position(), pb = b.transform().position();
+            closest = std::min(closest, std::hypot(pa.x - pb.x, pa.z - pb.z));
+            return pa.x == 5.0f && pa.z == 0.0f && pb.x == -5.0f && pb.z == 0.05f;
+        },
+        30);
     EXPECT_TRUE(both);
     // Radii of 0.3 each: touching is 0.6 apart.
     EXPECT_GT(closest, 0.45f);
@@ -221,12 +227,14 @@ TEST_F(NavigationTest, RebuildKeepsAgentsWhereTheyAreAndWalking) {
     EXPECT_LT(Vector3::Distance(walker.transform().position(), walkerAt), 0.2f);
     EXPECT_TRUE(walker.hasPath());
 
-    bool arrived = RunUntil([&] {
-        Vector3 p = walker.transform().position();
-        EXPECT_FALSE(std::fabs(p.x) < shelf.half.x + 0.1f && std::fabs(p.z) < shelf.half.z + 0.1f)
-            << "at " << p.x << ", " << p.z;
-        return p.x == target.x && p.z == target.z;
-    }, 20);
+    bool arrived = RunUntil(
+        [&] {
+            Vector3 p = walker.transform().position();
+            EXPECT_FALSE(std::fabs(p.x) < shelf.half.x + 0.1f && std::fabs(p.z) < shelf.half.z + 0.1f)
+                << "at " << p.x << ", " << p.z;
+            return p.x == target.x && p.z == target.z;
+        },
+        20);
     EXPECT_TRUE(arrived);
     EXPECT_EQ(idle.transform().position(), idleAt);
     // The idle one still answers.
@@ -364,13 +372,15 @@ TEST_F(NavigationTest, ManyAgentsAllArrive) {
         ASSERT_TRUE(agents.back()->SetDestination(targets.back()));
     }
     EXPECT_EQ(nav().crowdAgentCount(), 80);
-    bool all = RunUntil([&] {
-        for (size_t i = 0; i < agents.size(); ++i) {
-            Vector3 p = agents[i]->transform().position();
-            if (p.x != targets[i].x || p.z != targets[i].z) return false;
-        }
-        return true;
-    }, 20);
+    bool all = RunUntil(
+        [&] {
+            for (size_t i = 0; i < agents.size(); ++i) {
+                Vector3 p = agents[i]->transform().position();
+                if (p.x != targets[i].x || p.z != targets[i].z) return false;
+            }
+            return true;
+        },
+        20);
     EXPECT_TRUE(all);
 }
 
@@ -400,11 +410,13 @@ TEST_F(NavigationFromCollidersTest, StaticBoxCollidersMakeTheFloorAndTheObstacle
     auto& agent = go.AddComponent<NavMeshAgent>();
     const Vector3 target{5, 0, 0};
     ASSERT_TRUE(agent.SetDestination(target));
-    bool arrived = RunUntil([&] {
-        Vector3 p = go.transform().position();
-        EXPECT_FALSE(std::fabs(p.x) < 0.6f && std::fabs(p.z) < 4.1f) << "at " << p.x << ", " << p.z;
-        return p.x == target.x && p.z == target.z;
-    }, 20);
+    bool arrived = RunUntil(
+        [&] {
+            Vector3 p = go.transform().position();
+            EXPECT_FALSE(std::fabs(p.x) < 0.6f && std::fabs(p.z) < 4.1f) << "at " << p.x << ", " << p.z;
+            return p.x == target.x && p.z == target.z;
+        },
+        20);
     EXPECT_TRUE(arrived);
 
     NavMeshHit hit;

@@ -302,8 +302,12 @@ TEST_F(PhysicsTest, ColliderLeavingWhileInsideATriggerGetsNoExitNorFurtherEvents
         size_t before = zoneLog.lines.size();
 
         switch (how) {
-            case Leave::DisableCollider: mover.GetComponent<BoxCollider>()->SetEnabled(false); break;
-            case Leave::DeactivateObject: mover.SetActive(false); break;
+            case Leave::DisableCollider:
+                mover.GetComponent<BoxCollider>()->SetEnabled(false);
+                break;
+            case Leave::DeactivateObject:
+                mover.SetActive(false);
+                break;
             case Leave::DestroyObject:
                 Destroy(&mover);
                 Frame(kStep);  // it is still there, and inside, until the end of this frame

@@ -140,8 +140,14 @@ TEST_F(SchedulingTest, RoutineThatDeactivatesItsOwnObjectEndsSafely) {
 TEST_F(SchedulingTest, WaitRealtimeIgnoresTimeScaleAndWaitDoesNot) {
     auto& host = GameObject::Create("h").AddComponent<Host>();
     bool real = false, scaled = false;
-    auto r = [](bool* f) -> Routine { co_await WaitRealtime(0.5f); *f = true; };
-    auto s = [](bool* f) -> Routine { co_await Wait(0.5f); *f = true; };
+    auto r = [](bool* f) -> Routine {
+        co_await WaitRealtime(0.5f);
+        *f = true;
+    };
+    auto s = [](bool* f) -> Routine {
+        co_await Wait(0.5f);
+        *f = true;
+    };
     host.StartRoutine(r(&real));
     host.StartRoutine(s(&scaled));
     Time::timeScale = 0.0f;

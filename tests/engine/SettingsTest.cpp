@@ -194,8 +194,8 @@ TEST_F(SettingsTest, EveryWriteIsOnDiskWhenTheCallReturns) {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(other, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr);
         sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-        std::string v = sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0))
-                                                      : "<none>";
+        std::string v =
+            sqlite3_step(s) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : "<none>";
         sqlite3_finalize(s);
         return v;
     };
@@ -216,8 +216,17 @@ TEST_F(SettingsTest, EveryWriteIsOnDiskWhenTheCallReturns) {
 
 TEST_F(SettingsTest, QuotesAndSemicolonsInKeysAreJustKeys) {
     const std::vector<std::string> keys = {
-        "a'b", "a''b", "x\"; DROP TABLE settings; --", "'); DELETE FROM settings; --",
-        "", " ", "%", "_", "key with spaces", std::string("nul\0key", 7), "\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87",
+        "a'b",
+        "a''b",
+        "x\"; DROP TABLE settings; --",
+        "'); DELETE FROM settings; --",
+        "",
+        " ",
+        "%",
+        "_",
+        "key with spaces",
+        std::string("nul\0key", 7),
+        "\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87",
     };
     for (size_t i = 0; i < keys.size(); ++i) Settings::SetInt(keys[i], static_cast<int>(i) + 1);
     Reopen();

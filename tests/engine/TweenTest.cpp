@@ -55,7 +55,10 @@ TEST_F(TweenTest, EasedTweensKeepTheirCurveAtMidTime) {
         float midFraction;  // of the way at half the duration
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f}, {Ease::InQuad, 0.25f}, {Ease::OutQuad, 0.75f}, {Ease::InOutQuad, 0.5f},
+        {Ease::Linear, 0.5f},
+        {Ease::InQuad, 0.25f},
+        {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},
     };
     std::vector<GameObject*> movers;
     for (const Case& c : cases) {
@@ -80,9 +83,9 @@ TEST_F(TweenTest, TheDefaultEaseIsOutQuad) {
 }
 
 TEST_F(TweenTest, EveryEaseRunsFromZeroToOne) {
-    for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
-                   Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InBack, Ease::OutBack,
-                   Ease::InOutBack}) {
+    for (Ease e :
+         {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad,
+          Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InBack, Ease::OutBack, Ease::InOutBack}) {
         SCOPED_TRACE(static_cast<int>(e));
         EXPECT_EQ(Tween::Evaluate(e, 0.0f), 0.0f);
         EXPECT_EQ(Tween::Evaluate(e, 1.0f), 1.0f);
@@ -218,7 +221,8 @@ TEST_F(TweenTest, UiAndValueTweens) {
     Tween::AnchorPos(rt, {0, 120}, 1.0f);
     auto& image = notice.AddComponent<Image>();
     image.SetFillAmount(0);
-    Tween::To(image, 0.0f, 1.0f, 0.5f, [&](float v) { image.SetFillAmount(v); }, Ease::Linear);
+    Tween::To(
+        image, 0.0f, 1.0f, 0.5f, [&](float v) { image.SetFillAmount(v); }, Ease::Linear);
     Frames(60);
     EXPECT_EQ(rt.anchoredPosition(), Vector2(0, 120));
     EXPECT_EQ(image.fillAmount(), 1.0f);

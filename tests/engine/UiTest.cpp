@@ -276,7 +276,7 @@ TEST_F(UiTest, ChildRectsAreLaidOutInsideTheirScaledParent) {
 
 TEST_F(UiTest, RectangleContainsScreenPointCountsLeftAndBottomEdgesOnly) {
     auto& canvas = MakeCanvas("HUD", 0);
-    canvas.referenceResolution = {1280, 720};  // one unit per pixel
+    canvas.referenceResolution = {1280, 720};                              // one unit per pixel
     auto& area = Element(canvas, "JoystickArea", {200, 150}, {200, 100});  // 100 ... 300 x 100 ... 200
     auto& rt = *area.GetComponent<RectTransform>();
     struct Case {
@@ -284,7 +284,7 @@ TEST_F(UiTest, RectangleContainsScreenPointCountsLeftAndBottomEdgesOnly) {
         bool inside;
     };
     const Case cases[] = {
-        {{100, 100}, true},  {{200, 150}, true},   {{299.9f, 199.9f}, true}, {{300, 150}, false},
+        {{100, 100}, true},  {{200, 150}, true},    {{299.9f, 199.9f}, true}, {{300, 150}, false},
         {{200, 200}, false}, {{99.9f, 150}, false}, {{200, 99.9f}, false},    {{100, 199.99f}, true},
     };
     for (const Case& c : cases) {
@@ -398,9 +398,9 @@ TEST_F(UiTest, PointerEventsReachEveryActiveComponentBeforeUpdate) {
     Input::QueuePointer(PointerEventKind::Drag, go, PointerEventData{{5, 5}, {3, -2}, 0, -1, nullptr});
     Input::QueuePointer(PointerEventKind::EndDrag, go);
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"Surface:down", "Surface:down", "Surface:drag", "Surface:drag",
-                                             "Surface:enddrag", "Surface:enddrag", "Surface:update",
-                                             "Surface:update"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Surface:down", "Surface:down", "Surface:drag", "Surface:drag",
+                                        "Surface:enddrag", "Surface:enddrag", "Surface:update", "Surface:update"}));
     ASSERT_EQ(first.dragDeltas.size(), 1u);
     EXPECT_EQ(first.dragDeltas[0], Vector2(3, -2));
 

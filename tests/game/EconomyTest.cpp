@@ -23,7 +23,9 @@ using testing_support::WorldTest;
 
 namespace {
 
-Text& AddText(const char* name, Transform& parent) { return GameObject::Create(name, &parent).AddComponent<Text>(); }
+Text& AddText(const char* name, Transform& parent) {
+    return GameObject::Create(name, &parent).AddComponent<Text>();
+}
 
 GameObject& AddHidden(const char* name, Transform& parent) {
     GameObject& go = GameObject::Create(name, &parent);
@@ -38,7 +40,9 @@ GameObject& AddPopUp(const char* name, Transform& parent) {
     return go;
 }
 
-Text* ChildText(const Ref<GameObject>& go) { return go->transform().GetChild(0)->gameObject().GetComponent<Text>(); }
+Text* ChildText(const Ref<GameObject>& go) {
+    return go->transform().GetChild(0)->gameObject().GetComponent<Text>();
+}
 
 class EconomyTest : public WorldTest {
 protected:
@@ -120,8 +124,8 @@ TEST_F(EconomyTest, FreshInstallShowsLevelOneEmptyBarFullEnergyAndStartingCash) 
     EXPECT_EQ(ui->energy->text, "100");
     EXPECT_EQ(ui->canvasTextMoney->text, "100.00$");
     EXPECT_EQ(ui->levlValue, 100);
-    for (Text* t : {ui->textReceivedMoeny.get(), ui->textTotalMoeny.get(), ui->textChangeMoeny.get(),
-                    ui->textGiveMoeny.get()})
+    for (Text* t :
+         {ui->textReceivedMoeny.get(), ui->textTotalMoeny.get(), ui->textChangeMoeny.get(), ui->textGiveMoeny.get()})
         EXPECT_EQ(t->text, "0.00$") << t->gameObject().name;
     for (auto* b : {&ui->_interractButton, &ui->_leaveButton, &ui->_throwButton})
         EXPECT_FALSE((*b)->activeSelf()) << (*b)->name;
@@ -169,8 +173,8 @@ TEST_F(EconomyTest, NinetyNineXpAtTheFirstLevelLevelsUpAndTheNextNeedsNinetyNine
 }
 
 struct LevelUpCase {
-    int level;       // stored before the gain
-    float xp;        // stored XP after the gain
+    int level;  // stored before the gain
+    float xp;   // stored XP after the gain
     int levelAfter;
     float xpAfter;
 };

@@ -10,9 +10,9 @@
 #include "game/GameManager.h"
 #include "game/SelfPosition.h"
 #include "game/UIManager.h"
-#include "platform/audio.h"
 #include "npc/Cashier.h"
 #include "npc/CashierStanding.h"
+#include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -214,8 +214,7 @@ TEST_F(GameManagerTest, RestartAfterTheFirstVideoResumesAtTheTutorialWithItsNoti
     EXPECT_FALSE(gm->videoPlayer->gameObject().activeSelf()) << "no video plays";
     auto* ui = UIManager::instance.get();
     EXPECT_TRUE(ui->information->activeSelf());
-    EXPECT_EQ(ui->informationText->text,
-              "objective will show up here which you have to complete in order to earn xp");
+    EXPECT_EQ(ui->informationText->text, "objective will show up here which you have to complete in order to earn xp");
 }
 
 TEST_F(GameManagerTest, NormalPlayReleasesTheTutorialLocks) {

@@ -43,10 +43,10 @@ Prefab RegisterProduct(const char* name, bool fridge) {
 
 std::shared_ptr<ProductLIst> MakeCatalogue() {
     auto list = std::make_shared<ProductLIst>();
-    list->products.push_back({RegisterProduct(kChips, false), Sprite::Solid("chips", Color::red()), 1.2f, 1.6f,
-                              kChipsPrice, kChipsXp});
-    list->products.push_back({RegisterProduct(kCola, true), Sprite::Solid("cola", Color(0.1f, 0.3f, 0.9f, 1.0f)), 0.8f, 1.1f, 1.0f,
-                              3.0f});
+    list->products.push_back(
+        {RegisterProduct(kChips, false), Sprite::Solid("chips", Color::red()), 1.2f, 1.6f, kChipsPrice, kChipsXp});
+    list->products.push_back(
+        {RegisterProduct(kCola, true), Sprite::Solid("cola", Color(0.1f, 0.3f, 0.9f, 1.0f)), 0.8f, 1.1f, 1.0f, 3.0f});
     return list;
 }
 
@@ -142,8 +142,8 @@ TEST_F(CatalogueTest, SellingPriceDefaultsToTheRowAndASetPriceSurvivesARestart) 
 }
 
 TEST_F(CatalogueTest, RowsOfOneNameShareTheStoredPriceAndTheFirstRowAnswersTheRest) {
-    catalogue->products.push_back({catalogue->products[0].productPrefab, Sprite::Solid("chips2", Color::green()),
-                                   9.0f, 9.0f, 4.0f, 9.0f});
+    catalogue->products.push_back(
+        {catalogue->products[0].productPrefab, Sprite::Solid("chips2", Color::green()), 9.0f, 9.0f, 4.0f, 9.0f});
     EXPECT_EQ(catalogue->GetProductOriginalPrice(kChips), 1.2f);
     EXPECT_EQ(catalogue->GetProductXP(kChips), kChipsXp);
     EXPECT_EQ(catalogue->GetProductSprite(kChips).name, "chips");

@@ -27,7 +27,9 @@ constexpr float kClickTravel = 10.0f;
 // Frames without mouse movement that end a captured mouse-look drag.
 constexpr int kLookIdleFrames = 3;
 
-bool IsLookSurface(const GameObject* go) { return go && go->name == kLookSurface; }
+bool IsLookSurface(const GameObject* go) {
+    return go && go->name == kLookSurface;
+}
 
 // The control a screen point's press would reach, or null over no HUD (or the look surface).
 const GameObject* HudTargetAt(Vector2 p) {
@@ -142,8 +144,8 @@ void Controls::Handle(const SDL_Event& e) {
             if (imguiMouse) break;
             int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
             Input::SetMouseButton(button, true);
-            Vector2 at = mouseLook_ ? Vector2{Screen::width * 0.5f, Screen::height * 0.5f}
-                                    : ToModel(e.button.x, e.button.y);
+            Vector2 at =
+                mouseLook_ ? Vector2{Screen::width * 0.5f, Screen::height * 0.5f} : ToModel(e.button.x, e.button.y);
             if (button == 0) LeftDown(at);
             if (button == 1 && !mouseLook_ && !leftDown_) BeginLook(at, 1);
             break;
@@ -151,8 +153,8 @@ void Controls::Handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
             Input::SetMouseButton(button, false);
-            Vector2 at = mouseLook_ ? Vector2{Screen::width * 0.5f, Screen::height * 0.5f}
-                                    : ToModel(e.button.x, e.button.y);
+            Vector2 at =
+                mouseLook_ ? Vector2{Screen::width * 0.5f, Screen::height * 0.5f} : ToModel(e.button.x, e.button.y);
             if (button == 0 && leftDown_) LeftUp(at);
             if (button == 1 && looking_ && !mouseLook_) EndLook();
             break;
@@ -164,7 +166,8 @@ void Controls::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && looking_ && !mouseLook_) EndLook();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -172,8 +175,10 @@ void Controls::UpdateAxes() {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     bool typing = hud_.WantsKeyboard() || settingsOpen;
     auto held = [&](SDL_Scancode a, SDL_Scancode b) { return !typing && (keys[a] || keys[b]); };
-    float h = (held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) ? 1.0f : 0.0f) - (held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT) ? 1.0f : 0.0f);
-    float v = (held(SDL_SCANCODE_W, SDL_SCANCODE_UP) ? 1.0f : 0.0f) - (held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN) ? 1.0f : 0.0f);
+    float h = (held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) ? 1.0f : 0.0f) -
+              (held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT) ? 1.0f : 0.0f);
+    float v =
+        (held(SDL_SCANCODE_W, SDL_SCANCODE_UP) ? 1.0f : 0.0f) - (held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN) ? 1.0f : 0.0f);
     // Only changes are sent, so a scenario's own axis steps are not overwritten every frame.
     if (!axesSet_ || h != axisH_ || v != axisV_) {
         Input::SetAxis("Horizontal", h);

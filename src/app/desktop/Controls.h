@@ -21,8 +21,8 @@ struct DesktopSettings;
 
 // A key and the HUD buttons it presses, tried in order: the first that can be pressed is.
 struct KeyBinding {
-    int key;             // SDL key code
-    const char* label;   // shown on the button
+    int key;            // SDL key code
+    const char* label;  // shown on the button
     std::vector<const char*> buttons;
 };
 
@@ -62,15 +62,15 @@ private:
     Hud& hud_;
     DesktopSettings& settings_;
 
-    engine::Vector2 mouse_;          // model pixels
+    engine::Vector2 mouse_;  // model pixels
     bool leftDown_ = false;
     bool pressOverHud_ = false;
     engine::Vector2 pressAt_;
     float pressTravel_ = 0;
     bool moveToSend_ = false;
 
-    bool looking_ = false;           // a look drag is going on (right button, or mouse look)
-    bool mouseLook_ = false;         // Tab: the mouse is captured and always looks
+    bool looking_ = false;    // a look drag is going on (right button, or mouse look)
+    bool mouseLook_ = false;  // Tab: the mouse is captured and always looks
     engine::Ref<engine::GameObject> lookTarget_;
     engine::Vector2 lookDelta_;
     int idleLookFrames_ = 0;

@@ -43,7 +43,9 @@ constexpr float kMaxFrameSeconds = 0.1f;
 constexpr double kDefaultScreenshotSeconds = 2.0;
 constexpr int kBenchWarmUpFrames = 30;
 
-double Seconds(SteadyClock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(SteadyClock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 struct BenchFigures {
     std::vector<double> simulation, rendering, view;  // view: the 3D part of rendering
@@ -62,11 +64,11 @@ struct BenchFigures {
         };
         double render = mean(rendering), sim = mean(simulation);
         std::printf("desktop bench: %zu frames at %dx%d, %d meshes\n", rendering.size(), width, height, meshes);
-        std::printf("  rendering:  mean %.2f ms, median %.2f ms, p95 %.2f ms per frame\n", render,
-                    stat(rendering, 0.5), stat(rendering, 0.95));
+        std::printf("  rendering:  mean %.2f ms, median %.2f ms, p95 %.2f ms per frame\n", render, stat(rendering, 0.5),
+                    stat(rendering, 0.95));
         std::printf("    of which the 3D view: mean %.2f ms, the HUD: mean %.2f ms\n", mean(view), render - mean(view));
-        std::printf("  simulation: mean %.2f ms, median %.2f ms, p95 %.2f ms per frame\n", sim,
-                    stat(simulation, 0.5), stat(simulation, 0.95));
+        std::printf("  simulation: mean %.2f ms, median %.2f ms, p95 %.2f ms per frame\n", sim, stat(simulation, 0.5),
+                    stat(simulation, 0.95));
         double both = render + sim;
         std::printf("  frame: %.2f ms, %.0f frames per second (rendering %.0f%%)\n", both,
                     both > 0 ? 1000.0 / both : 0.0, both > 0 ? render / both * 100.0 : 0.0);

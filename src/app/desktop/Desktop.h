@@ -9,8 +9,8 @@
 namespace app {
 
 struct DesktopOptions {
-    std::string screenshot;   // save the last frame of a --seconds run here (PNG), and quit
-    int benchFrames = 0;      // time this many frames of drawing and print the figures, and quit
+    std::string screenshot;  // save the last frame of a --seconds run here (PNG), and quit
+    int benchFrames = 0;     // time this many frames of drawing and print the figures, and quit
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

@@ -44,7 +44,8 @@ void DrawSettingsWindow(DesktopSettings& s, Window& window, bool& open, bool& qu
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
     ImGui::SetNextWindowSize({420, 0}, ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.92f);
-    if (!ImGui::Begin("Settings", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove)) {
+    if (!ImGui::Begin("Settings", &open,
+                      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove)) {
         ImGui::End();
         return;
     }

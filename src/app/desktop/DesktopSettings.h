@@ -9,7 +9,7 @@ class Window;
 struct DesktopSettings {
     float mouseSensitivity = 0.3f;  // look degrees per pixel of mouse travel (with the default divider)
     bool invertLook = false;
-    float fieldOfView = 60.0f;      // the view at no zoom; the game's zoom narrows it from there
+    float fieldOfView = 60.0f;  // the view at no zoom; the game's zoom narrows it from there
     float masterVolume = 0.8f;
     bool fullscreen = false;
 

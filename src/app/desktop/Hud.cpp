@@ -32,8 +32,12 @@ ImU32 ToU32(Color c) {
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
 }
 
-Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color Lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+Color Scaled(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Color Lighter(Color c, float k) {
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
 
 // The nearest control among the object and its parents, when it can't be used now.
 const Selectable* DisabledControlAbove(const GameObject& go) {
@@ -90,9 +94,15 @@ void Hud::Shutdown() {
     initialised_ = false;
 }
 
-bool Hud::ProcessEvent(const SDL_Event& e) { return ImGui_ImplSDL2_ProcessEvent(&e); }
-bool Hud::WantsMouse() const { return ImGui::GetIO().WantCaptureMouse; }
-bool Hud::WantsKeyboard() const { return ImGui::GetIO().WantCaptureKeyboard; }
+bool Hud::ProcessEvent(const SDL_Event& e) {
+    return ImGui_ImplSDL2_ProcessEvent(&e);
+}
+bool Hud::WantsMouse() const {
+    return ImGui::GetIO().WantCaptureMouse;
+}
+bool Hud::WantsKeyboard() const {
+    return ImGui::GetIO().WantCaptureKeyboard;
+}
 
 unsigned int Hud::atlasTexture() const {
     return static_cast<unsigned int>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID));
@@ -145,8 +155,10 @@ void Hud::DrawGraphic(ImDrawList& dl, const Graphic& g, const HudInput& input) {
             return;
         }
     }
-    if (auto* image = dynamic_cast<const Image*>(&g)) DrawImage(dl, *image, input);
-    else if (auto* text = dynamic_cast<const Text*>(&g)) DrawText(dl, *text);
+    if (auto* image = dynamic_cast<const Image*>(&g))
+        DrawImage(dl, *image, input);
+    else if (auto* text = dynamic_cast<const Text*>(&g))
+        DrawText(dl, *text);
 }
 
 void Hud::DrawImage(ImDrawList& dl, const Image& image, const HudInput& input) {

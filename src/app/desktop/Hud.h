@@ -26,10 +26,10 @@ struct KeyBadge {
 
 // What the HUD needs from the controls this frame.
 struct HudInput {
-    engine::Vector2 keyboardMove;          // W A S D, shown on the joystick's knob
+    engine::Vector2 keyboardMove;  // W A S D, shown on the joystick's knob
     std::vector<KeyBadge> badges;
     const engine::GameObject* hovered = nullptr;  // the control under the mouse
-    bool pressing = false;                 // the primary button is held
+    bool pressing = false;                        // the primary button is held
 };
 
 class Hud {

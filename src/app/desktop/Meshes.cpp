@@ -6,8 +6,8 @@
 
 namespace desktop {
 
-using engine::Mathf::PI;
 using engine::Vector3;
+using engine::Mathf::PI;
 
 namespace {
 
@@ -136,12 +136,24 @@ void Meshes::Build(GLuint instanceBuffer) {
     for (int i = 0; i < kPrimitiveCount; ++i) {
         Builder b;
         switch (static_cast<PrimitiveType>(i)) {
-            case PrimitiveType::Cube: BuildCube(b); break;
-            case PrimitiveType::Sphere: BuildSphere(b); break;
-            case PrimitiveType::Capsule: BuildCapsule(b); break;
-            case PrimitiveType::Cylinder: BuildCylinder(b); break;
-            case PrimitiveType::Plane: BuildPlane(b); break;
-            case PrimitiveType::Quad: BuildQuad(b); break;
+            case PrimitiveType::Cube:
+                BuildCube(b);
+                break;
+            case PrimitiveType::Sphere:
+                BuildSphere(b);
+                break;
+            case PrimitiveType::Capsule:
+                BuildCapsule(b);
+                break;
+            case PrimitiveType::Cylinder:
+                BuildCylinder(b);
+                break;
+            case PrimitiveType::Plane:
+                BuildPlane(b);
+                break;
+            case PrimitiveType::Quad:
+                BuildQuad(b);
+                break;
         }
         Mesh& m = meshes_[i];
         glGenVertexArrays(1, &m.vao);

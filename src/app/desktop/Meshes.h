@@ -21,10 +21,10 @@ inline constexpr int kPrimitiveCount = 6;
 
 // What each drawn copy of a mesh carries (vertex attributes 2 ... 10).
 struct InstanceData {
-    float model[16];   // world matrix, column-major (attributes 2-5)
-    float normal[9];   // normal matrix, row by row (attributes 6-8)
-    float colour[4];   // attribute 9
-    float emission[4]; // attribute 10; w > 0.5 marks unlit drawing
+    float model[16];    // world matrix, column-major (attributes 2-5)
+    float normal[9];    // normal matrix, row by row (attributes 6-8)
+    float colour[4];    // attribute 9
+    float emission[4];  // attribute 10; w > 0.5 marks unlit drawing
 };
 
 class Meshes {

@@ -103,7 +103,9 @@ void Renderer::DrawParticles(const Sweep& sweep, int height) {
                     p.z += 0.3f * std::cos(age * 1.1f + phase);
                     break;
                 }
-                case ParticleKind::Rain: p.y -= speed * 6.0f * age; break;
+                case ParticleKind::Rain:
+                    p.y -= speed * 6.0f * age;
+                    break;
                 case ParticleKind::Smoke:
                 case ParticleKind::Dust:
                     p.y += speed * age * 0.5f;
@@ -128,8 +130,7 @@ void Renderer::DrawParticles(const Sweep& sweep, int height) {
     if (particleVertices_.empty()) return;
     stats_.particles = static_cast<int>(particleVertices_.size() / 8);
     glUseProgram(particleProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProjection"), 1, GL_FALSE,
-                       view_.viewProjection.m);
+    glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
     float pixelsPerUnit = 0.5f * static_cast<float>(height) * view_.projection.m[5];
     glUniform1f(glGetUniformLocation(particleProgram_, "uPixelsPerUnit"), pixelsPerUnit);
     glEnable(GL_PROGRAM_POINT_SIZE);

@@ -162,10 +162,16 @@ Color TextureColour(const Texture& t) {
     return t.horizon;
 }
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
-void Uniform3(GLuint program, const char* name, Vector3 v) { glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z); }
-void Uniform3(GLuint program, const char* name, Color c) { glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b); }
+void Uniform3(GLuint program, const char* name, Vector3 v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
+void Uniform3(GLuint program, const char* name, Color c) {
+    glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
+}
 
 struct SunLight {
     Vector3 direction{0.3f, -1.0f, 0.4f};
@@ -439,8 +445,7 @@ void Renderer::DrawTransparent() {
 void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
     if (sweep.outlines.empty()) return;
     glUseProgram(outlineProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(outlineProgram_, "uViewProjection"), 1, GL_FALSE,
-                       view_.viewProjection.m);
+    glUniformMatrix4fv(glGetUniformLocation(outlineProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
     glUniform2f(glGetUniformLocation(outlineProgram_, "uViewport"), static_cast<float>(width),
                 static_cast<float>(height));
     GLint widthLocation = glGetUniformLocation(outlineProgram_, "uWidth");

@@ -14,16 +14,20 @@ namespace desktop {
 using namespace engine;
 
 namespace {
-constexpr float kAttack = 0.004f;   // seconds: no clicks at the start and end of a tone
+constexpr float kAttack = 0.004f;  // seconds: no clicks at the start and end of a tone
 constexpr float kRelease = 0.02f;
 
 float Wave(Waveform w, double phase, uint32_t& noise) {
     double f = phase - std::floor(phase);
     switch (w) {
-        case Waveform::Sine: return static_cast<float>(std::sin(2.0 * Mathf::PI * f));
-        case Waveform::Square: return f < 0.5 ? 0.7f : -0.7f;
-        case Waveform::Triangle: return static_cast<float>(4.0 * std::fabs(f - 0.5) - 1.0);
-        case Waveform::Sawtooth: return static_cast<float>(2.0 * f - 1.0) * 0.7f;
+        case Waveform::Sine:
+            return static_cast<float>(std::sin(2.0 * Mathf::PI * f));
+        case Waveform::Square:
+            return f < 0.5 ? 0.7f : -0.7f;
+        case Waveform::Triangle:
+            return static_cast<float>(4.0 * std::fabs(f - 0.5) - 1.0);
+        case Waveform::Sawtooth:
+            return static_cast<float>(2.0 * f - 1.0) * 0.7f;
         case Waveform::Noise:
             noise = noise * 1664525u + 1013904223u;
             return (static_cast<float>(noise >> 8) / static_cast<float>(1 << 24)) * 2.0f - 1.0f;

@@ -35,8 +35,8 @@ private:
         std::shared_ptr<const std::vector<float>> samples;
         double position = 0;
         double step = 1;
-        float gain = 0;           // what the mixer uses, set each frame
-        float playVolume = 1;     // a one-shot's volume × scale, fixed when it started
+        float gain = 0;        // what the mixer uses, set each frame
+        float playVolume = 1;  // a one-shot's volume × scale, fixed when it started
         bool loop = false;
         bool oneShot = false;
         std::string clip;

@@ -37,11 +37,14 @@ float AlignX(engine::TextAnchor a) {
     switch (a) {
         case engine::TextAnchor::UpperLeft:
         case engine::TextAnchor::MiddleLeft:
-        case engine::TextAnchor::LowerLeft: return 0.0f;
+        case engine::TextAnchor::LowerLeft:
+            return 0.0f;
         case engine::TextAnchor::UpperRight:
         case engine::TextAnchor::MiddleRight:
-        case engine::TextAnchor::LowerRight: return 1.0f;
-        default: return 0.5f;
+        case engine::TextAnchor::LowerRight:
+            return 1.0f;
+        default:
+            return 0.5f;
     }
 }
 
@@ -49,11 +52,14 @@ float AlignY(engine::TextAnchor a) {
     switch (a) {
         case engine::TextAnchor::UpperLeft:
         case engine::TextAnchor::UpperCenter:
-        case engine::TextAnchor::UpperRight: return 0.0f;
+        case engine::TextAnchor::UpperRight:
+            return 0.0f;
         case engine::TextAnchor::LowerLeft:
         case engine::TextAnchor::LowerCenter:
-        case engine::TextAnchor::LowerRight: return 1.0f;
-        default: return 0.5f;
+        case engine::TextAnchor::LowerRight:
+            return 1.0f;
+        default:
+            return 0.5f;
     }
 }
 

@@ -10,7 +10,7 @@ struct ImVec2;
 
 namespace desktop {
 
-void DrawVideoFrame(ImDrawList& dl, const engine::VideoFrame& frame, const engine::VideoPlayer& player,
-                    ImFont* regular, ImFont* bold, const ImVec2& screen);
+void DrawVideoFrame(ImDrawList& dl, const engine::VideoFrame& frame, const engine::VideoPlayer& player, ImFont* regular,
+                    ImFont* bold, const ImVec2& screen);
 
 }  // namespace desktop

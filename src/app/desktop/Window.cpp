@@ -100,9 +100,13 @@ void Window::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }
 
-void Window::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+void Window::ToggleFullscreen() {
+    SetFullscreen(!fullscreen_);
+}
 
-void Window::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0); }
+void Window::BindTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? framebuffer_ : 0);
+}
 
 void Window::Present() {
     if (!offscreen_) SDL_GL_SwapWindow(window_);

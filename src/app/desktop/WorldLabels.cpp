@@ -47,8 +47,8 @@ constexpr float kFontUnitsPerCentimetre = 4.0f;
 // Labels farther than this are too small to read; skipping them saves the work.
 constexpr float kMaxLabelDistance = 25.0f;
 
-void Quad(std::vector<float>& out, const Mat4& m, float x0, float y0, float x1, float y1, float u0, float v0,
-          float u1, float v1, Color c) {
+void Quad(std::vector<float>& out, const Mat4& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+          float v1, Color c) {
     // (x0, y0) is the lower left corner, drawn with (u0, v1); the atlas has v growing downwards.
     Vector3 a = m.MultiplyPoint({x0, y0, 0}), b = m.MultiplyPoint({x1, y0, 0});
     Vector3 d = m.MultiplyPoint({x1, y1, 0}), e = m.MultiplyPoint({x0, y1, 0});
@@ -159,8 +159,8 @@ void Renderer::DrawLabels(const Sweep& sweep) {
     glPolygonOffset(-1.0f, -4.0f);
     glBindVertexArray(labelVao_);
     glBindBuffer(GL_ARRAY_BUFFER, labelBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices_.size() * sizeof(float)),
-                 labelVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices_.size() * sizeof(float)), labelVertices_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(labelVertices_.size() / 9));
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
