@@ -1,7 +1,7 @@
 #include "ads/MyAdsFunctions.h"
 
+#include "game/StoredKeys.h"
 #include "platform/log.h"
-#include "platform/settings.h"
 
 using namespace engine;
 
@@ -31,5 +31,5 @@ void MyAdsFunctions::TracerEventCallForLevel(int count) {
     Debug::Log("TracerEventCallForLevel " + std::to_string(count));
 }
 void MyAdsFunctions::AppOpenLevelWinCounter() {
-    Settings::SetInt(AppOpenLevelWinCounterString, Settings::GetInt(AppOpenLevelWinCounterString, 0) + 1);
+    keys::Set(keys::AppOpenLevelWinCounterString, keys::Get(keys::AppOpenLevelWinCounterString) + 1);
 }

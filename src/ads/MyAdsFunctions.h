@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "game/StoredKeys.h"
 #include "platform/object.h"
 
 class MyAdsFunctions : public engine::Component {
 public:
     static inline engine::Ref<MyAdsFunctions> instance;
     // Stored int: level-ups counted for the ad and attribution layer.
-    static constexpr const char* AppOpenLevelWinCounterString = "AppOpenLevelWinCounterString";
+    static constexpr const char* AppOpenLevelWinCounterString = keys::AppOpenLevelWinCounterString.name;
 
     void Awake() override;
 

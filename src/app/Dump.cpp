@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "game/Enums.h"
+#include "game/StoredKeys.h"
+#include "game/Tags.h"
 #include "npc/Cashier.h"
 #include "npc/NpcCustomer.h"
 #include "platform/files.h"
@@ -41,6 +43,21 @@ ordered_json Names(const std::vector<Ref<GameObject>>& objects) {
     ordered_json out = ordered_json::array();
     for (auto& o : objects)
         if (o) out.push_back(o->name);
+    return out;
+}
+
+// Stored keys the game does not keep, or keeps in another kind than they hold.
+ordered_json SettingsProblems() {
+    ordered_json out = ordered_json::array();
+    for (auto& e : Settings::All()) {
+        std::optional<keys::Description> d = keys::Describe(e.key);
+        const auto stored = static_cast<keys::Kind>(e.kind);
+        if (!d)
+            out.push_back(e.key + ": not a key of the game");
+        else if (d->kind != stored)
+            out.push_back(e.key + ": holds " + keys::KindName(stored) + " where the game keeps " +
+                          keys::KindName(d->kind));
+    }
     return out;
 }
 
@@ -115,7 +132,7 @@ ordered_json Interactable(InteractableObjects& io) {
 // ray meets within 10 m, triggers aside).
 ordered_json Player() {
     ordered_json o = ordered_json::object();
-    GameObject* player = FindWithTag("Player");
+    GameObject* player = FindWithTag(tags::kPlayer);
     if (!player) return o;
     o["position"] = Vec(player->transform().position());
     Camera* cam = player->GetComponentInChildren<Camera>();
@@ -139,6 +156,7 @@ ordered_json Player() {
 ordered_json DumpState() {
     ordered_json doc;
     doc["settings"] = Settings();
+    doc["settingsProblems"] = SettingsProblems();
     doc["files"] = SaveFiles();
     ordered_json scene = ordered_json::array();
     for (GameObject* go : AllGameObjects()) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/StoredKeys.h"
+#include "game/Tags.h"
 #include "platform/application.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -27,15 +29,47 @@ constexpr const char* kLookSurface = UI_Drag_New::kObjectName;
 // How far in front of an aimed-at object the player stands.
 constexpr float kAimDistance = 1.4f;
 
-// The game keeps these numbers as floats and every other number as an int; a key read with
-// the other kind reads as missing, so "PREF_MONEY_COUNT": 500 must still land as a float.
-bool IsFloatSetting(const std::string& key) {
-    static const char* const kFloats[] = {"PREF_MONEY_COUNT",   "XP",           "amountused", "productsselling",
-                                          "totalTimeInMinutes", "adCashierTime"};
-    static const std::string kPriceSuffix = "PREF_PICKED_PRICE";
-    if (std::find(std::begin(kFloats), std::end(kFloats), key) != std::end(kFloats)) return true;
-    return key.size() >= kPriceSuffix.size() &&
-           key.compare(key.size() - kPriceSuffix.size(), kPriceSuffix.size(), kPriceSuffix) == 0;
+// A whole number that fits an int.
+bool IsWhole(const json& v) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    return std::floor(d) == d && std::fabs(d) <= 2147483647.0;
+}
+
+// Why a value cannot be stored under a key in the kind the game keeps it, or "" when it can.
+// Keys the game does not keep take a string as a string, a whole number as an int and any other
+// number as a float.
+std::string SetProblem(const std::string& key, const json& v) {
+    std::optional<keys::Description> d = keys::Describe(key);
+    if (!d) return v.is_number() || v.is_string() ? "" : "the value of \"" + key + "\" must be a number or a string";
+    switch (d->kind) {
+        case keys::Kind::Int:
+            return IsWhole(v) ? "" : "\"" + key + "\" is a whole number";
+        case keys::Kind::Float:
+            return v.is_number() ? "" : "\"" + key + "\" is a number";
+        case keys::Kind::String:
+            return v.is_string() ? "" : "\"" + key + "\" is a text";
+    }
+    return "";
+}
+
+void StoreSetting(const std::string& key, const json& v) {
+    std::optional<keys::Description> d = keys::Describe(key);
+    keys::Kind kind = d               ? d->kind
+                      : v.is_string() ? keys::Kind::String
+                      : IsWhole(v)    ? keys::Kind::Int
+                                      : keys::Kind::Float;
+    switch (kind) {
+        case keys::Kind::Int:
+            Settings::SetInt(key, static_cast<int>(v.get<double>()));
+            break;
+        case keys::Kind::Float:
+            Settings::SetFloat(key, v.get<float>());
+            break;
+        case keys::Kind::String:
+            Settings::SetString(key, v.get<std::string>());
+            break;
+    }
 }
 
 std::string StepLabel(const ScriptStep& s) {
@@ -114,8 +148,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         if (step.action == "set") {
             if (!step.value.is_object()) return bad("expects {\"key\": value}");
             for (auto& [key, v] : step.value.items())
-                if (!v.is_number() && !v.is_string())
-                    return bad("the value of \"" + key + "\" must be a number or a string");
+                if (std::string why = SetProblem(key, v); !why.empty()) return bad(why);
         }
         if (step.action == "quit" && !step.value.is_boolean()) return bad("expects true");
         script.steps_.push_back(std::move(step));
@@ -184,20 +217,7 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit) {
             return false;
         }
     } else if (a == "set") {
-        for (auto& [key, v] : step.value.items()) {
-            if (v.is_string()) {
-                Settings::SetString(key, v.get<std::string>());
-            } else if (IsFloatSetting(key)) {
-                Settings::SetFloat(key, v.get<float>());
-            } else {
-                // A whole number (1 or 1.0) is one of the game's int settings.
-                double d = v.get<double>();
-                if (std::floor(d) == d && std::fabs(d) <= 2147483647.0)
-                    Settings::SetInt(key, static_cast<int>(d));
-                else
-                    Settings::SetFloat(key, v.get<float>());
-            }
-        }
+        for (auto& [key, v] : step.value.items()) StoreSetting(key, v);
     } else if (a == "quit") {
         if (step.value.get<bool>()) {
             Application::SendQuit();
@@ -213,7 +233,7 @@ bool AimPlayerAt(const std::string& objectName, std::string& error) {
         error = "no active object named \"" + objectName + "\"";
         return false;
     }
-    GameObject* player = FindWithTag("Player");
+    GameObject* player = FindWithTag(tags::kPlayer);
     if (!player) {
         error = "the scene has no player";
         return false;

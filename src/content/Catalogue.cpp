@@ -15,8 +15,8 @@ using namespace engine;
 namespace content {
 
 void NameLayers() {
-    LayerMask::SetLayerName(kInteractableLayer, "Interactable");
-    LayerMask::SetLayerName(kProductLayer, "Product");
+    LayerMask::SetLayerName(layers::kInteractable, layers::kInteractableName);
+    LayerMask::SetLayerName(layers::kProduct, layers::kProductName);
 }
 
 const ProductDef* Catalogue::Find(const std::string& name) const {
@@ -90,7 +90,7 @@ Sprite ProductIcon(const ProductDef& def) {
 
 namespace {
 void BuildProduct(const ProductDef& def, GameObject& root) {
-    root.layer = kProductLayer;
+    root.layer = layers::kProduct;
     auto& look = root.AddComponent<MeshRenderer>();
     look.shape = def.shape;
     // The unit primitives of the capsule and cylinder are 2 tall; the size is the product's.

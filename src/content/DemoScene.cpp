@@ -1,5 +1,6 @@
 #include "content/DemoScene.h"
 
+#include "game/Tags.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
@@ -55,27 +56,27 @@ void BuildDemoScene() {
     RenderSettings::SetSun(&light);
 
     auto& camera = GameObject::Create("Camera");
-    camera.tag = "MainCamera";
+    camera.tag = kMainCameraTag;
     camera.transform().SetPosition({0, 6, -12});
     camera.transform().SetEulerAngles({25, 0, 0});
     camera.AddComponent<Camera>();
 
     auto& floor = GameObject::Create("Floor");
-    floor.tag = "Ground";
+    floor.tag = tags::kGround;
     floor.transform().SetPosition({0, -0.1f, 0});
     floor.transform().SetLocalScale({20, 0.2f, 20});
     floor.AddComponent<BoxCollider>();
     Paint(floor, PrimitiveType::Cube, Color{0.55f, 0.55f, 0.5f});
 
     auto& box = GameObject::Create("FallingBox");
-    box.tag = "Box";
+    box.tag = tags::kBox;
     box.transform().SetPosition({0, 5, 0});
     box.AddComponent<BoxCollider>();
     box.AddComponent<Rigidbody>();
     Paint(box, PrimitiveType::Cube, Color{0.8f, 0.6f, 0.3f});
 
     auto& walker = GameObject::Create("Walker");
-    walker.tag = "NPC";
+    walker.tag = tags::kNpc;
     walker.transform().SetPosition({-5, 0, -5});
     auto& agent = walker.AddComponent<NavMeshAgent>();
     // The walker's origin is at its feet.

@@ -60,7 +60,7 @@ void BuildModel(const FurnitureDef& def, GameObject& model) {
 
 void BuildLevel(const FurnitureDef& def, GameObject& level, bool builtIn, GameObject& unit, GameObject& model) {
     const Vector3 s = def.size;
-    level.layer = kInteractableLayer;
+    level.layer = layers::kInteractable;
     auto& shelf = level.AddComponent<InteractableObjects>();
     shelf.type = enums::Type::Shelf;
     shelf.isFridge = def.fridge();
@@ -129,7 +129,7 @@ void BuildGhost(const FurnitureDef& def, GameObject& root) {
 }
 
 void BuildOffer(const FurnitureDef& def, GameObject& root) {
-    root.layer = kInteractableLayer;
+    root.layer = layers::kInteractable;
     auto& offer = root.AddComponent<InteractableObjects>();
     offer.type = enums::Type::Ads;
     offer.isAdFurniture = true;

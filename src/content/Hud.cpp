@@ -5,6 +5,7 @@
 
 #include "content/ContentData.h"
 #include "game/GameManager.h"
+#include "game/Tags.h"
 #include "game/UIManager.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -221,7 +222,7 @@ public:
         const std::string where = path + " \"" + name + "\"";
         std::string type = f.String("type", "group");
         GameObject& go = GameObject::Create(name, &parent.transform());
-        go.layer = 5;  // "UI"
+        go.layer = layers::kUI;
         ++built;
 
         auto& rect = go.AddComponent<RectTransform>();
@@ -318,7 +319,7 @@ public:
         std::string label = f.String("label");
         if (!label.empty()) {
             GameObject& l = GameObject::Create("Label", &go.transform());
-            l.layer = 5;
+            l.layer = layers::kUI;
             l.AddComponent<RectTransform>().StretchToParent();
             addText(l, label);
         }
@@ -350,7 +351,7 @@ int BuildHud(const std::string& path, GameObject& canvasObject, UIManager& ui, G
     auto& canvas = canvasObject.GetComponent<Canvas>() ? *canvasObject.GetComponent<Canvas>()
                                                        : canvasObject.AddComponent<Canvas>();
     if (!canvasObject.GetComponent<RectTransform>()) canvasObject.AddComponent<RectTransform>();
-    canvasObject.layer = 5;
+    canvasObject.layer = layers::kUI;
     std::optional<Json::Value> file = ReadDataFile(path);
     if (!file) return 0;
     Fields top(*file, path);

@@ -125,7 +125,7 @@ GameObject& BuildCounter(Fields& store, GameObject& parent) {
     const Vector3 size = f.Vec3("size", {0.8f, 1.0f, 2.6f});
 
     GameObject& root = Placed(parent, "Counter", pose);
-    root.layer = kInteractableLayer;
+    root.layer = layers::kInteractable;
     auto& desk = root.AddComponent<InteractableObjects>();
     desk.type = enums::Type::desk;
 
@@ -169,7 +169,7 @@ GameObject& BuildCounter(Fields& store, GameObject& parent) {
 
 GameObject& BuildComputer(Fields& store, GameObject& parent) {
     GameObject& root = Placed(parent, "Computer", ReadPose(store, "computer"));
-    root.layer = kInteractableLayer;
+    root.layer = layers::kInteractable;
     auto& pc = root.AddComponent<InteractableObjects>();
     pc.type = enums::Type::PC;
     // Children 0-3 the look, 4 the tutorial marker, 5 the highlight.
@@ -205,7 +205,7 @@ GameObject& BuildMainDoor(Fields& store, GameObject& parent) {
 
 GameObject& BuildSign(Fields& store, GameObject& parent, GameObject& mainDoor) {
     GameObject& root = Placed(parent, "Sign", ReadPose(store, "sign"));
-    root.layer = kInteractableLayer;
+    root.layer = layers::kInteractable;
     auto& sign = root.AddComponent<InteractableObjects>();
     sign.type = enums::Type::board;
     sign.animatorDoor = mainDoor.GetComponent<Animator>();
@@ -238,7 +238,7 @@ void BuildPlainDoors(Fields& store, GameObject& parent) {
         const float width = f.Number("width", 1.0f), height = f.Number("height", 2.1f);
         // The object stands on the hinge, so turning it swings the leaf.
         GameObject& hinge = Placed(parent, f.String("name", "Door"), ReadPose((*list)[i], where));
-        hinge.layer = kInteractableLayer;
+        hinge.layer = layers::kInteractable;
         auto& door = hinge.AddComponent<InteractableObjects>();
         door.type = enums::Type::door;
         Box(hinge, "Leaf", {width * 0.5f, height * 0.5f, 0}, {width, height, 0.05f}, {0.6f, 0.45f, 0.3f, 1});
@@ -269,7 +269,7 @@ GameObject& BuildTrashBin(Fields& store, GameObject& parent) {
 GameObject& BuildPlayer(Fields& store) {
     Pose pose = ReadPose(store, "player");
     GameObject& player = GameObject::Create("Player");
-    player.tag = kPlayerTag;
+    player.tag = tags::kPlayer;
     player.transform().SetPosition(pose.position);
     player.transform().SetEulerAngles(pose.euler);
     auto& capsule = player.AddComponent<CapsuleCollider>();

@@ -40,7 +40,7 @@ void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback,
         Vector3 size = b.Vec3("size", {1, 1, 1});
         GameObject& go = Child(parent, b.String("name", key), b.Vec3("position"));
         Look(go, PrimitiveType::Cube, size, b.Colour("colour", fallback));
-        if (ground) go.tag = kGroundTag;
+        if (ground) go.tag = tags::kGround;
         if (solid) Solid(go, size);
     }
 }

@@ -57,8 +57,8 @@ AnimatorTransition Back(const char* from, const char* to) {
 
 void BuildBox(GameObject& root, bool freeOffer) {
     NameLayers();
-    root.tag = kBoxTag;
-    root.layer = kInteractableLayer;
+    root.tag = tags::kBox;
+    root.layer = layers::kInteractable;
     auto& box = root.AddComponent<InteractableObjects>();
     box.type = enums::Type::box;
     box.isAdBox = freeOffer;
@@ -185,7 +185,7 @@ void AddWalker(GameObject& root, float speed, std::shared_ptr<const AnimatorCont
 }
 
 void BuildCustomer(GameObject& root) {
-    root.tag = kNpcTag;
+    root.tag = tags::kNpc;
     BuildFigure(root, {0.3f, 0.5f, 0.8f, 1});
     // 2: the basket; slots 0 to 2 for the products, 3 its filled look.
     GameObject& basket = Child(root, "Basket", {0.32f, 0.8f, 0.15f});
@@ -219,7 +219,7 @@ void BuildCustomer(GameObject& root) {
 }
 
 void BuildCashier(GameObject& root) {
-    root.tag = kNpcTag;
+    root.tag = tags::kNpc;
     BuildFigure(root, {0.2f, 0.6f, 0.35f, 1});
     Marker(root, "HireImage", {0, 2.3f, 0}, {0.3f, 0.9f, 0.4f, 1}, false);
     root.AddComponent<Cashier>();

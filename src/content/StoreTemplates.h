@@ -29,11 +29,6 @@ inline constexpr int kBoxLabelChild = 2;
 inline constexpr int kBoxTutorialMarkerChild = 3;
 inline constexpr const char* kFreeBoxLabelName = "CanvasAd";
 
-inline constexpr const char* kPlayerTag = "Player";
-inline constexpr const char* kNpcTag = "NPC";
-inline constexpr const char* kBoxTag = "Box";
-inline constexpr const char* kGroundTag = "Ground";
-
 // The authored animator controllers of customers and of cashiers (parameters "Speed",
 // "HandMoney" and, for customers, "angry", "Grin", "approval"; the state "Pick Up Medium").
 std::shared_ptr<const engine::AnimatorController> CustomerAnimator();

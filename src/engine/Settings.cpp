@@ -333,6 +333,12 @@ bool HasKey(std::string_view key) {
     return gStore && gStore->Find(key) != nullptr;
 }
 
+std::optional<SettingEntry::Kind> KindOf(std::string_view key) {
+    const Value* v = gStore ? gStore->Find(key) : nullptr;
+    if (!v) return std::nullopt;
+    return static_cast<SettingEntry::Kind>(v->index());
+}
+
 void DeleteKey(std::string_view key) {
     if (auto* s = Writable(key)) s->Delete(key);
 }

@@ -7,6 +7,7 @@
 #include "ads/MyAdsFunctions.h"
 #include "game/Format.h"
 #include "game/SoundManager.h"
+#include "game/StoredKeys.h"
 #include "game/UIManager.h"
 #include "npc/Cashier.h"
 #include "npc/CashierStanding.h"
@@ -57,7 +58,7 @@ void GameManager::Start() {
     StartRoutine(LoadInstantiatedObjects());
 
     // 2. A new player starts with 100 in cash.
-    if (!Settings::HasKey("PREF_MONEY_COUNT")) Settings::SetFloat("PREF_MONEY_COUNT", 100.0f);
+    if (!keys::Has(keys::PREF_MONEY_COUNT)) keys::Set(keys::PREF_MONEY_COUNT, 100.0f);
 
     // 3, 4.
     DisableBarricade();
@@ -69,10 +70,10 @@ void GameManager::Start() {
     clockRunning = true;
 
     // 7. Tutorial or normal play.
-    isTutorial = Settings::GetInt("tuts", 0) == 0;
-    if (Settings::GetInt("tutsDone", 0) == 1) {
+    isTutorial = keys::Get(keys::tuts) == 0;
+    if (keys::Get(keys::tutsDone) == 1) {
         isTutorial = false;
-        Settings::SetInt("tuts", 1);
+        keys::Set(keys::tuts, 1);
     } else if (isTutorial) {
         // A tutorial always starts on an empty store.
         Invoke("ClearingData", 2.0f, [this] { ClearingData(); });
@@ -80,24 +81,24 @@ void GameManager::Start() {
     }
 
     // 8. A hired cashier is restored.
-    if (Settings::GetInt("_service1", 0) == 1) {
-        if (Settings::GetInt("cashierOn", 0) == 1) {
+    if (keys::Get(keys::_service(1)) == 1) {
+        if (keys::Get(keys::cashierOn) == 1) {
             Show(cashierStanding, true);
-            totalTimeInMinutes = Settings::GetFloat("totalTimeInMinutes", 0.0f);
+            totalTimeInMinutes = keys::Get(keys::totalTimeInMinutes);
             isCashier = true;
-        } else if (Settings::GetInt("cashierOnAD", 0) == 1) {
+        } else if (keys::Get(keys::cashierOnAD) == 1) {
             ResumeAdCashier();
         } else {
             EnableCashier();
             EnableCashierOnAd();
         }
-    } else if (Settings::GetInt("cashierOnAD", 0) == 1) {
+    } else if (keys::Get(keys::cashierOnAD) == 1) {
         ResumeAdCashier();
     }
 
     // 9. The tutorial starts with the intro videos (or after them when the first was seen).
     if (isTutorial) {
-        if (Settings::GetInt("firstTuts", 0) != 0) {
+        if (keys::Get(keys::firstTuts) != 0) {
             SecondVideoEnding();
         } else {
             if (auto* ads = Ads()) ads->HideBannerAd();
@@ -119,7 +120,7 @@ void GameManager::Start() {
 
     // 10. Normal play.
     if (!isTutorial) {
-        Settings::SetInt("tutsDone", 1);
+        keys::Set(keys::tutsDone, 1);
         if (videoPlayer) videoPlayer->gameObject().SetActive(false);
         Show(tutorialBox, false);
         Show(draggingRightLeft, false);
@@ -135,7 +136,7 @@ void GameManager::Start() {
 
 void GameManager::ResumeAdCashier() {
     adCashier = true;
-    adCashierTime = Settings::GetFloat("adCashierTime", 0.0f);
+    adCashierTime = keys::Get(keys::adCashierTime);
     totalTimeCashier = totalTimeCashier - adCashierTime;
     Show(cashierStanding, true);
     isCashier = true;
@@ -180,15 +181,15 @@ void GameManager::Update() {
         if (adCashierTime < kAdShift) {
             adCashierTime += dt;
             totalTimeCashier -= dt;
-            Settings::SetFloat("adCashierTime", adCashierTime);
-            adCashierTime = Settings::GetFloat("adCashierTime", 0.0f);
+            keys::Set(keys::adCashierTime, adCashierTime);
+            adCashierTime = keys::Get(keys::adCashierTime);
             if (cashierStanding)
                 if (auto* cs = cashierStanding->GetComponent<CashierStanding>(); cs && cs->timeText)
                     cs->timeText->text = ShiftText(totalTimeCashier);
         } else {
             DisableCashier();
             adCashierTime = 0;
-            Settings::SetFloat("adCashierTime", 0.0f);
+            keys::Set(keys::adCashierTime, 0.0f);
         }
     }
 
@@ -196,7 +197,7 @@ void GameManager::Update() {
     if (!adCashier && cashierStanding && cashierStanding->activeInHierarchy()) {
         if (totalTimeInMinutes > 0) {
             totalTimeInMinutes = std::max(0.0f, totalTimeInMinutes - dt);
-            Settings::SetFloat("totalTimeInMinutes", totalTimeInMinutes);
+            keys::Set(keys::totalTimeInMinutes, totalTimeInMinutes);
             if (auto* cs = cashierStanding->GetComponent<CashierStanding>(); cs && cs->timeText)
                 cs->timeText->text = ShiftText(totalTimeInMinutes);
         } else {
@@ -251,12 +252,12 @@ void GameManager::UpperButton() {
 void GameManager::BasketButton() {
     DisableControl();
     if (auto* ui = UIManager::instance.get()) ui->DisableController();
-    if (Settings::GetInt("_level", 0) == 6 && storeBasketButton) {
+    if (keys::Get(keys::_level) == 6 && storeBasketButton) {
         if (Transform* hand = storeBasketButton->transform().GetChild(0)) {
             hand->gameObject().SetActive(false);
-            if (Settings::GetInt("frombasket", 0) == 0) {
+            if (keys::Get(keys::frombasket) == 0) {
                 fromBasket = true;
-                Settings::SetInt("frombasket", 1);
+                keys::Set(keys::frombasket, 1);
             }
         }
     }
@@ -280,7 +281,7 @@ void GameManager::DisableCashier() {
         adCashierTime = 0;
         totalTimeCashier = kAdShift;
         Cashier* onAd = cashierOnAd ? cashierOnAd->GetComponent<Cashier>() : nullptr;
-        if (Settings::GetInt("_level", 0) > 5) {
+        if (keys::Get(keys::_level) > 5) {
             if (onAd) onAd->firstPos = true;
             Show(cashier, true);
         } else if (onAd) {
@@ -295,20 +296,20 @@ void GameManager::DisableCashier() {
     }
     Show(cashierStanding, false);
     adCashier = false;
-    Settings::SetInt("cashierOn", 0);
-    Settings::SetInt("cashierOnAD", 0);
+    keys::Set(keys::cashierOn, 0);
+    keys::Set(keys::cashierOnAD, 0);
 }
 
 void GameManager::DisableBarricade() {
-    if (Settings::GetInt("_level", 0) >= 20 && Settings::GetInt("_service2", 0) == 1)
+    if (keys::Get(keys::_level) >= 20 && keys::Get(keys::_service(2)) == 1)
         for (auto& b : thingsToDisable) Show(b, false);
 }
 
 void GameManager::CashierDirecting() {
-    if (Settings::GetInt("disableHand", 0) != 0) return;
+    if (keys::Get(keys::disableHand) != 0) return;
     if (storeBasketButton)
         if (Transform* hand = storeBasketButton->transform().GetChild(0)) hand->gameObject().SetActive(true);
-    Settings::SetInt("disableHand", 1);
+    keys::Set(keys::disableHand, 1);
 }
 
 void GameManager::ShowInterstiatialAd() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "game/StoredKeys.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -82,7 +83,7 @@ void GameManager::SaveData() {
 }
 
 void GameManager::LoadPlayerPosition() {
-    if (!Settings::HasKey("daycounter")) Settings::SetInt("daycounter", 1);
+    if (!keys::Has(keys::daycounter)) keys::Set(keys::daycounter, 1);
     PlayerData data;
     // A damaged file is kept aside by the loader and the day starts over like a new one.
     if (Json::LoadFile(saveFilePath, data) == Json::LoadResult::Loaded) {
@@ -92,7 +93,7 @@ void GameManager::LoadPlayerPosition() {
         clockHours = startingTime;
         SaveData();
     }
-    if (dayCounter) dayCounter->text = std::to_string(Settings::GetInt("daycounter", 1));
+    if (dayCounter) dayCounter->text = std::to_string(keys::Get(keys::daycounter));
 }
 
 // ---- Loose boxes and furniture ----

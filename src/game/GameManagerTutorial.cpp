@@ -4,6 +4,7 @@
 
 #include "ads/MyAdsFunctions.h"
 #include "game/GameManager.h"
+#include "game/StoredKeys.h"
 #include "game/UIManager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -82,7 +83,7 @@ void GameManager::VideoEnding() {
 }
 
 void GameManager::SecondVideoEnding() {
-    Settings::SetInt("firstTuts", 1);
+    keys::Set(keys::firstTuts, 1);
     CancelInvoke("SecondVideoEnding");
     generateQuantity = 9;  // the tutorial box holds 9 units
     Show(tutorialDisablingThings, false);

@@ -1,27 +1,22 @@
 #include "game/Pref.h"
 
-#include "platform/settings.h"
-
 namespace Prefs {
 
-using engine::Settings::GetFloat;
-using engine::Settings::HasKey;
-using engine::Settings::SetFloat;
-
+// The helpers take any float key of the table (cash, XP, the day's accounts, prices).
 void Pref::InisializePrefFloat(std::string_view hash, float value) {
-    if (!HasKey(hash)) SetFloat(hash, value);
+    if (!keys::Exists(hash)) keys::Write(hash, value);
 }
 
 float Pref::GetPrefsFloat(std::string_view hash) {
-    return GetFloat(hash, 0.0f);
+    return keys::Read(hash, 0.0f);
 }
 
 void Pref::IncreaseFloatPref(std::string_view hash, float amount) {
-    SetFloat(hash, GetFloat(hash, 0.0f) + amount);
+    keys::Write(hash, keys::Read(hash, 0.0f) + amount);
 }
 
 void Pref::DecreaseFloatPref(std::string_view hash, float amount) {
-    SetFloat(hash, GetFloat(hash, 0.0f) - amount);
+    keys::Write(hash, keys::Read(hash, 0.0f) - amount);
 }
 
 }  // namespace Prefs

@@ -3,15 +3,17 @@
 
 #include <string_view>
 
+#include "game/StoredKeys.h"
+
 namespace Prefs {
 
 class Pref {
 public:
-    static constexpr const char* PREF_MONEY_COUNT = "PREF_MONEY_COUNT";  // the player's cash
+    static constexpr const char* PREF_MONEY_COUNT = keys::PREF_MONEY_COUNT.name;  // the player's cash
     static constexpr const char* PREF_ORIGNAL_PRICE = "PREF_ORIGNAL_PRICE";
     static constexpr const char* PREF_MARKET_PRICE = "PREF_MARKET_PRICE";
     // Suffix of the per-product selling-price keys.
-    static constexpr const char* PREF_PICKED_PRICE = "PREF_PICKED_PRICE";
+    static constexpr const char* PREF_PICKED_PRICE = keys::PREF_PICKED_PRICE.suffix;
 
     // Stores value only when the key does not exist yet.
     static void InisializePrefFloat(std::string_view hash, float value);

@@ -8,20 +8,13 @@
 
 #include "ads/MyAdsFunctions.h"
 #include "game/GameManager.h"
-#include "game/Pref.h"
 #include "game/SoundManager.h"
+#include "game/StoredKeys.h"
 #include "platform/log.h"
-#include "platform/settings.h"
 
 using namespace engine;
 
 namespace {
-// Stored settings of the player's quantities.
-constexpr const char* kLevelKey = "_level";
-constexpr const char* kXpKey = "XP";
-constexpr const char* kEnergyKey = "energy";
-constexpr const char* kEnergyGivenKey = "energyfill";
-
 constexpr int kStartingEnergy = 100;
 // The bar counts as full a little before the end, so a level needs 0.99 of its XP.
 constexpr float kLevelUpFill = 0.99f;
@@ -60,39 +53,39 @@ void UIManager::Start() {
     if (auto* own = GetComponent<AudioSource>()) audioSource = own;
     for (Text* t : {textReceivedMoeny.get(), textTotalMoeny.get(), textChangeMoeny.get(), textGiveMoeny.get()})
         UpdateTextValue(t, 0.0f);
-    levlValue = LevelValue(Settings::GetInt(kLevelKey, 0));
+    levlValue = LevelValue(keys::Get(keys::_level));
     checkLevel();
     // The price panel binds its plus and minus buttons here once it is built.
     Invoke("PlayAudioSource", kMusicDelay, [this] { PlayAudioSource(); });
 }
 
 void UIManager::Update() {
-    SetTextValueMoneyCanvas(Prefs::Pref::GetPrefsFloat(Prefs::Pref::PREF_MONEY_COUNT));
+    SetTextValueMoneyCanvas(keys::Get(keys::PREF_MONEY_COUNT));
     DoubleSpeedTimerStep(*this);
 }
 
 // ---- Energy ----
 
 void UIManager::EnergyCheck() {
-    if (energy) energy->text = std::to_string(Settings::GetInt(kEnergyKey, 0));
+    if (energy) energy->text = std::to_string(keys::Get(keys::energy));
 }
 
 void UIManager::ReduceEnergy(int value) {
-    Settings::SetInt(kEnergyKey, Settings::GetInt(kEnergyKey, 0) - value);
+    keys::Set(keys::energy, keys::Get(keys::energy) - value);
     EnergyCheck();
 }
 
 // ---- Level ----
 
 void UIManager::checkLevel() {
-    const int level = Settings::GetInt(kLevelKey, 0);
+    const int level = keys::Get(keys::_level);
     if (levlValue <= 0) levlValue = LevelValue(level);
     if (levelText) levelText->text = std::to_string(level + 1);
-    if (levelImage) levelImage->SetFillAmount(Settings::GetFloat(kXpKey, 0.0f) / static_cast<float>(levlValue));
+    if (levelImage) levelImage->SetFillAmount(keys::Get(keys::XP) / static_cast<float>(levlValue));
     // The starting energy is given once per install.
-    if (Settings::GetInt(kEnergyGivenKey, 0) == 0) {
-        Settings::SetInt(kEnergyKey, kStartingEnergy);
-        Settings::SetInt(kEnergyGivenKey, 1);
+    if (keys::Get(keys::energyfill) == 0) {
+        keys::Set(keys::energy, kStartingEnergy);
+        keys::Set(keys::energyfill, 1);
     }
     EnergyCheck();
 }
@@ -102,20 +95,20 @@ void UIManager::SetTextValueMoneyCanvas(float value) {
 }
 
 void UIManager::IncreaseFillAmount() {
-    if (levlValue <= 0) levlValue = LevelValue(Settings::GetInt(kLevelKey, 0));
+    if (levlValue <= 0) levlValue = LevelValue(keys::Get(keys::_level));
     // The bar holds its fill within 0 ... 1; the same value decides the level-up.
-    const float fill = Mathf::Clamp01(Settings::GetFloat(kXpKey, 0.0f) / static_cast<float>(levlValue));
+    const float fill = Mathf::Clamp01(keys::Get(keys::XP) / static_cast<float>(levlValue));
     if (levelImage) levelImage->SetFillAmount(fill);
     if (fill < kLevelUpFill) return;
 
-    const int level = Settings::GetInt(kLevelKey, 0) + 1;
-    Settings::SetInt(kLevelKey, level);
+    const int level = keys::Get(keys::_level) + 1;
+    keys::Set(keys::_level, level);
     if (levelText) levelText->text = std::to_string(level + 1);
 
     // XP beyond the threshold is dropped.
     levlValue = LevelValue(level);
     if (levelImage) levelImage->SetFillAmount(0.0f);
-    Settings::SetFloat(kXpKey, 0.0f);
+    keys::Set(keys::XP, 0.0f);
 
     Show(_levelComplete, true);
     GameManager* gm = GameManager::instance.get();
@@ -126,7 +119,7 @@ void UIManager::IncreaseFillAmount() {
     if (gm) gm->DisableBarricade();
 
     MyAdsFunctions::AppOpenLevelWinCounter();
-    const int wins = Settings::GetInt(MyAdsFunctions::AppOpenLevelWinCounterString, 0);
+    const int wins = keys::Get(keys::AppOpenLevelWinCounterString);
     MyAdsFunctions* ads = MyAdsFunctions::instance.get();
     if (ads && (wins == 3 || wins == 5 || wins == 7)) ads->TracerEventCallForLevel(wins);
 

@@ -7,6 +7,7 @@
 // back bit for bit. While no store is open (no world, or a world without a data folder), reads
 // give the defaults and writes are dropped.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ struct SettingEntry {
     float f = 0.0f;
     std::string s;
 };
+
+// The kind the key holds now, or nothing when it is absent.
+std::optional<SettingEntry::Kind> KindOf(std::string_view key);
 
 // Every stored value, sorted by key.
 std::vector<SettingEntry> All();

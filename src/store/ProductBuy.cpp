@@ -3,6 +3,7 @@
 #include "game/GameManager.h"
 #include "game/Pref.h"
 #include "game/SoundManager.h"
+#include "game/StoredKeys.h"
 #include "game/UIManager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -14,7 +15,6 @@ using namespace engine;
 namespace {
 constexpr float kFlightToBagging = 0.7f;
 constexpr float kScanToRemoval = 1.0f;
-constexpr const char* kXpKey = "XP";
 }  // namespace
 
 void ProductBuy::OnEnable() {
@@ -61,6 +61,6 @@ void ProductBuy::Destroyer() {
 void ProductBuy::Helper() {
     GameManager* gm = GameManager::instance.get();
     const float xp = gm ? gm->GetProductXP(gameObject().name) : 0.0f;
-    Prefs::Pref::IncreaseFloatPref(kXpKey, xp);
+    Prefs::Pref::IncreaseFloatPref(keys::XP.name, xp);
     if (auto* ui = UIManager::instance.get()) ui->IncreaseFillAmount();
 }

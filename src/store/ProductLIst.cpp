@@ -1,7 +1,6 @@
 #include "store/ProductLIst.h"
 
-#include "game/Pref.h"
-#include "platform/settings.h"
+#include "game/StoredKeys.h"
 
 using namespace engine;
 
@@ -35,7 +34,7 @@ float ProductLIst::GetProductPickedPrice(const std::string& name) const {
     // The last matching row wins; all matching rows share one stored key.
     float price = 0;
     for (auto& row : products)
-        if (row.productPrefab.name() == name) price = Settings::GetFloat(PickedPriceKey(name), row.productPickedPrice);
+        if (row.productPrefab.name() == name) price = keys::Get(keys::PREF_PICKED_PRICE(name), row.productPickedPrice);
     return price;
 }
 
@@ -43,10 +42,10 @@ void ProductLIst::SaveProProductPickedPrice(const std::string& name, float value
     for (auto& row : products) {
         if (row.productPrefab.name() != name) continue;
         row.productPickedPrice = value;
-        Settings::SetFloat(PickedPriceKey(name), value);
+        keys::Set(keys::PREF_PICKED_PRICE(name), value);
     }
 }
 
 std::string ProductLIst::PickedPriceKey(const std::string& name) {
-    return name + Prefs::Pref::PREF_PICKED_PRICE;
+    return keys::PREF_PICKED_PRICE(name).name;
 }

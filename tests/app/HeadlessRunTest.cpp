@@ -80,6 +80,8 @@ TEST_F(HeadlessRunTest, FirstLaunchLeavesCashEnergyDayAndClock) {
     EXPECT_TRUE(player.contains("minutes"));
     EXPECT_EQ(player["days"], 1);
     EXPECT_NE(last.output.find("frames per second"), std::string::npos);
+    EXPECT_TRUE(dump["settingsProblems"].empty())
+        << "every key the game wrote is in its table, in its kind: " << dump["settingsProblems"].dump();
 }
 
 TEST_F(HeadlessRunTest, ReturningGameStartsInNormalPlay) {
@@ -117,6 +119,16 @@ TEST_F(HeadlessRunTest, ScenarioNumbersAreStoredInTheKindTheGameReads) {
     EXPECT_TRUE(s["BBQ Pringles1PREF_PICKED_PRICE"].is_number_float());
     EXPECT_TRUE(s["tutsDone"].is_number_integer());
     EXPECT_EQ(s["tuts"], 1) << "the game read tutsDone = 1 and started in normal play";
+    EXPECT_TRUE(dump["settingsProblems"].empty()) << dump["settingsProblems"].dump();
+}
+
+TEST_F(HeadlessRunTest, KeysTheGameDoesNotKeepAreStoredByTheirValueAndListedInTheDump) {
+    json dump = Play(1, R"([{"at": 0, "set": {"toolWhole": 2, "toolFraction": 2.5, "toolText": "x"}}])");
+    auto& s = dump["settings"];
+    EXPECT_TRUE(s["toolWhole"].is_number_integer());
+    EXPECT_TRUE(s["toolFraction"].is_number_float());
+    EXPECT_EQ(s["toolText"], "x");
+    EXPECT_EQ(dump["settingsProblems"].size(), 3u) << dump["settingsProblems"].dump();
 }
 
 TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
@@ -131,6 +143,9 @@ TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
         {R"([{"press": "X"}])", "step 1: \"at\" must be"},
         {R"({"at": 0})", "must be a JSON array"},
         {R"([{"at": 0, "axis": {"Sideways": 1}}])", "step 1 (axis)"},
+        {R"([{"at": 0, "set": {"energy": 2.5}}])", "step 1 (set): \"energy\" is a whole number"},
+        {R"([{"at": 0, "set": {"tROASbanner": 5}}])", "step 1 (set): \"tROASbanner\" is a text"},
+        {R"([{"at": 0, "set": {"XP": "lots"}}])", "step 1 (set): \"XP\" is a number"},
     };
     for (auto& c : cases) {
         WriteText(scratch.file("bad.json"), c.script);

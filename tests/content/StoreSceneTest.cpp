@@ -16,6 +16,7 @@
 #include "content/StoreScene.h"
 #include "content/StoreTemplates.h"
 #include "game/GameManager.h"
+#include "game/Tags.h"
 #include "game/UIManager.h"
 #include "npc/NpcCustomer.h"
 #include "platform/animation.h"
@@ -236,10 +237,10 @@ TEST_F(StoreSceneTest, TheCounterHasItsSpotsAndTheSignAndComputerTheirKinds) {
     bool door = false;
     for (auto* io : FindObjectsOfType<InteractableObjects>()) door = door || io->type == enums::Type::door;
     EXPECT_TRUE(door);
-    EXPECT_EQ(gm->player->tag, content::kPlayerTag);
+    EXPECT_EQ(gm->player->tag, tags::kPlayer);
     ASSERT_NE(Camera::main(), nullptr);
     EXPECT_TRUE(Camera::main()->transform().IsChildOf(gm->player->transform()));
-    EXPECT_NE(FindWithTag(content::kGroundTag), nullptr);
+    EXPECT_NE(FindWithTag(tags::kGround), nullptr);
 }
 
 TEST_F(StoreSceneTest, TheCustomerPoolIsInactiveWalkers) {
@@ -247,7 +248,7 @@ TEST_F(StoreSceneTest, TheCustomerPoolIsInactiveWalkers) {
     for (auto& c : gm->customersObjectPooling) {
         ASSERT_TRUE(c);
         EXPECT_FALSE(c->activeSelf()) << c->name;
-        EXPECT_EQ(c->tag, content::kNpcTag);
+        EXPECT_EQ(c->tag, tags::kNpc);
         EXPECT_TRUE(c->GetComponent<NpcCustomer>() && c->GetComponent<NavMeshAgent>() && c->GetComponent<Animator>())
             << c->name;
     }
@@ -334,7 +335,7 @@ TEST_F(StoreSceneTest, ShelfLevelsHoldAtLeastNineProducts) {
 TEST_F(StoreSceneTest, TheBoxHasNineSlotsItsLabelAtChildTwoAndItsMarkerAtChildThree) {
     content::RegisterStoreContent();
     Templates::Inspect(Templates::Find(content::kBoxTemplate), [](GameObject& box) {
-        EXPECT_EQ(box.tag, content::kBoxTag);
+        EXPECT_EQ(box.tag, tags::kBox);
         auto* io = box.GetComponent<InteractableObjects>();
         ASSERT_NE(io, nullptr);
         EXPECT_EQ(io->type, enums::Type::box);

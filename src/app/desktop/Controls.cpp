@@ -6,6 +6,7 @@
 
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/Window.h"
+#include "game/Tags.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/time.h"
@@ -20,8 +21,6 @@ namespace {
 
 // The full-screen HUD object the game's look component listens on.
 constexpr const char* kLookSurface = UI_Drag_New::kObjectName;
-constexpr const char* kPlayerTag = "Player";
-constexpr int kIgnoreRaycastLayer = 2;
 // Pixels a left press may travel and still count as a click on the world.
 constexpr float kClickTravel = 10.0f;
 // Frames without mouse movement that end a captured mouse-look drag.
@@ -53,7 +52,7 @@ Button* FindPressable(const char* name) {
 bool IsPlayer(const GameObject& go) {
     const Transform* root = &go.transform();
     while (root->parent()) root = root->parent();
-    return root->gameObject().CompareTag(kPlayerTag);
+    return root->gameObject().CompareTag(tags::kPlayer);
 }
 
 }  // namespace
@@ -284,7 +283,7 @@ void Controls::LeftUp(Vector2 at) {
 void Controls::TapWorld(Vector2 at) {
     if (!screenRay) return;
     Ray ray = screenRay(at);
-    const int mask = ~(1 << kIgnoreRaycastLayer);
+    const int mask = ~layers::Bit(layers::kIgnoreRaycast);
     for (const RaycastHit& hit : Physics::RaycastAll(ray, Physics::kInfinity, mask, QueryTriggerInteraction::Ignore)) {
         if (!hit.collider) continue;
         GameObject& go = hit.collider->gameObject();

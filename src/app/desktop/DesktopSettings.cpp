@@ -3,39 +3,32 @@
 #include <imgui.h>
 
 #include "app/desktop/Window.h"
+#include "game/StoredKeys.h"
 #include "platform/math.h"
-#include "platform/settings.h"
 
 namespace desktop {
 
 namespace {
-constexpr const char* kSensitivity = "desktop.mouseSensitivity";
-constexpr const char* kInvertLook = "desktop.invertLook";
-constexpr const char* kFieldOfView = "desktop.fieldOfView";
-constexpr const char* kMasterVolume = "desktop.masterVolume";
-constexpr const char* kFullscreen = "desktop.fullscreen";
-
 constexpr float kMinSensitivity = 0.05f, kMaxSensitivity = 2.0f;
 constexpr float kMinFieldOfView = 40.0f, kMaxFieldOfView = 100.0f;
 }  // namespace
 
 void DesktopSettings::Load() {
     using engine::Mathf::Clamp;
-    namespace S = engine::Settings;
-    mouseSensitivity = Clamp(S::GetFloat(kSensitivity, mouseSensitivity), kMinSensitivity, kMaxSensitivity);
-    invertLook = S::GetInt(kInvertLook, invertLook ? 1 : 0) != 0;
-    fieldOfView = Clamp(S::GetFloat(kFieldOfView, fieldOfView), kMinFieldOfView, kMaxFieldOfView);
-    masterVolume = engine::Mathf::Clamp01(S::GetFloat(kMasterVolume, masterVolume));
-    fullscreen = S::GetInt(kFullscreen, fullscreen ? 1 : 0) != 0;
+    mouseSensitivity =
+        Clamp(keys::Get(keys::desktopMouseSensitivity, mouseSensitivity), kMinSensitivity, kMaxSensitivity);
+    invertLook = keys::Get(keys::desktopInvertLook, invertLook ? 1 : 0) != 0;
+    fieldOfView = Clamp(keys::Get(keys::desktopFieldOfView, fieldOfView), kMinFieldOfView, kMaxFieldOfView);
+    masterVolume = engine::Mathf::Clamp01(keys::Get(keys::desktopMasterVolume, masterVolume));
+    fullscreen = keys::Get(keys::desktopFullscreen, fullscreen ? 1 : 0) != 0;
 }
 
 void DesktopSettings::Save() const {
-    namespace S = engine::Settings;
-    S::SetFloat(kSensitivity, mouseSensitivity);
-    S::SetInt(kInvertLook, invertLook ? 1 : 0);
-    S::SetFloat(kFieldOfView, fieldOfView);
-    S::SetFloat(kMasterVolume, masterVolume);
-    S::SetInt(kFullscreen, fullscreen ? 1 : 0);
+    keys::Set(keys::desktopMouseSensitivity, mouseSensitivity);
+    keys::Set(keys::desktopInvertLook, invertLook ? 1 : 0);
+    keys::Set(keys::desktopFieldOfView, fieldOfView);
+    keys::Set(keys::desktopMasterVolume, masterVolume);
+    keys::Set(keys::desktopFullscreen, fullscreen ? 1 : 0);
 }
 
 void DrawSettingsWindow(DesktopSettings& s, Window& window, bool& open, bool& quitRequested) {
