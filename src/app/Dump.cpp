@@ -2,18 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
-#include "game/Enums.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
-#include "npc/Cashier.h"
-#include "npc/NpcCustomer.h"
+#include "platform/fields.h"
 #include "platform/files.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/settings.h"
-#include "world/InteractableObjects.h"
 
 namespace app {
 
@@ -24,26 +22,6 @@ namespace {
 
 ordered_json Vec(Vector3 v) {
     return ordered_json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
-}
-
-const char* TypeName(enums::Type t) {
-    static const char* names[] = {"box",   "Shelf", "desk",      "board", "product",
-                                  "money", "door",  "Furniture", "PC",    "Ads"};
-    int i = enums::ToInt(t);
-    return i >= 0 && i < 10 ? names[i] : "?";
-}
-
-const char* CustomerStateName(enums::CustomerState s) {
-    static const char* names[] = {"Shoping", "Leave", "CheckOut", "Pay"};
-    int i = enums::ToInt(s);
-    return i >= 0 && i < 4 ? names[i] : "?";
-}
-
-ordered_json Names(const std::vector<Ref<GameObject>>& objects) {
-    ordered_json out = ordered_json::array();
-    for (auto& o : objects)
-        if (o) out.push_back(o->name);
-    return out;
 }
 
 // Stored keys the game does not keep, or keeps in another kind than they hold.
@@ -100,34 +78,6 @@ ordered_json SaveFiles() {
     return out;
 }
 
-ordered_json Interactable(InteractableObjects& io) {
-    ordered_json o;
-    o["name"] = io.gameObject().name;
-    o["position"] = Vec(io.transform().position());
-    o["type"] = TypeName(io.type);
-    switch (io.type) {
-        case enums::Type::Shelf:
-            o["products"] = Names(io.productPlacedShelf);
-            o["slots"] = io.productsPlaceHolderShelf.size();
-            break;
-        case enums::Type::box:
-            o["product"] = io._mainProduct ? io._mainProduct.name() : "";
-            o["products"] = Names(io.productPlacedBox);
-            o["open"] = io.open;
-            break;
-        case enums::Type::desk:
-            o["queue"] = Names(io.customersDesk);
-            o["serving"] = io.targetCustomer ? io.targetCustomer->name : "";
-            break;
-        case enums::Type::board:
-            o["open"] = io.openBoard && io.openBoard->activeSelf();
-            break;
-        default:
-            break;
-    }
-    return o;
-}
-
 // Where the player stands and what the centre of its view rests on (the first thing the view
 // ray meets within 10 m, triggers aside).
 ordered_json Player() {
@@ -158,27 +108,7 @@ ordered_json DumpState() {
     doc["settings"] = Settings();
     doc["settingsProblems"] = SettingsProblems();
     doc["files"] = SaveFiles();
-    ordered_json scene = ordered_json::array();
-    for (GameObject* go : AllGameObjects()) {
-        if (!go->activeInHierarchy()) continue;
-        if (auto* io = go->GetComponent<InteractableObjects>()) scene.push_back(Interactable(*io));
-        if (auto* c = go->GetComponent<NpcCustomer>()) {
-            ordered_json o;
-            o["name"] = go->name;
-            o["position"] = Vec(go->transform().position());
-            o["customer"] = CustomerStateName(c->customerState);
-            o["basket"] = Names(c->boughtProducts);
-            scene.push_back(std::move(o));
-        }
-        if (auto* c = go->GetComponent<Cashier>()) {
-            ordered_json o;
-            o["name"] = go->name;
-            o["position"] = Vec(go->transform().position());
-            o["cashier"] = c->firstPos ? "to offer spot" : "walking";
-            scene.push_back(std::move(o));
-        }
-    }
-    doc["scene"] = std::move(scene);
+    doc["scene"] = DescribeScene();
     doc["player"] = Player();
     return doc;
 }

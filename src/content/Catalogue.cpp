@@ -42,6 +42,7 @@ Catalogue LoadCatalogue(const std::string& path) {
     Catalogue catalogue;
     std::optional<Json::Value> file = ReadDataFile(path);
     if (!file) return catalogue;
+    UnknownMemberCheck check(*file, path);
     Fields top(*file, path);
     const Json::Value* rows = top.Array("products");
     if (!rows) {

@@ -1,6 +1,8 @@
 #include "content/ContentData.h"
 
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -12,6 +14,50 @@
 using engine::Json::Value;
 
 namespace content {
+
+namespace {
+// The members each object of a data file was asked for, by the object's address in its parsed
+// text; an object never looked at has no entry.
+std::unordered_map<const Value*, std::unordered_set<std::string>>& Asked() {
+    static std::unordered_map<const Value*, std::unordered_set<std::string>> asked;
+    return asked;
+}
+
+int& OpenFiles() {
+    static int open = 0;
+    return open;
+}
+
+int Report(const Value& node, const std::string& file, const std::string& path) {
+    int count = 0;
+    if (node.is_object()) {
+        auto& asked = Asked();
+        if (auto it = asked.find(&node); it != asked.end()) {
+            for (auto m = node.begin(); m != node.end(); ++m)
+                if (m.key() != "comment" && !it->second.count(m.key())) {
+                    engine::Debug::LogError("Content: " + file + (path.empty() ? "" : " " + path) +
+                                            ": unknown member \"" + m.key() + "\"");
+                    ++count;
+                }
+            asked.erase(it);
+        }
+        for (auto m = node.begin(); m != node.end(); ++m)
+            count += Report(m.value(), file, path.empty() ? m.key() : path + "." + m.key());
+    } else if (node.is_array()) {
+        for (size_t i = 0; i < node.size(); ++i) count += Report(node[i], file, path + "[" + std::to_string(i) + "]");
+    }
+    return count;
+}
+}  // namespace
+
+int ReportUnknownMembers(const Value& root, const std::string& file) {
+    int count = Report(root, file, "");
+    // Once no file is being read, forget every object looked at, so a later file never meets an
+    // address of an earlier one.
+    if (OpenFiles() > 0) --OpenFiles();
+    if (OpenFiles() == 0) Asked().clear();
+    return count;
+}
 
 std::string DataDir() {
     const char* env = std::getenv("STORE_DATA_DIR");
@@ -35,6 +81,7 @@ std::optional<Value> ReadDataFile(const std::string& path) {
         engine::Debug::LogError("Content: data file " + path + " is not valid JSON (" + why + ")");
         return std::nullopt;
     }
+    ++OpenFiles();
     return parsed;
 }
 
@@ -58,11 +105,15 @@ bool ParseColour(std::string_view text, engine::Color& out) {
 }
 
 Fields::Fields(const Value& object, std::string where) : object_(object), where_(std::move(where)) {
-    if (!object_.is_object()) Problem("should be an object");
+    if (!object_.is_object())
+        Problem("should be an object");
+    else
+        Asked()[&object_];
 }
 
 const Value* Fields::Member(const char* key) const {
     if (!object_.is_object()) return nullptr;
+    Asked()[&object_].insert(key);
     auto it = object_.find(key);
     return it == object_.end() || it->is_null() ? nullptr : &*it;
 }
@@ -73,6 +124,7 @@ bool Fields::Has(const char* key) const {
 
 void Fields::Problem(const std::string& text) {
     ok_ = false;
+    ++problems_;
     engine::Debug::LogError("Content: " + where_ + " " + text);
 }
 

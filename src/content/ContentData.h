@@ -22,6 +22,25 @@ std::string DataPath(std::string_view fileName);
 // The parsed file, or nothing (logged as an error) when it is missing or is not JSON.
 std::optional<engine::Json::Value> ReadDataFile(const std::string& path);
 
+// Logs every member of the file that no reader asked for (a misspelled or unknown member), with
+// the file and the member's path ("data/store.json counter.queueSpots[2]: unknown member
+// \"yaww\""). Only objects a reader looked at are checked; "comment" members are notes. Call it
+// once the whole file is read; the parsed text must not have moved since. Returns the count.
+int ReportUnknownMembers(const engine::Json::Value& root, const std::string& file);
+
+// Reports the unknown members of a parsed file when the reading of it ends (the scope closes).
+class UnknownMemberCheck {
+public:
+    UnknownMemberCheck(const engine::Json::Value& root, std::string file) : root_(root), file_(std::move(file)) {}
+    ~UnknownMemberCheck() { ReportUnknownMembers(root_, file_); }
+    UnknownMemberCheck(const UnknownMemberCheck&) = delete;
+    UnknownMemberCheck& operator=(const UnknownMemberCheck&) = delete;
+
+private:
+    const engine::Json::Value& root_;
+    std::string file_;
+};
+
 // Reads the members of one JSON object. `where` names it in messages ("catalogue.json
 // products[3]"). Every read of a member that is there but has the wrong type logs an error and
 // gives the default; ok() then turns false.
@@ -49,6 +68,8 @@ public:
     // Logs a problem of this entry that is not about a member's type.
     void Problem(const std::string& text);
     bool ok() const { return ok_; }
+    // How many problems this reader has logged.
+    int problems() const { return problems_; }
     const std::string& where() const { return where_; }
 
 private:
@@ -58,6 +79,7 @@ private:
     const engine::Json::Value& object_;
     std::string where_;
     bool ok_ = true;
+    int problems_ = 0;
 };
 
 // "#rrggbb" / "#rrggbbaa" to a colour; false when the text is not of that form.

@@ -160,6 +160,7 @@ FurnitureCatalogue LoadFurniture(const std::string& path) {
     FurnitureCatalogue out;
     std::optional<Json::Value> file = ReadDataFile(path);
     if (!file) return out;
+    UnknownMemberCheck check(*file, path);
     Fields top(*file, path);
     const Json::Value* rows = top.Array("furniture");
     if (!rows) {

@@ -3,154 +3,22 @@
 #include <functional>
 #include <map>
 
+#include "content/Binding.h"
 #include "content/ContentData.h"
 #include "game/GameManager.h"
 #include "game/Tags.h"
 #include "game/UIManager.h"
 #include "platform/audio.h"
+#include "platform/fields.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "store/StoreHandling.h"
 
 using namespace engine;
 
 namespace content {
 
 namespace {
-
-// A field filler: false when the element lacks the component the field needs.
-using Binder = std::function<bool(GameObject&)>;
-
-template <class Owner>
-Binder Obj(Owner& o, Ref<GameObject> Owner::*field) {
-    return [&o, field](GameObject& go) {
-        o.*field = &go;
-        return true;
-    };
-}
-template <class T, class Owner>
-Binder Comp(Owner& o, Ref<T> Owner::*field) {
-    return [&o, field](GameObject& go) {
-        T* c = go.GetComponent<T>();
-        if (!c) return false;
-        o.*field = c;
-        return true;
-    };
-}
-template <class T, class Owner>
-Binder Append(Owner& o, std::vector<Ref<T>> Owner::*field) {
-    return [&o, field](GameObject& go) {
-        T* c = go.GetComponent<T>();
-        if (!c) return false;
-        (o.*field).push_back(c);
-        return true;
-    };
-}
-template <class Owner>
-Binder Place(Owner& o, Ref<Transform> Owner::*field) {
-    return [&o, field](GameObject& go) {
-        o.*field = &go.transform();
-        return true;
-    };
-}
-
-std::map<std::string, Binder> UiFields(UIManager& u) {
-    using U = UIManager;
-    return {
-        {"_interractButton", Obj(u, &U::_interractButton)},
-        {"_throwButton", Obj(u, &U::_throwButton)},
-        {"_leaveButton", Obj(u, &U::_leaveButton)},
-        {"_openBoxButton", Obj(u, &U::_openBoxButton)},
-        {"_closeBoxButton", Obj(u, &U::_closeBoxButton)},
-        {"_joyStick", Obj(u, &U::_joyStick)},
-        {"levelImage", Comp<Image>(u, &U::levelImage)},
-        {"levelText", Comp<Text>(u, &U::levelText)},
-        {"_interactFurniture", Obj(u, &U::_interactFurniture)},
-        {"moveFurnitureRight", Comp<Button>(u, &U::moveFurnitureRight)},
-        {"moveFurnitureLeft", Comp<Button>(u, &U::moveFurnitureLeft)},
-        {"_releaseButton", Comp<Button>(u, &U::_releaseButton)},
-        {"_cashierChange", Obj(u, &U::_cashierChange)},
-        {"_cashierCard", Obj(u, &U::_cashierCard)},
-        {"_levelComplete", Obj(u, &U::_levelComplete)},
-        {"_levelCompleteCredentials", Obj(u, &U::_levelCompleteCredentials)},
-        {"_cashReceivingButtons", Append<Button>(u, &U::_cashReceivingButtons)},
-        {"canvasTextMoney", Comp<Text>(u, &U::canvasTextMoney)},
-        {"clock", Comp<Text>(u, &U::clock)},
-        {"dayEndButton", Comp<Button>(u, &U::dayEndButton)},
-        {"dayEndPanel", Obj(u, &U::dayEndPanel)},
-        {"_amountSpend", Comp<Text>(u, &U::_amountSpend)},
-        {"_productSelling", Comp<Text>(u, &U::_productSelling)},
-        {"_loss", Comp<Text>(u, &U::_loss)},
-        {"_profit", Comp<Text>(u, &U::_profit)},
-        {"_amountRemaining", Comp<Text>(u, &U::_amountRemaining)},
-        {"textReceivedMoeny", Comp<Text>(u, &U::textReceivedMoeny)},
-        {"textTotalMoeny", Comp<Text>(u, &U::textTotalMoeny)},
-        {"textChangeMoeny", Comp<Text>(u, &U::textChangeMoeny)},
-        {"textGiveMoeny", Comp<Text>(u, &U::textGiveMoeny)},
-        {"textCardTotal", Comp<Text>(u, &U::textCardTotal)},
-        {"textTotalCashierCard", Comp<Text>(u, &U::textTotalCashierCard)},
-        {"cashierCard", Obj(u, &U::cashierCard)},
-        {"cashierCash", Obj(u, &U::cashierCash)},
-        {"cashIn", Obj(u, &U::cashIn)},
-        {"cashOut", Obj(u, &U::cashOut)},
-        {"energyIn", Obj(u, &U::energyIn)},
-        {"energyOut", Obj(u, &U::energyOut)},
-        {"musicButton", Comp<Button>(u, &U::musicButton)},
-        {"soundButton", Comp<Button>(u, &U::soundButton)},
-        {"vibButton", Comp<Button>(u, &U::vibButton)},
-        {"pricePanel", Obj(u, &U::pricePanel)},
-        {"priceButton", Comp<Button>(u, &U::priceButton)},
-        {"icon", Comp<Image>(u, &U::icon)},
-        {"plus", Comp<Button>(u, &U::plus)},
-        {"minus", Comp<Button>(u, &U::minus)},
-        {"OKButton", Comp<Button>(u, &U::OKButton)},
-        {"minusPressed", Obj(u, &U::minusPressed)},
-        {"plusPressed", Obj(u, &U::plusPressed)},
-        {"fridgePanel", Obj(u, &U::fridgePanel)},
-        {"rackPanel", Obj(u, &U::rackPanel)},
-        {"textCost", Comp<Text>(u, &U::textCost)},
-        {"textPrice", Comp<Text>(u, &U::textPrice)},
-        {"textMarketPrice", Comp<Text>(u, &U::textMarketPrice)},
-        {"textProfit", Comp<Text>(u, &U::textProfit)},
-        {"sliderPrice", Comp<Slider>(u, &U::sliderPrice)},
-        {"energy", Comp<Text>(u, &U::energy)},
-        {"information", Obj(u, &U::information)},
-        {"informationText", Comp<Text>(u, &U::informationText)},
-        {"lowEnergyPopUp", Obj(u, &U::lowEnergyPopUp)},
-        {"x2Product", Obj(u, &U::x2Product)},
-        {"x2Button", Obj(u, &U::x2Button)},
-        {"x2Image", Obj(u, &U::x2Image)},
-        {"ads2xTimer", Comp<Text>(u, &U::ads2xTimer)},
-        {"tutorialEndPanel", Obj(u, &U::tutorialEndPanel)},
-    };
-}
-
-std::map<std::string, Binder> GmFields(GameManager& g) {
-    using G = GameManager;
-    return {
-        {"dayCounter", Comp<Text>(g, &G::dayCounter)},
-        {"m_JoyStickArea", Comp<RectTransform>(g, &G::m_JoyStickArea)},
-        {"storeBasketButton", Obj(g, &G::storeBasketButton)},
-        {"tutorialDisablingThings", Obj(g, &G::tutorialDisablingThings)},
-        {"notificationPopUp", Obj(g, &G::notificationPopUp)},
-        {"furNotificationPopUp", Obj(g, &G::furNotificationPopUp)},
-        {"adsCounter", Obj(g, &G::adsCounter)},
-        {"adsCounterText", Comp<Text>(g, &G::adsCounterText)},
-        {"videoPlayer", Comp<VideoPlayer>(g, &G::videoPlayer)},
-        {"videoSkipButton", Comp<Button>(g, &G::videoSkipButton)},
-        {"secondVideoSkipButton", Comp<Button>(g, &G::secondVideoSkipButton)},
-        {"characterCrosshair", Obj(g, &G::characterCrosshair)},
-        {"videoBackgroundImage", Obj(g, &G::videoBackgroundImage)},
-        {"clock", Comp<Text>(g, &G::clock)},
-        {"rectWaitingProduct", Place(g, &G::rectWaitingProduct)},
-        {"draggingRightLeft", Obj(g, &G::draggingRightLeft)},
-        {"movingRightLeft", Obj(g, &G::movingRightLeft)},
-        {"tutorialBox", Obj(g, &G::tutorialBox)},
-        {"lastImage", Obj(g, &G::lastImage)},
-        {"upperButtons", Append<Button>(g, &G::upperButtons)},
-    };
-}
 
 // The click handlers the HUD may bind by name.
 std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
@@ -170,6 +38,8 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
     };
 }
 
+}  // namespace
+
 Sprite ReadSprite(const Json::Value& j, const std::string& where) {
     Fields f(j, where);
     Sprite s;
@@ -178,6 +48,8 @@ Sprite ReadSprite(const Json::Value& j, const std::string& where) {
     s.texturePath = f.String("file");
     return s;
 }
+
+namespace {
 
 VideoClip ReadClip(const Json::Value& j, const std::string& where) {
     Fields f(j, where);
@@ -206,8 +78,7 @@ TextAnchor ReadAlign(const std::string& a) {
 
 class HudBuilder {
 public:
-    HudBuilder(std::string file, UIManager& ui, GameManager& gm)
-        : file_(std::move(file)), ui_(UiFields(ui)), gm_(GmFields(gm)), handlers_(Handlers(gm)) {}
+    HudBuilder(std::string file, GameManager& gm) : file_(std::move(file)), handlers_(Handlers(gm)) {}
 
     std::map<std::string, VideoClip> clips;
     int built = 0;
@@ -279,6 +150,9 @@ public:
                 else
                     b.onClick.AddListener(it->second);
             }
+            // A payment button's amount or key, read by the payment panels' handlers.
+            f.Raw("value");
+            f.Raw("key");
         } else if (type == "slider") {
             addImage();
             auto& s = go.AddComponent<Slider>();
@@ -305,11 +179,14 @@ public:
             f.Problem("has an unknown type \"" + type + "\"");
         }
 
-        std::string component = f.String("component");
-        if (component == "StoreHandling")
-            go.AddComponent<StoreHandling>();
-        else if (!component.empty())
-            f.Problem("names an unknown component \"" + component + "\"");
+        // A component of the game that data adds by its name, with the values of its fields.
+        if (std::string component = f.String("component"); !component.empty()) {
+            Component* added = ComponentTypes::Add(go, component);
+            if (!added)
+                f.Problem("names an unknown component \"" + component + "\"");
+            else if (const Json::Value* values = f.Object("fields"))
+                binder_.BindValues(*values, file_ + " " + where + " fields", *added);
+        }
 
         if (const Json::Value* children = f.Array("children"))
             for (size_t i = 0; i < children->size(); ++i)
@@ -324,24 +201,15 @@ public:
             addText(l, label);
         }
 
-        Bind(f, "ui", ui_, go);
-        Bind(f, "gm", gm_, go);
+        binder_.BindObject(f, "bind", go);
         if (!f.Bool("shown", true)) go.SetActive(false);
     }
 
-private:
-    void Bind(Fields& f, const char* key, const std::map<std::string, Binder>& table, GameObject& go) {
-        std::string field = f.String(key);
-        if (field.empty()) return;
-        auto it = table.find(field);
-        if (it == table.end())
-            f.Problem(std::string("names an unknown field ") + key + "." + field);
-        else if (!it->second(go))
-            f.Problem(std::string("lacks the component that ") + key + "." + field + " needs");
-    }
+    Binder& binder() { return binder_; }
 
+private:
     std::string file_;
-    std::map<std::string, Binder> ui_, gm_;
+    Binder binder_;
     std::map<std::string, std::function<void()>> handlers_;
 };
 
@@ -354,20 +222,26 @@ int BuildHud(const std::string& path, GameObject& canvasObject, UIManager& ui, G
     canvasObject.layer = layers::kUI;
     std::optional<Json::Value> file = ReadDataFile(path);
     if (!file) return 0;
+    UnknownMemberCheck check(*file, path);
     Fields top(*file, path);
     canvas.referenceResolution = top.Vec2("referenceResolution", canvas.referenceResolution);
 
-    static const std::pair<const char*, Sprite UIManager::*> kSprites[] = {
-        {"musicOn", &UIManager::musicOn},           {"musicOff", &UIManager::musicOff},
-        {"soundOn", &UIManager::soundOn},           {"soundOff", &UIManager::soundOff},
-        {"VibrationsOn", &UIManager::VibrationsOn}, {"VibrationsOff", &UIManager::VibrationsOff},
-    };
-    if (const Json::Value* sprites = top.Object("sprites"))
-        for (auto& [key, field] : kSprites)
-            if (auto it = sprites->find(key); it != sprites->end())
-                ui.*field = ReadSprite(*it, path + " sprites." + key);
-
-    HudBuilder builder(path, ui, gm);
+    HudBuilder builder(path, gm);
+    // The HUD fills the fields of these two controllers first of all.
+    builder.binder().Prefer(ui);
+    builder.binder().Prefer(gm);
+    // Values of the controllers' fields: {"UIManager": {"musicOn": {...}}, ...}.
+    if (const Json::Value* values = top.Object("fields")) {
+        Fields byType(*values, path + " fields");
+        for (auto it = values->begin(); it != values->end(); ++it) {
+            if (it.key() == "comment") continue;
+            byType.Raw(it.key().c_str());
+            if (Component* target = builder.binder().Target(it.key()))
+                builder.binder().BindValues(it.value(), path + " fields." + it.key(), *target);
+            else
+                byType.Problem("names \"" + it.key() + "\", which the scene does not have");
+        }
+    }
     if (const Json::Value* videos = top.Object("videos"))
         for (auto it = videos->begin(); it != videos->end(); ++it)
             builder.clips[it.key()] = ReadClip(it.value(), path + " videos." + it.key());

@@ -2,7 +2,7 @@
 // The HUD as authored in data/hud.json, built as a canvas tree whose elements fill the fields of
 // UIManager and GameManager that name them.
 //
-// hud.json: {"referenceResolution": [1920, 1080], "sprites": {field: sprite}, "videos":
+// hud.json: {"referenceResolution": [1920, 1080], "fields": {"UIManager": {field: value}}, "videos":
 // {"first": clip, "second": clip}, "elements": [element, ...]}. An element is
 //   {"name", "type" ("group" | "panel" | "image" | "text" | "button" | "slider" | "joystick" |
 //    "video"), "anchor": [ax, ay] (a corner or point of the parent, default [0, 0]),
@@ -11,8 +11,9 @@
 //    image, its amount), "text", "fontSize", "textColour", "align" ("left" | "center" |
 //    "right"), "bold", "label" (a button's text, added after its children), "min", "max",
 //    "value" (sliders), "clip" (videos: "first" or "second"), "interactable", "shown" (default
-//    true), "ui" / "gm" (the UIManager / GameManager field it fills), "onClick" (one of the
-//    handlers below), "component" ("StoreHandling"), "value" / "key" (the amount of a
+//    true), "bind" ("Type.field" or a list: the declared fields of the scene's components that
+//    the element fills), "onClick" (one of the handlers below), "component" (a component of the
+//    game that data may add, with its "fields": {field: value}), "value" / "key" (the amount of a
 //    denomination button, the character of a card-keypad key: kept for the payment panels'
 //    handlers, not yet bound), "children": [element, ...]}.
 // Children keep their authored order, so "child 0" of a button is its first listed child.
@@ -21,7 +22,9 @@
 
 #include <string>
 
+#include "platform/json.h"
 #include "platform/object.h"
+#include "platform/ui.h"
 
 class GameManager;
 class UIManager;
@@ -34,5 +37,8 @@ inline constexpr const char* kHudFile = "hud.json";
 // damaged file, an unknown field or type, or an element without the component its field needs is
 // logged; the rest of the HUD is still built. Returns how many elements were built.
 int BuildHud(const std::string& path, engine::GameObject& canvas, UIManager& ui, GameManager& gm);
+
+// A sprite of the HUD file: {"name", "colour", "file"}.
+engine::Sprite ReadSprite(const engine::Json::Value& j, const std::string& where);
 
 }  // namespace content

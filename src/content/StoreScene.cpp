@@ -1,5 +1,6 @@
 #include "content/StoreScene.h"
 
+#include "content/Binding.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
 #include "content/Shapes.h"
@@ -88,38 +89,7 @@ void BuildSounds(Fields& s, SoundManager& sounds) {
         s.Problem("has no \"sounds\": the game plays silence");
         return;
     }
-    static const std::pair<const char*, AudioClip SoundManager::*> kClips[] = {
-        {"shopOpenSound", &SoundManager::shopOpenSound},
-        {"orderArrivalSound", &SoundManager::orderArrivalSound},
-        {"customerInSound", &SoundManager::customerInSound},
-        {"customereachedCheckoutSound", &SoundManager::customereachedCheckoutSound},
-        {"buyClickSound", &SoundManager::buyClickSound},
-        {"addButtonClickSound", &SoundManager::addButtonClickSound},
-        {"tappingSound", &SoundManager::tappingSound},
-        {"cashCountSound", &SoundManager::cashCountSound},
-        {"coinsSound", &SoundManager::coinsSound},
-        {"currencySound", &SoundManager::currencySound},
-        {"deleteSound", &SoundManager::deleteSound},
-        {"throwSound", &SoundManager::throwSound},
-        {"itemClickSound", &SoundManager::itemClickSound},
-        {"doorOpenCloseSound", &SoundManager::doorOpenCloseSound},
-        {"panelOpeningSound", &SoundManager::panelOpeningSound},
-        {"boxPickSound", &SoundManager::boxPickSound},
-        {"levelCompleteSound", &SoundManager::levelCompleteSound},
-    };
-    const std::string where = s.where() + " sounds";
-    for (auto& [key, field] : kClips) {
-        auto it = j->find(key);
-        if (it == j->end()) {
-            Debug::LogError("Content: " + where + " has no \"" + key + "\"");
-            continue;
-        }
-        sounds.*field = store::ReadSound(*it, key, where + "." + key);
-    }
-    if (auto it = j->find("userVoice"); it != j->end() && it->is_array())
-        for (size_t i = 0; i < it->size(); ++i)
-            sounds.userVoice.push_back(store::ReadSound((*it)[i], "voice " + std::to_string(i + 1),
-                                                        where + ".userVoice[" + std::to_string(i) + "]"));
+    Binder().BindValues(*j, s.where() + " sounds", sounds);
 }
 
 std::vector<Ref<Transform>> Points(Fields& s, const char* key, GameObject& parent, const std::string& stem) {
@@ -206,6 +176,7 @@ void BuildCashiers(Fields& s, GameObject& parent, GameManager& gm) {
         return &go;
     };
     GameObject* cash = make("cash", "Cashier");
+    if (cash) cash->GetComponent<Cashier>()->cost = f.Number("cost", 400);
     GameObject* ad = make("ad", "Cashier On Ad");
     store::Point(spots, "Cashier Table", store::ReadPose(f, "table"));
     gm.cashier = cash;
@@ -328,6 +299,7 @@ void BuildStoreScene() {
     const std::string path = DataPath(kStoreFile);
     std::optional<Json::Value> file = ReadDataFile(path);
     Json::Value layout = file ? *file : Json::Value::object();
+    UnknownMemberCheck check(layout, path);
     Fields s(layout, path);
 
     // The controller first, so every piece below can be handed to it.
@@ -343,10 +315,11 @@ void BuildStoreScene() {
     // Background ambience on its own source (muted while the intro videos play); the music is
     // the HUD's, which starts it a few seconds in.
     AudioClip music, ambience;
-    if (const Json::Value* j = s.Object("sounds")) {
-        if (auto it = j->find("music"); it != j->end()) music = store::ReadSound(*it, "Music", path + " sounds.music");
-        if (auto it = j->find("ambience"); it != j->end())
-            ambience = store::ReadSound(*it, "Ambience", path + " sounds.ambience");
+    if (const Json::Value* j = s.Object("backgroundSounds")) {
+        Fields bg(*j, path + " backgroundSounds");
+        if (const Json::Value* m = bg.Object("music")) music = store::ReadSound(*m, "Music", bg.where() + ".music");
+        if (const Json::Value* a = bg.Object("ambience"))
+            ambience = store::ReadSound(*a, "Ambience", bg.where() + ".ambience");
     }
     GameObject& bg = GameObject::Create("Background Music");
     auto& bgSource = bg.AddComponent<AudioSource>();

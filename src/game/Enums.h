@@ -43,6 +43,10 @@ enum class AdType {
 
 enum class BannerAdTypes { BANNER = 0, ADAPTIVE = 1, NATIVE = 2, IDLE_NATIVE = 3 };
 
+// The names of the values, as the state dump shows them.
+const char* Name(Type t);
+const char* Name(CustomerState s);
+
 // The enumeration's value as its number (what events and stored keys carry).
 template <class E>
 constexpr int ToInt(E e) {

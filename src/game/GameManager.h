@@ -27,6 +27,8 @@ class ProductLIst;
 
 class GameManager : public engine::Component {
 public:
+    const engine::FieldTable* BindableFields() const override;
+
     template <class T>
     using Ref = engine::Ref<T>;
     using GameObjectRef = Ref<engine::GameObject>;

@@ -8,6 +8,8 @@
 
 class SoundManager : public engine::Component {
 public:
+    const engine::FieldTable* BindableFields() const override;
+
     engine::AudioClip shopOpenSound, orderArrivalSound, customerInSound, customereachedCheckoutSound, buyClickSound,
         addButtonClickSound, tappingSound, cashCountSound, coinsSound, currencySound, deleteSound, throwSound,
         itemClickSound, doorOpenCloseSound, panelOpeningSound, boxPickSound, levelCompleteSound;

@@ -15,6 +15,8 @@ class ProductLIst;
 
 class UIManager : public engine::Component {
 public:
+    const engine::FieldTable* BindableFields() const override;
+
     template <class T>
     using Ref = engine::Ref<T>;
     using GameObjectRef = Ref<engine::GameObject>;

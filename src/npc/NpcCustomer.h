@@ -12,4 +12,7 @@ public:
     engine::Ref<engine::Transform> target;
     std::vector<engine::Ref<engine::GameObject>> boughtProducts;
     float _money = 0;
+
+    // Its state ("customer") and what it has taken ("basket").
+    void DescribeState(nlohmann::ordered_json& out) const override;
 };

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,6 +21,7 @@ namespace engine {
 
 class GameObject;
 class Component;
+class FieldTable;
 class Transform;
 class Collider;
 struct Collision;
@@ -119,6 +121,12 @@ public:
     virtual void OnEndDrag(const PointerEventData&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
+
+    // The fields scene data fills (platform/fields.h), or null when it fills none.
+    virtual const FieldTable* BindableFields() const { return nullptr; }
+    // Adds the component's state to `out` for tools such as the state dump; a component that
+    // adds nothing is left out of them.
+    virtual void DescribeState(nlohmann::ordered_json& /*out*/) const {}
 
     // Scheduled calls by name, in scaled time. They run whether or not the component is
     // enabled or its object active, and are dropped when the component is destroyed.

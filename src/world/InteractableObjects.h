@@ -78,6 +78,10 @@ public:
     engine::Transform* GetTransform() override { return camPoseCashier.get(); }
     enums::Type GetInteractableType() override { return type; }
 
+    // Its kind and what it holds: a shelf's products and slots, a box's product, products and
+    // whether it is open, the counter's queue and the customer it serves, whether the sign is open.
+    void DescribeState(nlohmann::ordered_json& out) const override;
+
     // Writes the object's contents to the stored settings (shelves and boxes).
     void SaveProducts() {}
     // Fills a new box, or restores a shelf's products.

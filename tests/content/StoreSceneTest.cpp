@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "game/UIManager.h"
 #include "npc/NpcCustomer.h"
 #include "platform/animation.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
@@ -401,6 +405,97 @@ TEST_F(StoreSceneTest, WithoutItsDataFilesTheSceneStillBuildsAndRuns) {
         EXPECT_TRUE(Debug::LogContains(emptyData.path() + "/" + file + " is missing")) << file;
     EXPECT_TRUE(gm->player && gm->cashierInteractableScript && gm->boxPrefab);
     EXPECT_TRUE(gm->productList && gm->productList->products.empty());
+}
+
+// Points the game's data folder at a copy of data/ for the life of the object.
+class DataCopy {
+public:
+    DataCopy() {
+        std::filesystem::copy(content::DataDir(), dir.path(), std::filesystem::copy_options::recursive);
+        const char* old = std::getenv("STORE_DATA_DIR");
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        setenv("STORE_DATA_DIR", dir.path().c_str(), 1);
+    }
+    ~DataCopy() {
+        if (hadOld_)
+            setenv("STORE_DATA_DIR", old_.c_str(), 1);
+        else
+            unsetenv("STORE_DATA_DIR");
+    }
+    // Replaces the first `from` in the file with `to`.
+    void Edit(const std::string& file, const std::string& from, const std::string& to) {
+        std::string path = dir.file(file);
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << file << " has no " << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(path, std::ios::trunc) << text;
+    }
+    testing_support::TempDir dir;
+
+private:
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+TEST_F(StoreSceneTest, EveryDeclaredFieldOfEveryComponentInTheSceneIsFilled) {
+    for (bool tutorialDone : {false, true}) {
+        MakeWorld();
+        if (tutorialDone) Settings::SetInt("tutsDone", 1);
+        LoadStore();
+        int checked = 0;
+        for (GameObject* go : AllGameObjects())
+            for (auto& c : go->components())
+                if (const FieldTable* table = c->BindableFields())
+                    for (const FieldInfo& f : table->fields()) {
+                        if (f.need == FieldNeed::Optional) continue;
+                        ++checked;
+                        EXPECT_TRUE(f.isSet(*c)) << table->typeName() << "." << f.name << " of \"" << go->name << "\"";
+                    }
+        EXPECT_GT(checked, 100) << "the controllers declare their fields";
+    }
+}
+
+TEST_F(StoreSceneTest, AMisspelledOrMisboundMemberInTheDataIsReportedWithItsFileAndPath) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {content::kStoreFile, R"("counter": {)", R"("counter": {"countrSpots": [],)",
+         "store.json counter: unknown member \"countrSpots\""},
+        {content::kStoreFile, R"({"position": [-1.0, 0, 0.7], "yaw": 180})",
+         R"({"position": [-1.0, 0, 0.7], "yaww": 180})", "store.json counter.queueSpots[1]: unknown member \"yaww\""},
+        {content::kStoreFile, R"("startingTime": 7,)", R"("startingTim": 7,)",
+         "store.json: unknown member \"startingTim\""},
+        {content::kStoreFile, R"("shopOpenSound")", R"("shopOpenSund")",
+         "names an unknown field SoundManager.shopOpenSund"},
+        {content::kHudFile, R"("bind": "UIManager.canvasTextMoney")", R"("bind": "UIManager.canvasTextMony")",
+         "names an unknown field UIManager.canvasTextMony"},
+        {content::kHudFile, R"("bind": "UIManager.canvasTextMoney")", R"("bind": "UIManager.levelImage")",
+         "binds UIManager.levelImage, but the element has no Image"},
+        {content::kHudFile, R"("bind": "UIManager.canvasTextMoney")", R"("bind": "UIManagr.canvasTextMoney")",
+         "binds UIManagr.canvasTextMoney but the scene has no UIManagr"},
+        {content::kHudFile, R"("musicOn")", R"("musicOnn")", "names an unknown field UIManager.musicOnn"},
+        {content::kHudFile, R"("fontSize": 40)", R"("fontSise": 40)", "unknown member \"fontSise\""},
+        {content::kCatalogueFile, R"("name")", R"("nmae")", "catalogue.json products[0]: unknown member \"nmae\""},
+    };
+    for (const Case& c : cases) {
+        DataCopy data;
+        data.Edit(c.file, c.from, c.to);
+        MakeWorld();
+        LoadStore();
+        std::string errors;
+        for (auto& e : ErrorLines()) errors += e + "\n";
+        EXPECT_TRUE(Debug::LogContains(c.message)) << c.message << "\n" << errors;
+        EXPECT_TRUE(Debug::LogContains(data.dir.path() + "/" + c.file)) << "names the file\n" << errors;
+    }
 }
 
 TEST_F(StoreSceneTest, TheSceneChainLeadsFromConsentToGamePlay) {

@@ -1,0 +1,7 @@
+#include "npc/Cashier.h"
+
+#include "platform/json.h"
+
+void Cashier::DescribeState(nlohmann::ordered_json& o) const {
+    o["cashier"] = firstPos ? "to offer spot" : "walking";
+}

@@ -1,0 +1,5 @@
+#include "store/StoreHandling.h"
+
+#include "platform/fields.h"
+
+STORE_COMPONENT(StoreHandling)
