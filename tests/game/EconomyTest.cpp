@@ -179,6 +179,15 @@ struct LevelUpCase {
     float xpAfter;
 };
 
+// Test names and messages show the case, the same in every build.
+void PrintTo(const LevelUpCase& c, std::ostream* os) {
+    *os << "level " << c.level << ", XP " << c.xp << " -> level " << c.levelAfter << ", XP " << c.xpAfter;
+}
+std::string LevelUpName(const ::testing::TestParamInfo<LevelUpCase>& info) {
+    return "Level" + std::to_string(info.param.level) + "Xp" +
+           std::to_string(static_cast<long long>(info.param.xp * 10));
+}
+
 class LevelUpTest : public EconomyTest, public ::testing::WithParamInterface<LevelUpCase> {};
 
 TEST_P(LevelUpTest, LevelRisesAtNinetyNinePercentOfItsXpByOneLevelAtMost) {
@@ -197,12 +206,17 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, LevelUpTest,
                          ::testing::Values(LevelUpCase{0, 98.9f, 0, 98.9f}, LevelUpCase{0, 99.0f, 1, 0.0f},
                                            LevelUpCase{0, 1e6f, 1, 0.0f}, LevelUpCase{1, 148.4f, 1, 148.4f},
                                            LevelUpCase{1, 148.5f, 2, 0.0f}, LevelUpCase{2, 197.9f, 2, 197.9f},
-                                           LevelUpCase{2, 198.0f, 3, 0.0f}, LevelUpCase{19, 1e9f, 20, 0.0f}));
+                                           LevelUpCase{2, 198.0f, 3, 0.0f}, LevelUpCase{19, 1e9f, 20, 0.0f}),
+                         LevelUpName);
 
 struct UnlockCase {
     int newLevel;
     const char* notice;  // null: no notice
 };
+
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << "level " << c.newLevel << ": " << (c.notice ? c.notice : "no notice");
+}
 
 class UnlockTest : public EconomyTest, public ::testing::WithParamInterface<UnlockCase> {};
 
@@ -225,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(ByLevel, UnlockTest,
                                            UnlockCase{2, "cashier and new license is avialable now"},
                                            UnlockCase{3, "buy new license to rack up new products"},
                                            UnlockCase{4, nullptr}, UnlockCase{6, "cashier is available for hiring"},
-                                           UnlockCase{7, nullptr}, UnlockCase{20, "new expansion is unlocked"}));
+                                           UnlockCase{7, nullptr}, UnlockCase{20, "new expansion is unlocked"}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.newLevel); });
 
 TEST_F(EconomyTest, LevelUpShowsTheBannerPlaysItsSoundAndReportsToTheAdLayer) {
     GameObject::Create("Ads").AddComponent<MyAdsFunctions>();

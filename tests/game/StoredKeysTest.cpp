@@ -42,6 +42,10 @@ const DescribeCase kDescribeCases[] = {
     {"CaseMatters", "xp", false, keys::Kind::Int},
 };
 
+void PrintTo(const DescribeCase& c, std::ostream* os) {
+    *os << '"' << c.key << '"';
+}
+
 class DescribeTest : public ::testing::TestWithParam<DescribeCase> {};
 
 TEST_P(DescribeTest, GivesTheKindTheGameKeepsTheKeyIn) {
