@@ -37,8 +37,9 @@ public:
         SdkService& host = network->host();
         const ServiceConfig& c = Config(host);
         if (shown_ || c.Fails(failure::kFailShow)) {
-            AdNetworkError error = shown_ ? AdNetworkError{LocalAdNetwork::kErrorAlreadyShown, "The ad was shown already"}
-                                          : AdNetworkError{LocalAdNetwork::kErrorForced, "Show failed (forced)"};
+            AdNetworkError error = shown_
+                                       ? AdNetworkError{LocalAdNetwork::kErrorAlreadyShown, "The ad was shown already"}
+                                       : AdNetworkError{LocalAdNetwork::kErrorForced, "Show failed (forced)"};
             After(host, 0, [this, error] { onAdFullScreenContentFailed.Invoke(error); });
             return;
         }
@@ -83,7 +84,8 @@ public:
                     onBannerAdLoadFailed.Invoke(*error);
                     return;
                 }
-                host.After(0, [this, paid = PaidValue(host)] { onAdPaid.Invoke(paid); }, weak_from_this());
+                host.After(
+                    0, [this, paid = PaidValue(host)] { onAdPaid.Invoke(paid); }, weak_from_this());
                 onBannerAdLoaded.Invoke();
             },
             weak_from_this());

@@ -29,9 +29,9 @@ public:
         requestConfiguration_ = config;
     }
     void Initialize(std::function<void(const engine::AdNetworkInitStatus*)> onComplete) override;
-    void LoadAppOpenAd(const std::string& adUnitId, const engine::AdRequest& request,
-                       std::function<void(std::shared_ptr<engine::AppOpenAd>, const engine::AdNetworkError*)> done)
-        override;
+    void LoadAppOpenAd(
+        const std::string& adUnitId, const engine::AdRequest& request,
+        std::function<void(std::shared_ptr<engine::AppOpenAd>, const engine::AdNetworkError*)> done) override;
     std::shared_ptr<engine::BannerView> CreateBannerView(const std::string& adUnitId, engine::AdSize size,
                                                          engine::AdNetworkBannerPosition position) override;
     engine::AdSize LandscapeAnchoredAdaptiveBannerSize(int width) const override;

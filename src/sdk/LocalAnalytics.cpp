@@ -9,8 +9,14 @@ using namespace engine;
 namespace {
 
 constexpr const char* kDependencyNames[] = {
-    "Available",          "UnavailableDisabled", "UnavailableInvalid",        "UnavailableMissing",
-    "UnavailablePermission", "UnavailableUpdating", "UnavailableUpdateRequired", "UnavailableOther",
+    "Available",
+    "UnavailableDisabled",
+    "UnavailableInvalid",
+    "UnavailableMissing",
+    "UnavailablePermission",
+    "UnavailableUpdating",
+    "UnavailableUpdateRequired",
+    "UnavailableOther",
 };
 
 DependencyStatus DependencyNamed(const std::string& name) {
@@ -67,8 +73,7 @@ void LocalAnalytics::LogEvent(const std::string& name, const std::vector<Analyti
     Json::Value p = Json::Value::object();
     p["name"] = name;
     Json::Value values = Json::Value::object();
-    for (const AnalyticsParameter& a : parameters)
-        std::visit([&](const auto& v) { values[a.name] = v; }, a.value);
+    for (const AnalyticsParameter& a : parameters) std::visit([&](const auto& v) { values[a.name] = v; }, a.value);
     p["parameters"] = std::move(values);
     host_.Record(kAnalyticsJournal, service::kAnalytics, "LogEvent", std::move(p));
 }

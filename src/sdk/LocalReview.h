@@ -15,7 +15,8 @@ class LocalReview final : public engine::ReviewSdk, public std::enable_shared_fr
 public:
     explicit LocalReview(SdkService& host) : host_(host) {}
 
-    void RequestReviewFlow(std::function<void(std::optional<engine::ReviewInfo>, engine::ReviewErrorCode)> done) override;
+    void RequestReviewFlow(
+        std::function<void(std::optional<engine::ReviewInfo>, engine::ReviewErrorCode)> done) override;
     void LaunchReviewFlow(const engine::ReviewInfo& info, std::function<void(engine::ReviewErrorCode)> done) override;
 
     int launched() const { return launched_; }

@@ -125,16 +125,16 @@ private:
 
     void ReadFraction(const Value& v, const std::string& member, double& target) {
         if (!v.is_number() || v.get<double>() < 0.0 || v.get<double>() > 1.0) {
-            Report(member, "must be a number from 0 to 1, not " + v.dump() + "; the default " + Number(target) +
-                               " is used");
+            Report(member,
+                   "must be a number from 0 to 1, not " + v.dump() + "; the default " + Number(target) + " is used");
             return;
         }
         target = v.get<double>();
     }
     void ReadNonNegative(const Value& v, const std::string& member, double& target) {
         if (!v.is_number() || v.get<double>() < 0.0) {
-            Report(member, "must be a number of 0 or more, not " + v.dump() + "; the default " + Number(target) +
-                               " is used");
+            Report(member,
+                   "must be a number of 0 or more, not " + v.dump() + "; the default " + Number(target) + " is used");
             return;
         }
         target = v.get<double>();
@@ -166,8 +166,9 @@ private:
         for (size_t i = 0; i < v.size(); ++i) {
             const std::string member = "failures[" + std::to_string(i) + "]";
             const Value& f = v[i];
-            bool known = f.is_string() && std::any_of(rules_.failures.begin(), rules_.failures.end(),
-                                                      [&](const char* n) { return f.get_ref<const std::string&>() == n; });
+            bool known =
+                f.is_string() && std::any_of(rules_.failures.begin(), rules_.failures.end(),
+                                             [&](const char* n) { return f.get_ref<const std::string&>() == n; });
             if (!known) {
                 Report(member, f.dump() + " is not a failure of this service (it has " + JoinNames(rules_.failures) +
                                    "); it is ignored");

@@ -21,12 +21,12 @@ namespace service = engine::SdkNames;
 
 // Failures a service can be told to force.
 namespace failure {
-inline constexpr const char* kFailInit = "failInit";      // initialisation never succeeds
-inline constexpr const char* kFailLoad = "failLoad";      // every ad or form load fails
-inline constexpr const char* kFailShow = "failShow";      // every show fails
-inline constexpr const char* kCloseEarly = "closeEarly";  // the user closes a full-screen ad at once
-inline constexpr const char* kFailUpdate = "failUpdate";  // the consent information update fails
-inline constexpr const char* kFailFetch = "failFetch";    // the remote-configuration fetch fails
+inline constexpr const char* kFailInit = "failInit";        // initialisation never succeeds
+inline constexpr const char* kFailLoad = "failLoad";        // every ad or form load fails
+inline constexpr const char* kFailShow = "failShow";        // every show fails
+inline constexpr const char* kCloseEarly = "closeEarly";    // the user closes a full-screen ad at once
+inline constexpr const char* kFailUpdate = "failUpdate";    // the consent information update fails
+inline constexpr const char* kFailFetch = "failFetch";      // the remote-configuration fetch fails
 inline constexpr const char* kFailRequest = "failRequest";  // the review flow cannot be requested
 inline constexpr const char* kFailLaunch = "failLaunch";    // the review flow cannot be launched
 }  // namespace failure
@@ -35,7 +35,7 @@ inline constexpr const char* kFailLaunch = "failLaunch";    // the review flow c
 namespace delay {
 inline constexpr const char* kInitialize = "initialize";
 inline constexpr const char* kLoad = "load";
-inline constexpr const char* kShow = "show";  // how long a full-screen ad or form stays up
+inline constexpr const char* kShow = "show";        // how long a full-screen ad or form stays up
 inline constexpr const char* kConsent = "consent";  // the consent update and the tracking prompt
 inline constexpr const char* kDependencies = "dependencies";
 inline constexpr const char* kFetch = "fetch";
