@@ -8,6 +8,7 @@
 #include "engine/Templates.h"
 #include "engine/Tweens.h"
 #include "engine/World.h"
+#include "sdk/SdkService.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ void AddEngineServices(World& world) {
     world.AddService<PhysicsService>();
     world.AddService<NavigationService>();
     world.AddService<TweenService>();
+    world.AddService<sdk::SdkService>(&world);
 }
 
 }  // namespace engine
