@@ -68,7 +68,7 @@ std::string FormatF2(float value) {
         if (keep >= 0) {
             cents = d.digits.substr(0, static_cast<size_t>(std::min(keep, kFloatDigits)));
             if (keep > kFloatDigits) cents.append(static_cast<size_t>(keep - kFloatDigits), '0');
-            if (cents.empty()) cents = "0";
+            if (cents.empty()) cents.assign(1, '0');
             if (keep < kFloatDigits && d.digits[static_cast<size_t>(keep)] >= '5') Increment(cents);
         }
         const bool zero = cents.find_first_not_of('0') == std::string::npos;
@@ -77,8 +77,13 @@ std::string FormatF2(float value) {
     const bool negative = !cents.empty() && cents[0] == '-';
     std::string magnitude = negative ? cents.substr(1) : cents;
     if (magnitude.size() < 3) magnitude.insert(0, 3 - magnitude.size(), '0');
-    magnitude.insert(magnitude.size() - 2, ".");
-    return negative ? "-" + magnitude : magnitude;
+    // Built by appending: GCC 12 at -O3 takes an insert of the point for overlapping copies.
+    std::string out;
+    if (negative) out += '-';
+    out.append(magnitude, 0, magnitude.size() - 2);
+    out += '.';
+    out.append(magnitude, magnitude.size() - 2, 2);
+    return out;
 }
 
 std::string FormatMoney(float value) {
