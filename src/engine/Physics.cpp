@@ -276,6 +276,9 @@ void PhysicsService::Impl::RemoveBody(Rigidbody& rb) {
         if (!p->trigger()) p->built = false;  // rebuilt on its own; the compound goes below
         p->body = nullptr;
         p->child = -1;
+        // A trigger keeps its object; until a body further up takes it, it is a static one.
+        if (p->object && p->object->getBroadphaseHandle())
+            p->object->getBroadphaseHandle()->m_collisionFilterGroup = PhysicsGroup::TriggerGroup(false);
     }
     if (b->inWorld) {
         btVector3 lo, hi;
@@ -366,7 +369,7 @@ void PhysicsService::Impl::RebuildCollider(Collider::Proxy& p, Rigidbody::Body* 
         object->setWorldTransform(ColliderWorldPose(*p.collider, params.center));
         using namespace PhysicsGroup;
         if (params.trigger)
-            world->addCollisionObject(object.get(), Trigger, Query);
+            world->addCollisionObject(object.get(), TriggerGroup(owner != nullptr), Query);
         else
             world->addCollisionObject(object.get(), Static, Dynamic | Query);
         p.object = std::move(object);

@@ -4,8 +4,9 @@
 // Model: a Rigidbody is one btRigidBody whose compound shape holds the solid colliders attached
 // to it; a static solid collider and every trigger collider are a btCollisionObject of their
 // own. Triggers never pair in the broadphase: their overlaps are found by contact tests after
-// each step. Layers and ignored pairs are filtered per child shape (every shape knows its
-// collider through its user pointer).
+// each step, and a trigger without a body never tests another one (the filter groups keep such
+// pairs out of the narrow phase: they could report nothing). Layers and ignored pairs are
+// filtered per child shape (every shape knows its collider through its user pointer).
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -32,8 +33,14 @@ namespace PhysicsGroup {
 inline constexpr int Dynamic = 1 << 0;
 inline constexpr int Kinematic = 1 << 1;
 inline constexpr int Static = 1 << 2;
-inline constexpr int Trigger = 1 << 3;
-inline constexpr int Query = 1 << 4;  // never in the world: carried by queries and contact tests
+inline constexpr int Trigger = 1 << 3;      // a trigger without a body
+inline constexpr int BodyTrigger = 1 << 4;  // a trigger carried by a body
+inline constexpr int Query = 1 << 5;        // never in the world: carried by queries and contact tests
+inline constexpr int AnyTrigger = Trigger | BodyTrigger;
+// The group of a trigger's own object.
+inline int TriggerGroup(bool carried) {
+    return carried ? BodyTrigger : Trigger;
+}
 }  // namespace PhysicsGroup
 
 // What a Bullet collision object stands for (its user index; the user pointer is the proxy).

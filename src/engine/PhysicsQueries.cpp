@@ -136,7 +136,7 @@ std::vector<Collider*> PhysicsService::Impl::Overlap(btCollisionShape& shape, co
     OverlapContacts contacts(*this, probe);
     using namespace PhysicsGroup;
     contacts.m_collisionFilterGroup = Query;
-    contacts.m_collisionFilterMask = Dynamic | Kinematic | Static | (hitTriggers ? Trigger : 0);
+    contacts.m_collisionFilterMask = Dynamic | Kinematic | Static | (hitTriggers ? AnyTrigger : 0);
     world->contactTest(&probe, contacts);
     std::vector<Collider::Proxy*> found;
     std::unordered_set<const Collider::Proxy*> seen;

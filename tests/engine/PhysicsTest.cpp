@@ -287,6 +287,56 @@ TEST_F(PhysicsTest, KinematicBodyThroughATriggerEntersOnceStaysThenExitsOnce) {
     EXPECT_NEAR(mover.transform().position().x, 3.0f, 1e-5f) << "MovePosition moved the Transform";
 }
 
+TEST_F(PhysicsTest, TriggerCarriedByABodyThroughStaticZonesEntersStaysThenExitsEachOnce) {
+    // Two static zones that overlap each other (neither has a body, so they never report each
+    // other) crossed by a trigger that a body carries: on a child of a kinematic body, or as
+    // the only collider of a dynamic one.
+    enum class Carrier { KinematicParent, DynamicOwn };
+    for (Carrier how : {Carrier::KinematicParent, Carrier::DynamicOwn}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        MakeWorld();
+        auto& zone = Zone({0, 0, 0}, {2, 2, 2});
+        auto& zoneLog = zone.AddComponent<EventLog>();
+        auto& aisle = Zone({0.5f, 0, 0}, {2, 2, 2});
+        aisle.name = "Aisle";
+        auto& aisleLog = aisle.AddComponent<EventLog>();
+
+        auto& carrier = GameObject::Create("Carrier");
+        carrier.transform().SetPosition({-3, 0, 0});
+        auto& body = carrier.AddComponent<Rigidbody>();
+        auto& carrierLog = carrier.AddComponent<EventLog>();  // hears its own and its child's triggers
+        std::string sensorName = "Carrier";
+        SphereCollider* sensor = nullptr;
+        if (how == Carrier::KinematicParent) {
+            body.isKinematic = true;
+            carrier.AddComponent<Slider>();
+            auto& child = GameObject::Create("Sensor", &carrier.transform());
+            sensor = &child.AddComponent<SphereCollider>();
+            sensorName = "Sensor";
+        } else {
+            body.useGravity = false;
+            body.SetVelocity({5, 0, 0});
+            sensor = &carrier.AddComponent<SphereCollider>();
+        }
+        sensor->radius = 0.25f;
+        sensor->isTrigger = true;
+
+        Steps(80);  // from x = -3 to past both zones
+        EXPECT_GT(carrier.transform().position().x, 2.0f) << "the carrier went through";
+        for (auto* log : {&zoneLog, &aisleLog}) {
+            EXPECT_TRUE(EnterStaysExit(log->lines, sensorName, true));
+            EXPECT_EQ(log->Count("enter " + sensorName), 1);
+            EXPECT_EQ(log->Count("exit " + sensorName), 1);
+            EXPECT_GE(log->Count("stay " + sensorName), 10);
+        }
+        for (const std::string& z : {std::string("Zone"), std::string("Aisle")}) {
+            EXPECT_EQ(carrierLog.Count("enter " + z), 1) << z;
+            EXPECT_EQ(carrierLog.Count("exit " + z), 1) << z;
+        }
+        EXPECT_EQ(physics().stats().trackedTriggerPairs, 0) << "nothing overlaps any more";
+    }
+}
+
 TEST_F(PhysicsTest, ColliderLeavingWhileInsideATriggerGetsNoExitNorFurtherEvents) {
     enum class Leave { DisableCollider, DeactivateObject, DestroyObject };
     for (Leave how : {Leave::DisableCollider, Leave::DeactivateObject, Leave::DestroyObject}) {
