@@ -22,6 +22,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/Physics.h"
@@ -70,6 +71,19 @@ struct ShapeParams {
     Vector3 scale;  // absolute lossyScale
     bool trigger = false;
     bool operator==(const ShapeParams&) const = default;
+};
+
+// What Sync compares to find the colliders that changed since they were last handed over: the
+// Transform's version and the component's shaping fields. Kept side by side for every collider
+// (in the order of Impl::colliders), so a sync in a still scene reads little memory.
+struct ColliderWatch {
+    const Collider* collider = nullptr;
+    const Transform* transform = nullptr;
+    uint64_t version = 0;
+    ColliderType type = ColliderType::Box;
+    bool trigger = false;
+    Vector3 center;
+    Vector3 dims;  // as in ShapeParams
 };
 
 inline btVector3 ToBt(Vector3 v) {
@@ -173,6 +187,7 @@ struct PhysicsService::Impl {
     // Sync.
     void Sync();
     void SyncCollider(Collider::Proxy& p);
+    void Remember(const Collider::Proxy& p);  // the watch takes the proxy's last-seen values
     void RebuildCollider(Collider::Proxy& p, Rigidbody::Body* owner, const ShapeParams& params);
     void DetachCollider(Collider::Proxy& p);
     void PlaceOwnObject(Collider::Proxy& p);
@@ -212,6 +227,7 @@ struct PhysicsService::Impl {
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool hitTriggers,
                  RaycastHit* best, std::vector<RaycastHit>* all);
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int layerMask, bool hitTriggers);
+    std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // boxes a ray still has to look into
 
     // Static geometry.
     std::vector<StaticGeometry> StaticGeometryList();
@@ -223,6 +239,9 @@ struct PhysicsService::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
     std::vector<std::unique_ptr<Collider::Proxy>> colliders;
+    std::vector<ColliderWatch> watches;  // one per collider, same order
+    bool syncAll = true;                 // a collider joined: the next sync looks at every one
+    uint64_t syncedEpoch = 0;            // the body set the last sync saw
     std::vector<std::unique_ptr<Rigidbody::Body>> bodies;
     std::unordered_map<const GameObject*, Rigidbody::Body*> bodyByObject;
     uint64_t colliderSequence = 0;
@@ -230,6 +249,7 @@ struct PhysicsService::Impl {
     uint64_t stampCounter = 1;
     uint64_t staticVersion = 1;
     uint64_t steps = 0;
+    int balancedLeaves = 0;  // the fixed tree's size when it was last rebuilt balanced
     Vector3 appliedGravity{0, -9.81f, 0};
 
     PairSet ignored;
