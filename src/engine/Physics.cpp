@@ -38,32 +38,46 @@ float SafeMass(float m) {
     return m > 1e-7f ? m : 1e-7f;
 }
 
+// The component's shaping fields: its centre and its sizes (box size | sphere radius | capsule
+// radius, height and axis).
+inline void ReadFields(const Collider& c, ColliderType type, Vector3& center, Vector3& dims) {
+    switch (type) {
+        case ColliderType::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            center = box.center;
+            dims = box.size;
+            break;
+        }
+        case ColliderType::Sphere: {
+            const auto& s = static_cast<const SphereCollider&>(c);
+            center = s.center;
+            dims = {s.radius, 0, 0};
+            break;
+        }
+        case ColliderType::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            center = cap.center;
+            dims = {cap.radius, cap.height, static_cast<float>(std::clamp(cap.direction, 0, 2))};
+            break;
+        }
+    }
+}
+
 ShapeParams ReadParams(const Collider& c, Vector3 scale) {
     ShapeParams p;
     p.type = c.type();
     p.scale = scale;
     p.trigger = c.isTrigger;
-    switch (p.type) {
-        case ColliderType::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            p.center = box.center;
-            p.dims = box.size;
-            break;
-        }
-        case ColliderType::Sphere: {
-            const auto& s = static_cast<const SphereCollider&>(c);
-            p.center = s.center;
-            p.dims = {s.radius, 0, 0};
-            break;
-        }
-        case ColliderType::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            p.center = cap.center;
-            p.dims = {cap.radius, cap.height, static_cast<float>(std::clamp(cap.direction, 0, 2))};
-            break;
-        }
-    }
+    ReadFields(c, p.type, p.center, p.dims);
     return p;
+}
+
+// Whether the collider moved (it or an ancestor) or was reshaped since the watch was taken.
+inline bool Changed(const ColliderWatch& w) {
+    if (w.transform->version() != w.version || w.collider->isTrigger != w.trigger) return true;
+    Vector3 center, dims;
+    ReadFields(*w.collider, w.type, center, dims);
+    return !(center == w.center) || !(dims == w.dims);
 }
 
 // The same sizes ComputeWorldShape gives, centred at the origin.
@@ -227,7 +241,13 @@ void PhysicsService::Impl::AddCollider(Collider& c) {
     p->slot = colliders.size();
     p->order = ++colliderSequence;
     PhysicsService::ProxySlot(c) = p.get();
+    ColliderWatch w;
+    w.collider = &c;
+    w.transform = p->transform;
+    w.type = c.type();
+    watches.push_back(w);
     colliders.push_back(std::move(p));  // built at the next sync
+    syncAll = true;
 }
 
 void PhysicsService::Impl::RemoveCollider(Collider& c) {
@@ -242,8 +262,10 @@ void PhysicsService::Impl::RemoveCollider(Collider& c) {
     if (slot + 1 != colliders.size()) {
         colliders[slot] = std::move(colliders.back());
         colliders[slot]->slot = slot;
+        watches[slot] = watches.back();
     }
     colliders.pop_back();
+    watches.pop_back();
 }
 
 void PhysicsService::Impl::ForgetCollider(const Collider& c) {
@@ -276,6 +298,9 @@ void PhysicsService::Impl::RemoveBody(Rigidbody& rb) {
         if (!p->trigger()) p->built = false;  // rebuilt on its own; the compound goes below
         p->body = nullptr;
         p->child = -1;
+        // A trigger keeps its object; until a body further up takes it, it is a static one.
+        if (p->object && p->object->getBroadphaseHandle())
+            p->object->getBroadphaseHandle()->m_collisionFilterGroup = PhysicsGroup::TriggerGroup(false);
     }
     if (b->inWorld) {
         btVector3 lo, hi;
@@ -312,8 +337,25 @@ void PhysicsService::Impl::Sync() {
         world->setGravity(ToBt(appliedGravity));
         for (auto& b : bodies) b->gravity = !b->rb->useGravity;  // re-applied below
     }
-    for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+    // Only the colliders that moved or changed are looked at closely, unless one joined or the
+    // bodies changed (then every collider finds its owner again).
+    bool all = syncAll || syncedEpoch != epoch;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        if (!all && !Changed(watches[i])) continue;
+        SyncCollider(*colliders[i]);
+        Remember(*colliders[i]);
+    }
+    syncAll = false;
+    syncedEpoch = epoch;
     for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
+}
+
+void PhysicsService::Impl::Remember(const Collider::Proxy& p) {
+    ColliderWatch& w = watches[p.slot];
+    w.version = p.seenVersion;
+    w.trigger = p.params.trigger;
+    w.center = p.params.center;
+    w.dims = p.params.dims;
 }
 
 void PhysicsService::Impl::SyncCollider(Collider::Proxy& p) {
@@ -366,7 +408,7 @@ void PhysicsService::Impl::RebuildCollider(Collider::Proxy& p, Rigidbody::Body* 
         object->setWorldTransform(ColliderWorldPose(*p.collider, params.center));
         using namespace PhysicsGroup;
         if (params.trigger)
-            world->addCollisionObject(object.get(), Trigger, Query);
+            world->addCollisionObject(object.get(), TriggerGroup(owner != nullptr), Query);
         else
             world->addCollisionObject(object.get(), Static, Dynamic | Query);
         p.object = std::move(object);

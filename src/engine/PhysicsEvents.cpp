@@ -78,13 +78,13 @@ void PhysicsService::Impl::FindTriggerPairs(PairSet& out) {
     for (auto& up : colliders) {
         Collider::Proxy& t = *up;
         if (!t.built || !t.trigger() || !t.object) continue;
-        // Without a body of its own a trigger only meets bodies.
+        // Without a body of its own a trigger only meets bodies and the triggers they carry.
         if (!t.body && bodies.empty()) continue;
         found.clear();
         TriggerContacts callback(*this, t, found);
         callback.m_collisionFilterGroup = Query;
         callback.m_collisionFilterMask =
-            t.body ? (Dynamic | Kinematic | Static | Trigger) : (Dynamic | Kinematic | Trigger);
+            t.body ? (Dynamic | Kinematic | Static | AnyTrigger) : (Dynamic | Kinematic | BodyTrigger);
         world->contactTest(t.object.get(), callback);
         for (Collider::Proxy* p : found) {
             if (p == &t) continue;

@@ -4,8 +4,9 @@
 // Model: a Rigidbody is one btRigidBody whose compound shape holds the solid colliders attached
 // to it; a static solid collider and every trigger collider are a btCollisionObject of their
 // own. Triggers never pair in the broadphase: their overlaps are found by contact tests after
-// each step. Layers and ignored pairs are filtered per child shape (every shape knows its
-// collider through its user pointer).
+// each step, and a trigger without a body never tests another one (the filter groups keep such
+// pairs out of the narrow phase: they could report nothing). Layers and ignored pairs are
+// filtered per child shape (every shape knows its collider through its user pointer).
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -21,6 +22,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/Physics.h"
@@ -32,8 +34,14 @@ namespace PhysicsGroup {
 inline constexpr int Dynamic = 1 << 0;
 inline constexpr int Kinematic = 1 << 1;
 inline constexpr int Static = 1 << 2;
-inline constexpr int Trigger = 1 << 3;
-inline constexpr int Query = 1 << 4;  // never in the world: carried by queries and contact tests
+inline constexpr int Trigger = 1 << 3;      // a trigger without a body
+inline constexpr int BodyTrigger = 1 << 4;  // a trigger carried by a body
+inline constexpr int Query = 1 << 5;        // never in the world: carried by queries and contact tests
+inline constexpr int AnyTrigger = Trigger | BodyTrigger;
+// The group of a trigger's own object.
+inline int TriggerGroup(bool carried) {
+    return carried ? BodyTrigger : Trigger;
+}
 }  // namespace PhysicsGroup
 
 // What a Bullet collision object stands for (its user index; the user pointer is the proxy).
@@ -63,6 +71,19 @@ struct ShapeParams {
     Vector3 scale;  // absolute lossyScale
     bool trigger = false;
     bool operator==(const ShapeParams&) const = default;
+};
+
+// What Sync compares to find the colliders that changed since they were last handed over: the
+// Transform's version and the component's shaping fields. Kept side by side for every collider
+// (in the order of Impl::colliders), so a sync in a still scene reads little memory.
+struct ColliderWatch {
+    const Collider* collider = nullptr;
+    const Transform* transform = nullptr;
+    uint64_t version = 0;
+    ColliderType type = ColliderType::Box;
+    bool trigger = false;
+    Vector3 center;
+    Vector3 dims;  // as in ShapeParams
 };
 
 inline btVector3 ToBt(Vector3 v) {
@@ -166,6 +187,7 @@ struct PhysicsService::Impl {
     // Sync.
     void Sync();
     void SyncCollider(Collider::Proxy& p);
+    void Remember(const Collider::Proxy& p);  // the watch takes the proxy's last-seen values
     void RebuildCollider(Collider::Proxy& p, Rigidbody::Body* owner, const ShapeParams& params);
     void DetachCollider(Collider::Proxy& p);
     void PlaceOwnObject(Collider::Proxy& p);
@@ -205,6 +227,7 @@ struct PhysicsService::Impl {
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool hitTriggers,
                  RaycastHit* best, std::vector<RaycastHit>* all);
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int layerMask, bool hitTriggers);
+    std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // boxes a ray still has to look into
 
     // Static geometry.
     std::vector<StaticGeometry> StaticGeometryList();
@@ -216,6 +239,9 @@ struct PhysicsService::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
     std::vector<std::unique_ptr<Collider::Proxy>> colliders;
+    std::vector<ColliderWatch> watches;  // one per collider, same order
+    bool syncAll = true;                 // a collider joined: the next sync looks at every one
+    uint64_t syncedEpoch = 0;            // the body set the last sync saw
     std::vector<std::unique_ptr<Rigidbody::Body>> bodies;
     std::unordered_map<const GameObject*, Rigidbody::Body*> bodyByObject;
     uint64_t colliderSequence = 0;
@@ -223,6 +249,7 @@ struct PhysicsService::Impl {
     uint64_t stampCounter = 1;
     uint64_t staticVersion = 1;
     uint64_t steps = 0;
+    int balancedLeaves = 0;  // the fixed tree's size when it was last rebuilt balanced
     Vector3 appliedGravity{0, -9.81f, 0};
 
     PairSet ignored;

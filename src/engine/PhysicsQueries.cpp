@@ -1,11 +1,13 @@
 // Ray casts and overlap queries, ignored pairs, the layer matrix and layer names.
 //
-// Rays use Bullet's broadphase to find candidates and then test each collider's exact shape
-// (PhysicsShapes.cpp), so a ray starting inside a collider passes it, as game code expects.
+// Rays walk Bullet's broadphase trees to find candidates, nearer boxes first, and test each
+// collider's exact shape (PhysicsShapes.cpp), so a ray starting inside a collider passes it, as
+// game code expects. A ray after the nearest hit skips every box that starts beyond it.
 // Overlaps use Bullet's contact test against a probe shape.
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <unordered_set>
 
@@ -32,12 +34,11 @@ bool OnMask(const Collider& c, int layerMask) {
     return ((static_cast<uint32_t>(layerMask) >> LayerOf(c)) & 1u) != 0;
 }
 
-struct RayCandidates : btBroadphaseRayCallback {
-    RayCandidates(const PhysicsService::Impl& impl_, Vector3 origin_, Vector3 dir_, float maxDistance_, int mask_,
-                  bool triggers_)
-        : impl(impl_), origin(origin_), dir(dir_), maxDistance(maxDistance_), mask(mask_), triggers(triggers_) {}
+struct RayCandidates {
+    RayCandidates(Vector3 origin_, Vector3 dir_, float maxDistance_, int mask_, bool triggers_)
+        : origin(origin_), dir(dir_), maxDistance(maxDistance_), mask(mask_), triggers(triggers_) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
+    void process(const btBroadphaseProxy* proxy) {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         switch (object->getUserIndex()) {
             case kTagCollider:
@@ -50,8 +51,11 @@ struct RayCandidates : btBroadphaseRayCallback {
             default:
                 break;
         }
-        return true;
     }
+
+    // Boxes entered beyond this cannot hold a hit nearer than the nearest so far (a little slack
+    // keeps an equally near collider that joined earlier).
+    float Limit() const { return nearest + 1e-4f * (1.0f + nearest); }
 
     void Test(const Collider::Proxy& p) {
         if (!p.built) return;
@@ -66,15 +70,50 @@ struct RayCandidates : btBroadphaseRayCallback {
         hit.distance = distance;
         hit.collider = const_cast<Collider*>(&c);
         hits.push_back(hit);
+        nearest = std::min(nearest, distance);
     }
 
-    const PhysicsService::Impl& impl;
     Vector3 origin, dir;
     float maxDistance;
     int mask;
     bool triggers;
     std::vector<RaycastHit> hits;
+    float nearest = std::numeric_limits<float>::infinity();
 };
+
+// Hands the ray every collision object of the tree whose box it crosses within reach, nearer
+// boxes first; with nearestOnly, none that starts beyond the nearest hit found so far.
+void WalkTree(const btDbvt& tree, const btVector3& from, const btVector3& inverse, const unsigned signs[3], float reach,
+              bool nearestOnly, RayCandidates& ray, std::vector<std::pair<const btDbvtNode*, float>>& stack) {
+    auto enters = [&](const btDbvtNode* node, float& t) {
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        return btRayAabb2(from, inverse, signs, bounds, t, 0.0f, reach);
+    };
+    float t = 0.0f;
+    if (!tree.m_root || !enters(tree.m_root, t)) return;
+    stack.clear();
+    stack.emplace_back(tree.m_root, t);
+    while (!stack.empty()) {
+        auto [node, entry] = stack.back();
+        stack.pop_back();
+        if (nearestOnly && entry > ray.Limit()) continue;
+        if (node->isleaf()) {
+            ray.process(static_cast<const btBroadphaseProxy*>(node->data));
+            continue;
+        }
+        float t0 = 0.0f, t1 = 0.0f;
+        bool in0 = enters(node->childs[0], t0), in1 = enters(node->childs[1], t1);
+        if (in0 && in1) {
+            bool firstNearer = t0 <= t1;  // the nearer one goes on top
+            stack.emplace_back(node->childs[firstNearer ? 1 : 0], firstNearer ? t1 : t0);
+            stack.emplace_back(node->childs[firstNearer ? 0 : 1], firstNearer ? t0 : t1);
+        } else if (in0) {
+            stack.emplace_back(node->childs[0], t0);
+        } else if (in1) {
+            stack.emplace_back(node->childs[1], t1);
+        }
+    }
+}
 
 struct OverlapContacts : btCollisionWorld::ContactResultCallback {
     OverlapContacts(const PhysicsService::Impl& impl_, const btCollisionObject& probe_) : impl(impl_), probe(probe_) {}
@@ -105,14 +144,18 @@ bool PhysicsService::Impl::Raycast(Vector3 origin, Vector3 direction, float maxD
     if (!(maxDistance >= 0.0f) || dir == Vector3::zero()) return false;
     Sync();
     float reach = std::min(maxDistance, kMaxRayReach);
-    RayCandidates ray(*this, origin, dir, maxDistance, layerMask, hitTriggers);
+    RayCandidates ray(origin, dir, maxDistance, layerMask, hitTriggers);
+    btVector3 inverse;
+    unsigned signs[3];
     for (int i = 0; i < 3; ++i) {
         float d = Axis(dir, i);
-        ray.m_rayDirectionInverse[i] = d == 0.0f ? BT_LARGE_FLOAT : 1.0f / d;
-        ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0.0f;
+        inverse[i] = d == 0.0f ? BT_LARGE_FLOAT : 1.0f / d;
+        signs[i] = inverse[i] < 0.0f;
     }
-    ray.m_lambda_max = reach;
-    broadphase->rayTest(ToBt(origin), ToBt(origin + dir * reach), ray);
+    // The fixed tree (colliders that have stood still) first: it holds most of the store.
+    bool nearestOnly = all == nullptr;
+    for (const btDbvt* tree : {&broadphase->m_sets[1], &broadphase->m_sets[0]})
+        WalkTree(*tree, ToBt(origin), inverse, signs, reach, nearestOnly, ray, rayStack);
     if (ray.hits.empty()) return false;
     // Equal distances keep the colliders' joining order, so runs repeat exactly.
     auto nearer = [](const RaycastHit& x, const RaycastHit& y) {
@@ -136,7 +179,7 @@ std::vector<Collider*> PhysicsService::Impl::Overlap(btCollisionShape& shape, co
     OverlapContacts contacts(*this, probe);
     using namespace PhysicsGroup;
     contacts.m_collisionFilterGroup = Query;
-    contacts.m_collisionFilterMask = Dynamic | Kinematic | Static | (hitTriggers ? Trigger : 0);
+    contacts.m_collisionFilterMask = Dynamic | Kinematic | Static | (hitTriggers ? AnyTrigger : 0);
     world->contactTest(&probe, contacts);
     std::vector<Collider::Proxy*> found;
     std::unordered_set<const Collider::Proxy*> seen;

@@ -151,6 +151,7 @@ void PhysicsService::Impl::FollowBodies() {
         if (version == p.seenVersion) continue;
         PlaceOwnObject(p);
         p.seenVersion = version;
+        Remember(p);
     }
 }
 
@@ -159,6 +160,15 @@ void PhysicsService::Impl::Step(float dt) {
     for (auto& b : bodies) ApplyRequests(*b);
     world->stepSimulation(dt, 0, dt);
     ++steps;
+    // Colliders that stand still move into Bullet's fixed tree one insertion at a time, which
+    // leaves it lopsided once a scene is built and slows every ray: rebuild it balanced whenever
+    // it has grown by a quarter.
+    btDbvt& fixed = broadphase->m_sets[1];
+    balancedLeaves = std::min(balancedLeaves, fixed.m_leaves);
+    if (fixed.m_leaves >= 64 && fixed.m_leaves > balancedLeaves + balancedLeaves / 4) {
+        fixed.optimizeTopDown();
+        balancedLeaves = fixed.m_leaves;
+    }
     for (size_t i = 0; i < bodies.size(); ++i) PullBody(*bodies[i]);
     // Queries between steps read the broadphase: bring the moved bodies' boxes up to date.
     world->updateAabbs();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,106 @@ TEST_F(PhysicsTest, RaycastSeesTriggersUnlessAskedNotToAndSkipsDisabledColliders
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::zero(), hit)) << "no direction, no hit";
 }
 
+TEST_F(PhysicsTest, RayBetweenChangesSeesTheColliderAsItIsNow) {
+    // Each change is made between two rays, with no frame in between. The shelf hangs under a
+    // rack and starts off the ray, beside it.
+    auto& rack = GameObject::Create("Rack");
+    auto& shelf = Crate("Shelf", {2, 0, 5}, false);
+    shelf.transform().SetParent(&rack.transform());
+    auto& box = *shelf.GetComponent<BoxCollider>();
+    Steps(3);  // settled in the physics world
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        float distance;  // negative: no hit
+    };
+    const Change changes[] = {
+        {"beside the ray", [] {}, -1},
+        {"widened across the ray",
+         [&] {
+             box.size = {5, 1, 1};
+         },
+         4.5f},
+        {"narrowed again",
+         [&] {
+             box.size = {1, 1, 1};
+         },
+         -1},
+        {"moved onto the ray",
+         [&] {
+             shelf.transform().SetPosition({0, 0, 8});
+         },
+         7.5f},
+        {"its parent moved",
+         [&] {
+             rack.transform().SetPosition({0, 0, -2});
+         },
+         5.5f},
+        {"its parent stretched",
+         [&] {
+             rack.transform().SetLocalScale({1, 1, 2});
+         },
+         13.0f},
+        {"its centre moved",
+         [&] {
+             box.center = {0, 0, -2};
+         },
+         9.0f},
+        {"disabled", [&] { box.SetEnabled(false); }, -1},
+        {"enabled", [&] { box.SetEnabled(true); }, 9.0f},
+        {"made a trigger", [&] { box.isTrigger = true; }, -1},
+        {"solid again", [&] { box.isTrigger = false; }, 9.0f},
+        {"carried off the ray with its parent",
+         [&] {
+             rack.transform().SetPosition({3, 0, -2});
+         },
+         -1},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        RaycastHit hit;
+        bool got = Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, Physics::kInfinity, Physics::AllLayers,
+                                    QueryTriggerInteraction::Ignore);
+        ASSERT_EQ(got, c.distance >= 0);
+        if (got) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        }
+        Steps(1);  // and the same after a step
+        ASSERT_EQ(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, Physics::kInfinity, Physics::AllLayers,
+                                   QueryTriggerInteraction::Ignore),
+                  c.distance >= 0);
+    }
+}
+
+TEST_F(PhysicsTest, RaysThroughAFullStoreFindTheNearestOfEveryRow) {
+    // 20 x 20 boxes, one metre apart; the rays run down each column.
+    GameObject* first = nullptr;
+    for (int x = 0; x < 20; ++x)
+        for (int z = 0; z < 20; ++z) {
+            auto& item = Crate("Item", {static_cast<float>(x), 0, static_cast<float>(z)}, false);
+            if (!first) first = &item;
+        }
+    first->name = "First";
+    Crate("Twin", {3, 0, 0}, false);  // where an older box stands: the older one is reported
+    Steps(3);                         // the store stands still: its colliders are in the physics world's fixed tree
+
+    for (int x = 0; x < 20; ++x) {
+        SCOPED_TRACE(x);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({static_cast<float>(x), 0, -5}, Vector3::forward(), hit));
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+        EXPECT_NEAR(hit.collider->transform().position().x, static_cast<float>(x), 1e-4f);
+        EXPECT_EQ(hit.collider->name(), x == 0 ? "First" : "Item");
+        EXPECT_EQ(Physics::RaycastAll({static_cast<float>(x), 0, -5}, Vector3::forward()).size(), x == 3 ? 21u : 20u);
+    }
+    first->GetComponent<BoxCollider>()->SetEnabled(false);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-4f) << "the next one down the column";
+}
+
 TEST_F(PhysicsTest, KinematicBodyThroughATriggerEntersOnceStaysThenExitsOnce) {
     Floor();  // a static collider inside the static zone reports nothing: neither has a body
     auto& zone = Zone({0, 0, 0}, {2, 2, 2});
@@ -285,6 +386,56 @@ TEST_F(PhysicsTest, KinematicBodyThroughATriggerEntersOnceStaysThenExitsOnce) {
     EXPECT_GT(zoneLog.enterPositions[0].x, -1.25f);
     EXPECT_LT(zoneLog.enterPositions[0].x, -1.15f);
     EXPECT_NEAR(mover.transform().position().x, 3.0f, 1e-5f) << "MovePosition moved the Transform";
+}
+
+TEST_F(PhysicsTest, TriggerCarriedByABodyThroughStaticZonesEntersStaysThenExitsEachOnce) {
+    // Two static zones that overlap each other (neither has a body, so they never report each
+    // other) crossed by a trigger that a body carries: on a child of a kinematic body, or as
+    // the only collider of a dynamic one.
+    enum class Carrier { KinematicParent, DynamicOwn };
+    for (Carrier how : {Carrier::KinematicParent, Carrier::DynamicOwn}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        MakeWorld();
+        auto& zone = Zone({0, 0, 0}, {2, 2, 2});
+        auto& zoneLog = zone.AddComponent<EventLog>();
+        auto& aisle = Zone({0.5f, 0, 0}, {2, 2, 2});
+        aisle.name = "Aisle";
+        auto& aisleLog = aisle.AddComponent<EventLog>();
+
+        auto& carrier = GameObject::Create("Carrier");
+        carrier.transform().SetPosition({-3, 0, 0});
+        auto& body = carrier.AddComponent<Rigidbody>();
+        auto& carrierLog = carrier.AddComponent<EventLog>();  // hears its own and its child's triggers
+        std::string sensorName = "Carrier";
+        SphereCollider* sensor = nullptr;
+        if (how == Carrier::KinematicParent) {
+            body.isKinematic = true;
+            carrier.AddComponent<Slider>();
+            auto& child = GameObject::Create("Sensor", &carrier.transform());
+            sensor = &child.AddComponent<SphereCollider>();
+            sensorName = "Sensor";
+        } else {
+            body.useGravity = false;
+            body.SetVelocity({5, 0, 0});
+            sensor = &carrier.AddComponent<SphereCollider>();
+        }
+        sensor->radius = 0.25f;
+        sensor->isTrigger = true;
+
+        Steps(80);  // from x = -3 to past both zones
+        EXPECT_GT(carrier.transform().position().x, 2.0f) << "the carrier went through";
+        for (auto* log : {&zoneLog, &aisleLog}) {
+            EXPECT_TRUE(EnterStaysExit(log->lines, sensorName, true));
+            EXPECT_EQ(log->Count("enter " + sensorName), 1);
+            EXPECT_EQ(log->Count("exit " + sensorName), 1);
+            EXPECT_GE(log->Count("stay " + sensorName), 10);
+        }
+        for (const std::string& z : {std::string("Zone"), std::string("Aisle")}) {
+            EXPECT_EQ(carrierLog.Count("enter " + z), 1) << z;
+            EXPECT_EQ(carrierLog.Count("exit " + z), 1) << z;
+        }
+        EXPECT_EQ(physics().stats().trackedTriggerPairs, 0) << "nothing overlaps any more";
+    }
 }
 
 TEST_F(PhysicsTest, ColliderLeavingWhileInsideATriggerGetsNoExitNorFurtherEvents) {
