@@ -55,7 +55,8 @@ BENCHMARK(BM_SettingsSetFloat)->Unit(benchmark::kMicrosecond)->Repetitions(5)->R
 
 // A minute of the ad cashier's shift in the store scene, frame by frame at 60 frames a second.
 // worst_frame_ms is the slowest of those frames (a checkpoint of the settings log inside a
-// frame shows here as 10 ms or more); the time is that of the whole minute of frames.
+// frame shows here as 10 ms or more); timer_writes and all_writes count the settings written
+// to disk in that minute (the shift's timer, and every key); the time is the whole minute.
 void BM_AdCashierShiftFrames(benchmark::State& state) {
     using SteadyClock = std::chrono::steady_clock;
     constexpr float kFrame = 1.0f / 60.0f;
@@ -63,6 +64,7 @@ void BM_AdCashierShiftFrames(benchmark::State& state) {
     engine::SetConsoleLogLevel(engine::ConsoleLogLevel::Off);
     ScratchFolder folder;
     double worst = 0;
+    uint64_t timerWrites = 0, allWrites = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine::WorldOptions o;
@@ -74,6 +76,8 @@ void BM_AdCashierShiftFrames(benchmark::State& state) {
         content::RegisterScenes();
         engine::SceneManager::LoadScene(content::kGamePlayScene);
         world->Frame(kFrame);
+        const uint64_t timerBefore = engine::storage::SettingsDiskWrites("adCashierTime");
+        const uint64_t allBefore = engine::storage::SettingsDiskWrites();
         state.ResumeTiming();
         for (int i = 0; i < kFramesInAMinute; ++i) {
             auto start = SteadyClock::now();
@@ -81,11 +85,16 @@ void BM_AdCashierShiftFrames(benchmark::State& state) {
             worst = std::max(worst, std::chrono::duration<double>(SteadyClock::now() - start).count());
         }
         state.PauseTiming();
+        timerWrites += engine::storage::SettingsDiskWrites("adCashierTime") - timerBefore;
+        allWrites += engine::storage::SettingsDiskWrites() - allBefore;
         if (engine::Settings::GetFloat("adCashierTime") < 59.0f) state.SkipWithError("the ad shift did not run");
         world.reset();
         state.ResumeTiming();
     }
     state.counters["worst_frame_ms"] = worst * 1e3;
+    const double minutes = static_cast<double>(state.iterations());
+    state.counters["timer_writes"] = static_cast<double>(timerWrites) / minutes;
+    state.counters["all_writes"] = static_cast<double>(allWrites) / minutes;
 }
 BENCHMARK(BM_AdCashierShiftFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
