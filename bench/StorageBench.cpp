@@ -7,15 +7,23 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/Scenes.h"
+#include "content/StoreScene.h"
+#include "engine/EngineLog.h"
 #include "engine/Storage.h"
+#include "engine/World.h"
 #include "game/SaveData.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/math.h"
+#include "platform/scenes.h"
 #include "platform/settings.h"
 
 namespace {
@@ -44,6 +52,51 @@ void BM_SettingsSetFloat(benchmark::State& state) {
     engine::CloseStorage();
 }
 BENCHMARK(BM_SettingsSetFloat)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A minute of the ad cashier's shift in the store scene, frame by frame at 60 frames a second.
+// worst_frame_ms is the slowest of those frames (a checkpoint of the settings log inside a
+// frame shows here as 10 ms or more); timer_writes and all_writes count the settings written
+// to disk in that minute (the shift's timer, and every key); the time is the whole minute.
+void BM_AdCashierShiftFrames(benchmark::State& state) {
+    using SteadyClock = std::chrono::steady_clock;
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr int kFramesInAMinute = 3600;
+    engine::SetConsoleLogLevel(engine::ConsoleLogLevel::Off);
+    ScratchFolder folder;
+    double worst = 0;
+    uint64_t timerWrites = 0, allWrites = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::WorldOptions o;
+        o.dataDir = folder.path;
+        auto world = std::make_unique<engine::World>(o);
+        engine::Settings::SetInt("tutsDone", 1);
+        engine::Settings::SetInt("cashierOnAD", 1);  // a shift hired by watching an ad, just begun
+        engine::Settings::SetFloat("adCashierTime", 0.0f);
+        content::RegisterScenes();
+        engine::SceneManager::LoadScene(content::kGamePlayScene);
+        world->Frame(kFrame);
+        const uint64_t timerBefore = engine::storage::SettingsDiskWrites("adCashierTime");
+        const uint64_t allBefore = engine::storage::SettingsDiskWrites();
+        state.ResumeTiming();
+        for (int i = 0; i < kFramesInAMinute; ++i) {
+            auto start = SteadyClock::now();
+            world->Frame(kFrame);
+            worst = std::max(worst, std::chrono::duration<double>(SteadyClock::now() - start).count());
+        }
+        state.PauseTiming();
+        timerWrites += engine::storage::SettingsDiskWrites("adCashierTime") - timerBefore;
+        allWrites += engine::storage::SettingsDiskWrites() - allBefore;
+        if (engine::Settings::GetFloat("adCashierTime") < 59.0f) state.SkipWithError("the ad shift did not run");
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_frame_ms"] = worst * 1e3;
+    const double minutes = static_cast<double>(state.iterations());
+    state.counters["timer_writes"] = static_cast<double>(timerWrites) / minutes;
+    state.counters["all_writes"] = static_cast<double>(allWrites) / minutes;
+}
+BENCHMARK(BM_AdCashierShiftFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SaveFile200Objects(benchmark::State& state) {
     ScratchFolder folder;

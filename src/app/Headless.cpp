@@ -9,6 +9,7 @@
 #include "app/Script.h"
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
+#include "engine/Storage.h"
 #include "engine/World.h"
 #include "platform/application.h"
 #include "platform/files.h"
@@ -26,6 +27,11 @@ int RunHeadless(const RunOptions& options) {
     wo.seed = options.seed;
     wo.deviceProfile = options.device;
     engine::World world(wo);
+    if (engine::DataFolderInUse()) {
+        std::fprintf(stderr, "cornershop: the data folder %s is in use by another copy of the game; close it first\n",
+                     wo.dataDir.c_str());
+        return 5;
+    }
     content::RegisterScenes();
 
     std::optional<Script> script;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -12,6 +13,7 @@
 #include "engine/Storage.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace engine {
 
@@ -48,11 +50,30 @@ bool FileIsToBlame(int code) {
     }
 }
 
+// Statements run against the database since the program started (every write, delete and
+// clearing; counted for tests and benchmarks).
+uint64_t gDiskWrites = 0;
+
+// A key's value in memory. A value set through SetFloatEverySecond may be newer than the
+// disk's copy for up to a second: it is then waiting.
+struct Slot {
+    Value value;
+    bool waiting = false;
+    float writtenAt = -1.0f;  // the world's unscaled time of the last write to disk; < 0: none yet
+    uint64_t writes = 0;      // writes of this key since the store opened
+};
+
+// The world's unscaled time: seconds of play, however fast the game runs.
+float PlayTime() {
+    return Time::unscaledTime;
+}
+
 // The open database with its statements prepared once, and a copy of every value in memory
 // so that reads never touch the disk.
 class SettingsStore {
 public:
     ~SettingsStore() {
+        WriteWaiting();
         for (sqlite3_stmt* s : {upsert_, remove_, removeAll_}) sqlite3_finalize(s);
         sqlite3_close_v2(db_);
     }
@@ -65,13 +86,93 @@ public:
 
     const Value* Find(std::string_view key) const {
         auto it = values_.find(key);
-        return it == values_.end() ? nullptr : &it->second;
+        return it == values_.end() ? nullptr : &it->second.value;
+    }
+
+    uint64_t WritesOf(std::string_view key) const {
+        auto it = values_.find(key);
+        return it == values_.end() ? 0 : it->second.writes;
     }
 
     void Set(std::string_view key, Value value) {
         auto it = values_.find(key);
-        if (it != values_.end() && SameValue(it->second, value)) return;  // already on disk
+        if (it != values_.end() && !it->second.waiting && SameValue(it->second.value, value)) return;  // on disk
+        Write(key, value);
+        if (it == values_.end()) {
+            it = values_.emplace(std::string(key), Slot{}).first;
+        } else if (it->second.waiting) {
+            --waiting_;
+        }
+        Slot& slot = it->second;
+        slot.value = std::move(value);
+        slot.waiting = false;
+        slot.writtenAt = PlayTime();
+        ++slot.writes;
+    }
 
+    // A value that changes every frame: kept in memory at once, written when its last write is
+    // a second of play old (or the clock went back, in a new world), else left waiting.
+    void SetEverySecond(std::string_view key, Value value) {
+        auto it = values_.find(key);
+        if (it == values_.end()) return Set(key, std::move(value));
+        Slot& slot = it->second;
+        if (SameValue(slot.value, value)) return;
+        const float now = PlayTime();
+        if (slot.writtenAt < 0 || now - slot.writtenAt >= 1.0f || now < slot.writtenAt)
+            return Set(key, std::move(value));
+        slot.value = std::move(value);
+        if (!slot.waiting) {
+            slot.waiting = true;
+            ++waiting_;
+        }
+    }
+
+    // Writes every value left waiting by SetEverySecond.
+    void WriteWaiting() {
+        if (waiting_ == 0) return;
+        for (auto& [key, slot] : values_) {
+            if (!slot.waiting) continue;
+            Write(key, slot.value);
+            slot.waiting = false;
+            slot.writtenAt = PlayTime();
+            ++slot.writes;
+        }
+        waiting_ = 0;
+    }
+
+    void Delete(std::string_view key) {
+        auto it = values_.find(key);
+        if (it == values_.end()) return;
+        BindKey(remove_, key);
+        Run(remove_, key);
+        if (it->second.waiting) --waiting_;
+        values_.erase(it);
+    }
+
+    void DeleteAll() {
+        if (values_.empty()) return;
+        Run(removeAll_, "every key");
+        values_.clear();
+        waiting_ = 0;
+    }
+
+    // Writes what is waiting, then copies the write-ahead log into the database, flushes it and
+    // empties the log. The log is copied only here (pause, night, quit) and at closing, never by
+    // a write inside a frame.
+    void Checkpoint() {
+        WriteWaiting();
+        int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
+            Debug::LogWarning(std::string("The stored settings could not be flushed (") + sqlite3_errmsg(db_) + ")");
+        }
+    }
+
+    const std::map<std::string, Slot, std::less<>>& values() const { return values_; }
+
+private:
+    SettingsStore() = default;
+
+    void Write(std::string_view key, const Value& value) {
         BindKey(upsert_, key);
         std::visit(
             [&](const auto& v) {
@@ -87,39 +188,7 @@ public:
             },
             value);
         Run(upsert_, key);
-
-        if (it != values_.end()) {
-            it->second = std::move(value);
-        } else {
-            values_.emplace(std::string(key), std::move(value));
-        }
     }
-
-    void Delete(std::string_view key) {
-        auto it = values_.find(key);
-        if (it == values_.end()) return;
-        BindKey(remove_, key);
-        Run(remove_, key);
-        values_.erase(it);
-    }
-
-    void DeleteAll() {
-        if (values_.empty()) return;
-        Run(removeAll_, "every key");
-        values_.clear();
-    }
-
-    void Checkpoint() {
-        int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
-            Debug::LogWarning(std::string("The stored settings could not be flushed (") + sqlite3_errmsg(db_) + ")");
-        }
-    }
-
-    const std::map<std::string, Value, std::less<>>& values() const { return values_; }
-
-private:
-    SettingsStore() = default;
 
     bool Fail(OpenFailure& failure, int code) {
         failure.why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -156,6 +225,9 @@ private:
         sqlite3_busy_timeout(db_, 250);  // a tool holding the file locked must not stall a frame for long
 
         std::string mode, check;
+        // A write puts a whole page into the log; the table of short values needs no large pages.
+        // (Only a new database takes this size; an existing one keeps its own.)
+        if (!Pragma("PRAGMA page_size=1024", check, failure)) return false;
         // Every write commits at once; with a write-ahead log and NORMAL sync a commit survives
         // the game being killed, and costs microseconds instead of a flush each.
         if (!Pragma("PRAGMA journal_mode=WAL", mode, failure)) return false;
@@ -164,6 +236,10 @@ private:
                               "); every setting write will be slower");
         }
         if (!Pragma("PRAGMA synchronous=NORMAL", check, failure)) return false;
+        // The log is copied into the database by Save() (pause, night, quit) and when the store
+        // closes, never by whichever write happens to fill it: that copy flushes the device and
+        // took 10-17 ms inside a frame. In between the log grows by a page (1 KB) a write.
+        if (!Pragma("PRAGMA wal_autocheckpoint=0", check, failure)) return false;
         if (!Pragma("PRAGMA quick_check", check, failure)) return false;
         if (check != "ok") {
             failure = {"damaged: " + check, true};
@@ -198,15 +274,15 @@ private:
             switch (sqlite3_column_type(s, 1)) {
                 case SQLITE_INTEGER: {
                     sqlite3_int64 v = sqlite3_column_int64(s, 1);
-                    values_[key] = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
+                    values_[key].value = static_cast<int>(v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : v));
                     break;
                 }
                 case SQLITE_FLOAT:
-                    values_[key] = static_cast<float>(sqlite3_column_double(s, 1));
+                    values_[key].value = static_cast<float>(sqlite3_column_double(s, 1));
                     break;
                 case SQLITE_TEXT: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-                    values_[key] = std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+                    values_[key].value = std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
                     break;
                 }
                 default:
@@ -227,6 +303,7 @@ private:
     // A failing disk is reported once, not at every write of every frame; the value is still
     // kept in memory so the game plays on.
     void Run(sqlite3_stmt* s, std::string_view what) {
+        ++gDiskWrites;
         int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE && !writesFailing_) {
             Debug::LogError("The stored setting \"" + std::string(what) + "\" could not be written to disk (" +
@@ -241,7 +318,8 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeAll_ = nullptr;
-    std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, Slot, std::less<>> values_;
+    size_t waiting_ = 0;  // slots whose value is newer than the disk's
     bool writesFailing_ = false;
 };
 
@@ -298,6 +376,14 @@ void CloseSettingsStore() {
     gDroppedWriteLogged = false;
 }
 
+uint64_t SettingsDiskWrites() {
+    return gDiskWrites;
+}
+
+uint64_t SettingsDiskWrites(std::string_view key) {
+    return gStore ? gStore->WritesOf(key) : 0;
+}
+
 }  // namespace storage
 
 namespace Settings {
@@ -329,6 +415,10 @@ void SetString(std::string_view key, std::string_view value) {
     if (auto* s = Writable(key)) s->Set(key, std::string(value));
 }
 
+void SetFloatEverySecond(std::string_view key, float value) {
+    if (auto* s = Writable(key)) s->SetEverySecond(key, value);
+}
+
 bool HasKey(std::string_view key) {
     return gStore && gStore->Find(key) != nullptr;
 }
@@ -355,7 +445,8 @@ std::vector<SettingEntry> All() {
     std::vector<SettingEntry> out;
     if (!gStore) return out;
     out.reserve(gStore->values().size());
-    for (const auto& [key, value] : gStore->values()) {
+    for (const auto& [key, slot] : gStore->values()) {
+        const Value& value = slot.value;
         SettingEntry e;
         e.key = key;
         if (auto* i = std::get_if<int>(&value)) {

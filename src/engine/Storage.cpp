@@ -1,5 +1,11 @@
 #include "engine/Storage.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -7,8 +13,44 @@
 
 namespace engine {
 
+namespace {
+
+// The open data folder, held with an exclusive lock on the folder itself for as long as it is
+// open, so that a second copy of the game cannot share its settings and save files. The lock
+// goes with the process, however it ends.
+int gFolderLock = -1;
+bool gFolderInUse = false;
+
+enum class FolderLock { Taken, InUse, Unavailable };
+
+FolderLock LockFolder(const std::string& dir, std::string& why) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return FolderLock::Unavailable;
+    }
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return FolderLock::InUse;
+        why = std::strerror(err);
+        return FolderLock::Unavailable;
+    }
+    gFolderLock = fd;
+    return FolderLock::Taken;
+}
+
+void UnlockFolder() {
+    if (gFolderLock >= 0) ::close(gFolderLock);
+    gFolderLock = -1;
+}
+
+}  // namespace
+
 void OpenStorage(const std::string& dataDir) {
     CloseStorage();
+    gFolderInUse = false;
     if (dataDir.empty()) return;
 
     std::error_code ec;
@@ -18,6 +60,20 @@ void OpenStorage(const std::string& dataDir) {
                         (ec ? ec.message() : std::string("a file is in the way")) + "); nothing will be saved");
         return;
     }
+    std::string why;
+    switch (LockFolder(dataDir, why)) {
+        case FolderLock::Taken:
+            break;
+        case FolderLock::InUse:
+            gFolderInUse = true;
+            Debug::LogError("The data folder " + dataDir +
+                            " is in use by another copy of the game; this one neither reads nor saves anything there");
+            return;
+        case FolderLock::Unavailable:  // a file system without locks: play on, unguarded
+            Debug::LogWarning("The data folder " + dataDir + " cannot be locked (" + why +
+                              "); a second copy of the game on it would not be stopped");
+            break;
+    }
     storage::BindDataFolder(dataDir);
     storage::OpenSettingsStore((std::filesystem::path(dataDir) / kSettingsFileName).string());
 }
@@ -25,6 +81,11 @@ void OpenStorage(const std::string& dataDir) {
 void CloseStorage() {
     storage::CloseSettingsStore();
     storage::UnbindDataFolder();
+    UnlockFolder();
+}
+
+bool DataFolderInUse() {
+    return gFolderInUse;
 }
 
 }  // namespace engine

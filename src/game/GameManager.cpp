@@ -181,7 +181,7 @@ void GameManager::Update() {
         if (adCashierTime < kAdShift) {
             adCashierTime += dt;
             totalTimeCashier -= dt;
-            keys::Set(keys::adCashierTime, adCashierTime);
+            keys::SetEverySecond(keys::adCashierTime, adCashierTime);  // on disk once a second
             adCashierTime = keys::Get(keys::adCashierTime);
             if (cashierStanding)
                 if (auto* cs = cashierStanding->GetComponent<CashierStanding>(); cs && cs->timeText)
@@ -197,7 +197,11 @@ void GameManager::Update() {
     if (!adCashier && cashierStanding && cashierStanding->activeInHierarchy()) {
         if (totalTimeInMinutes > 0) {
             totalTimeInMinutes = std::max(0.0f, totalTimeInMinutes - dt);
-            keys::Set(keys::totalTimeInMinutes, totalTimeInMinutes);
+            // On disk once a second; the end of the shift (0) at once.
+            if (totalTimeInMinutes > 0)
+                keys::SetEverySecond(keys::totalTimeInMinutes, totalTimeInMinutes);
+            else
+                keys::Set(keys::totalTimeInMinutes, 0.0f);
             if (auto* cs = cashierStanding->GetComponent<CashierStanding>(); cs && cs->timeText)
                 cs->timeText->text = ShiftText(totalTimeInMinutes);
         } else {
@@ -220,6 +224,12 @@ void GameManager::Update() {
                 Show(draggingRightLeft, false);
         }
     }
+}
+
+// Going to the background or quitting: the shift timers go to disk exactly as they stand and
+// the settings log is copied into the database, here rather than inside a frame.
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused) Settings::Save();
 }
 
 void GameManager::TimerDelay(const std::function<void()>& act) {

@@ -150,6 +150,7 @@ public:
     void Start() override;
     void Update() override;
     void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;
 
     // ---- Start-up and main loop ----
     void EnableControl();

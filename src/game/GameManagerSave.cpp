@@ -241,4 +241,5 @@ void GameManager::DisableRigBody(GameObject* obj) {
 void GameManager::OnApplicationQuit() {
     SaveData();
     SaveProductsData();
+    Settings::Save();
 }

@@ -190,6 +190,10 @@ void Write(std::string_view name, const std::string& value) {
     Check(name, Kind::String, "written");
     engine::Settings::SetString(name, value);
 }
+void WriteEverySecond(std::string_view name, float value) {
+    Check(name, Kind::Float, "written");
+    engine::Settings::SetFloatEverySecond(name, value);
+}
 bool Exists(std::string_view name) {
     return engine::Settings::HasKey(name);
 }

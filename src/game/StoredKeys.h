@@ -144,6 +144,7 @@ std::string Read(std::string_view name, const char* def);
 void Write(std::string_view name, int value);
 void Write(std::string_view name, float value);
 void Write(std::string_view name, const std::string& value);
+void WriteEverySecond(std::string_view name, float value);
 bool Exists(std::string_view name);
 void Remove(std::string_view name);
 
@@ -159,6 +160,13 @@ auto Get(const K& key, D def) {
 template <class K, class V>
 void Set(const K& key, const V& value) {
     Write(key.name, static_cast<typename K::Value>(value));
+}
+// A float that changes every frame (a shift's timer): read back at once, on disk at most once a
+// second of play and whenever the stored settings are saved (pause, quit).
+template <class K>
+void SetEverySecond(const K& key, float value) {
+    static_assert(std::is_same_v<typename K::Value, float>, "only float keys change every frame");
+    WriteEverySecond(key.name, value);
 }
 template <class K>
 bool Has(const K& key) {

@@ -22,6 +22,12 @@ void SetInt(std::string_view key, int value);
 void SetFloat(std::string_view key, float value);
 void SetString(std::string_view key, std::string_view value);
 
+// For a value that changes every frame, such as a running shift timer: it reads back at once,
+// but goes to disk at most once a second of play (the first change after a second since the
+// last write is written at once; changes in between wait). What waits is written by Save(),
+// by any other Set of the key and when the store closes; a crash loses at most that second.
+void SetFloatEverySecond(std::string_view key, float value);
+
 // True when the key holds a value of any kind.
 bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
@@ -29,6 +35,9 @@ void DeleteAll();
 
 // Makes everything written so far durable even against a power cut. Safe to call at any time;
 // writes do not wait for it.
+// It also writes what SetFloatEverySecond left waiting and copies the write-ahead log into the
+// database (a flush of the device, some milliseconds), which no write does on its own: call it
+// when the game pauses, at night and when it quits, never every frame.
 void Save();
 
 // One stored value, for tools and test dumps.

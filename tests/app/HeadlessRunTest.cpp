@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/Storage.h"
+#include "platform/settings.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -182,6 +184,23 @@ TEST_F(HeadlessRunTest, QuitStepRunsTheQuitHandlerAndStops) {
     json dump = Play(60, R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 2, "quit": true}])");
     EXPECT_NE(last.output.find("headless: 40 frames"), std::string::npos) << last.output;
     EXPECT_TRUE(dump["files"].contains("gamedata.json")) << "the quit handler saves the store";
+}
+
+TEST_F(HeadlessRunTest, ASecondCopyOnTheSameDataFolderStopsWithAMessage) {
+    Play(0.5, R"([{"at": 0, "set": {"tutsDone": 1}}])");
+    engine::OpenStorage(data.path());  // this test is the copy that runs first
+    ASSERT_EQ(engine::Settings::GetInt("tutsDone"), 1);
+
+    RunResult second = RunGame("--seconds 1 --data-dir " + data.path() + " --dump " + dumpFile());
+    EXPECT_EQ(second.exitCode, 5) << second.output;
+    EXPECT_NE(second.output.find("the data folder " + data.path() + " is in use by another copy of the game"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(second.output.find("headless:"), std::string::npos) << "it plays no frame";
+
+    engine::CloseStorage();
+    Play(0.5);  // once the first copy has gone the folder is free again
+    EXPECT_NE(last.output.find("headless:"), std::string::npos) << last.output;
 }
 
 }  // namespace

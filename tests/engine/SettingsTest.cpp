@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -212,6 +216,173 @@ TEST_F(SettingsTest, EveryWriteIsOnDiskWhenTheCallReturns) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
     sqlite3_finalize(s);
     sqlite3_close(other);
+}
+
+// The value of a key as another program reading the database file sees it now.
+std::optional<double> OnDisk(const std::string& dbPath, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<double> v;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(s) == SQLITE_ROW) v = sqlite3_column_double(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return v;
+}
+
+// Waits for a child process and gives its exit code (-1 when it did not exit by itself).
+int ExitCodeOf(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SettingsTest, AValueSetEverySecondReadsBackAtOnceAndReachesTheDiskOnceASecond) {
+    Time::unscaledTime = 10.0f;
+    Settings::SetFloatEverySecond("adCashierTime", 1.0f);  // a new key: written at once
+    EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), 1.0);
+
+    Time::unscaledTime = 10.5f;
+    Settings::SetFloatEverySecond("adCashierTime", 1.5f);
+    EXPECT_EQ(Settings::GetFloat("adCashierTime"), 1.5f) << "the game reads the newest value";
+    EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), 1.0) << "half a second after the last write it waits";
+    Time::unscaledTime = 10.99f;
+    Settings::SetFloatEverySecond("adCashierTime", 1.99f);
+    EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), 1.0);
+    Time::unscaledTime = 11.0f;
+    Settings::SetFloatEverySecond("adCashierTime", 2.0f);
+    EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), 2.0) << "a second after the last write it is written";
+    EXPECT_EQ(storage::SettingsDiskWrites("adCashierTime"), 2u);
+
+    // Whatever waits is written by Save, by an ordinary Set (even of the same value) and when
+    // the store closes; a delete is not undone by it.
+    Settings::SetFloat("adCashierTime", 0.0f);
+    struct Case {
+        const char* name;
+        void (*write)();
+        std::optional<double> onDisk;
+    };
+    const Case cases[] = {
+        {"Save", [] { Settings::Save(); }, 2.25},
+        {"SetFloat of the same value", [] { Settings::SetFloat("adCashierTime", 2.25f); }, 2.25},
+        {"closing", [] { CloseStorage(); }, 2.25},
+        {"DeleteKey", [] { Settings::DeleteKey("adCashierTime"); }, std::nullopt},
+        {"DeleteAll", [] { Settings::DeleteAll(); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen();
+        Time::unscaledTime = 20.0f;
+        Settings::SetFloat("adCashierTime", 2.0f);
+        Time::unscaledTime = 20.25f;
+        Settings::SetFloatEverySecond("adCashierTime", 2.25f);
+        EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), 2.0);
+        c.write();
+        EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), c.onDisk);
+        Reopen();
+        EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), c.onDisk) << "and nothing else is written at closing";
+    }
+
+    // A new world starts its clock at 0 again: the first change there is written at once.
+    Reopen();
+    Time::unscaledTime = 30.0f;
+    Settings::SetFloatEverySecond("adCashierTime", 3.0f);
+    Time::unscaledTime = 0.1f;
+    Settings::SetFloatEverySecond("adCashierTime", 3.1f);
+    EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), static_cast<double>(3.1f));
+    Time::unscaledTime = 0;
+}
+
+TEST_F(SettingsTest, TheLogIsCopiedIntoTheDatabaseOnlyBySaveAndClosing) {
+    const std::string wal = dbPath + "-wal";
+    // More writes than SQLite's own automatic copy would wait for (1,000 pages).
+    for (int i = 0; i < 1500; ++i) Settings::SetInt("energy", i);
+    ASSERT_TRUE(fs::exists(wal));
+    EXPECT_GE(fs::file_size(wal), 1500u * 1024u) << "every write is still in the log";
+    EXPECT_EQ(OnDisk(dbPath, "energy"), 1499.0);
+
+    Settings::Save();
+    EXPECT_EQ(fs::file_size(wal), 0u) << "Save copies the log into the database and empties it";
+    EXPECT_EQ(OnDisk(dbPath, "energy"), 1499.0);
+    Settings::SetInt("energy", 7);
+    EXPECT_EQ(OnDisk(dbPath, "energy"), 7.0) << "writes go on after it";
+    CloseStorage();
+    EXPECT_FALSE(fs::exists(wal) && fs::file_size(wal) > 0) << "closing copies the log too";
+    OpenStorage(dir);
+    EXPECT_EQ(Settings::GetInt("energy"), 7);
+}
+
+TEST_F(SettingsTest, EveryWriteSurvivesTheGameBeingKilled) {
+    CloseStorage();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        OpenStorage(dir);
+        for (int i = 0; i < 1200; ++i) Settings::SetFloat("PREF_MONEY_COUNT", 100.0f + static_cast<float>(i));
+        Settings::SetString("tROASbanner", "0.0042");
+        Settings::DeleteKey("never-set");
+        Time::unscaledTime = 5.0f;
+        Settings::SetFloatEverySecond("adCashierTime", 40.0f);
+        Time::unscaledTime = 5.5f;
+        Settings::SetFloatEverySecond("adCashierTime", 40.5f);  // still waiting when killed
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    OpenStorage(dir);
+    EXPECT_EQ(Settings::GetFloat("PREF_MONEY_COUNT"), 1299.0f);
+    EXPECT_EQ(Settings::GetString("tROASbanner"), "0.0042");
+    EXPECT_EQ(Settings::GetFloat("adCashierTime"), 40.0f) << "at most the last second of a timer is lost";
+    EXPECT_FALSE(Debug::LogContains("could not"));
+}
+
+TEST_F(SettingsTest, ASecondCopyOfTheGameOnTheSameDataFolderOpensNothing) {
+    Settings::SetInt("energy", 80);
+    CloseStorage();
+    int ready[2], finish[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(finish), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {  // the copy that was there first
+        OpenStorage(dir);
+        char opened = !DataFolderInUse() && Settings::GetInt("energy") == 80 ? 'y' : 'n';
+        (void)!write(ready[1], &opened, 1);
+        char c;
+        (void)!read(finish[0], &c, 1);
+        _exit(0);
+    }
+    char opened = 0;
+    ASSERT_EQ(read(ready[0], &opened, 1), 1);
+    EXPECT_EQ(opened, 'y');
+
+    Debug::ClearRecorded();
+    OpenStorage(dir);
+    EXPECT_TRUE(DataFolderInUse());
+    EXPECT_TRUE(Debug::LogContains("The data folder " + dir + " is in use by another copy of the game"));
+    EXPECT_FALSE(Settings::HasKey("energy")) << "nothing is read from it";
+    EXPECT_EQ(Files::PersistentDataPath(), "") << "no save file goes there either";
+    Settings::SetInt("energy", 1);
+    Settings::Save();
+
+    ASSERT_EQ(write(finish[1], "x", 1), 1);
+    EXPECT_EQ(ExitCodeOf(pid), 0);
+    for (int fd : {ready[0], ready[1], finish[0], finish[1]}) close(fd);
+
+    OpenStorage(dir);  // the first copy has ended: the folder is free
+    EXPECT_FALSE(DataFolderInUse());
+    EXPECT_EQ(Settings::GetInt("energy"), 80) << "the refused copy wrote nothing";
+    EXPECT_EQ(Files::PersistentDataPath(), dir);
+
+    Reopen();  // one copy opening again after itself is no second copy
+    EXPECT_FALSE(DataFolderInUse());
+    EXPECT_EQ(Settings::GetInt("energy"), 80);
 }
 
 TEST_F(SettingsTest, QuotesAndSemicolonsInKeysAreJustKeys) {

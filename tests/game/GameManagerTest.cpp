@@ -2,16 +2,20 @@
 // the cashier shifts across restarts, the save files and their rebuild.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "ads/MyAdsFunctions.h"
+#include "engine/Storage.h"
 #include "game/GameManager.h"
 #include "game/SelfPosition.h"
 #include "game/UIManager.h"
 #include "npc/Cashier.h"
 #include "npc/CashierStanding.h"
+#include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -35,6 +39,21 @@ std::string ReadFile(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// A stored float as another program reading the settings file sees it now.
+std::optional<float> OnDisk(const std::string& dbPath, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<float> v;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(s) == SQLITE_ROW) v = static_cast<float>(sqlite3_column_double(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return v;
 }
 
 // A store reduced to what the controller touches.
@@ -312,6 +331,57 @@ TEST_F(GameManagerTest, CashCashierShiftSurvivesARestartAndEnds) {
     EXPECT_TRUE(gm->cashierOnAd->activeSelf());
     EXPECT_TRUE(gm->cashier->GetComponent<Cashier>()->firstPos);
     EXPECT_EQ(gm->totalTimeInMinutes, 840.0f);
+}
+
+TEST_F(GameManagerTest, ShiftTimersGoToDiskOnceASecondAndExactlyAtPauseQuitAndTheEnd) {
+    struct Case {
+        const char* name;
+        const char* key;
+        void (*hire)();  // a shift with 40 s left
+        float GameManager::*timer;
+    };
+    const Case cases[] = {
+        {"ad shift", "adCashierTime",
+         [] {
+             Settings::SetInt("cashierOnAD", 1);
+             Settings::SetFloat("adCashierTime", 140.0f);
+         },
+         &GameManager::adCashierTime},
+        {"cash shift", "totalTimeInMinutes",
+         [] {
+             Settings::SetInt("_service1", 1);
+             Settings::SetInt("cashierOn", 1);
+             Settings::SetFloat("totalTimeInMinutes", 40.0f);
+         },
+         &GameManager::totalTimeInMinutes},
+    };
+    const std::string db = dir.file(kSettingsFileName);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::DeleteAll();
+        c.hire();
+        Restart();
+        Frame();
+        const uint64_t before = storage::SettingsDiskWrites(c.key);
+        Run(30.5f);
+        EXPECT_NEAR(static_cast<double>(storage::SettingsDiskWrites(c.key) - before), 30.0, 2.0)
+            << "once a second of the shift, not once a frame (1,830 times)";
+        ASSERT_TRUE(OnDisk(db, c.key).has_value());
+        EXPECT_NE(*OnDisk(db, c.key), gm->*c.timer) << "half a second after its last write";
+        EXPECT_NEAR(*OnDisk(db, c.key), gm->*c.timer, 1.0f) << "at most a second behind";
+        EXPECT_EQ(Settings::GetFloat(c.key), gm->*c.timer) << "the game reads the running value";
+
+        Application::SendPause(true);
+        EXPECT_EQ(OnDisk(db, c.key), gm->*c.timer) << "going to the background stores it exactly";
+        Application::SendPause(false);
+        Run(0.5f);
+        Application::SendQuit();
+        EXPECT_EQ(OnDisk(db, c.key), gm->*c.timer) << "so does quitting";
+
+        Run(10.0f);
+        EXPECT_FALSE(gm->cashierStanding->activeSelf()) << "the shift is over";
+        EXPECT_EQ(OnDisk(db, c.key), 0.0f) << "its end is stored at once";
+    }
 }
 
 TEST_F(GameManagerTest, CashCashierWithNoTimeLeftIsDismissedOnTheFirstFrame) {

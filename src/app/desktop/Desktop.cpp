@@ -24,6 +24,7 @@
 #include "app/desktop/Window.h"
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
+#include "engine/Storage.h"
 #include "engine/World.h"
 #include "platform/application.h"
 #include "platform/files.h"
@@ -102,6 +103,11 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     worldOptions.seed = options.seed;
     worldOptions.deviceProfile = options.device;
     World world(worldOptions);
+    if (DataFolderInUse()) {
+        std::fprintf(stderr, "cornershop: the data folder %s is in use by another copy of the game; close it first\n",
+                     worldOptions.dataDir.c_str());
+        return 5;
+    }
     content::RegisterScenes();
 
     std::optional<Script> script;
