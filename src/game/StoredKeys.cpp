@@ -125,8 +125,8 @@ void Check(std::string_view key, Kind used, const char* what) {
 }
 
 template <class T>
-bool Readable(std::string_view key) {
-    Check(key, KindOf<T>::value, "read");
+bool Readable(std::string_view key, bool checkTable) {
+    if (checkTable) Check(key, KindOf<T>::value, "read");
     std::optional<SettingEntry::Kind> stored = engine::Settings::KindOf(key);
     if (stored && FromStored(*stored) != KindOf<T>::value) {
         engine::Debug::LogError(std::string("Stored key \"") + std::string(key) + "\" holds " +
@@ -170,13 +170,13 @@ const std::vector<Description>& All() {
 }
 
 int Read(std::string_view name, int def) {
-    return Readable<int>(name) ? engine::Settings::GetInt(name, def) : def;
+    return Readable<int>(name, true) ? engine::Settings::GetInt(name, def) : def;
 }
 float Read(std::string_view name, float def) {
-    return Readable<float>(name) ? engine::Settings::GetFloat(name, def) : def;
+    return Readable<float>(name, true) ? engine::Settings::GetFloat(name, def) : def;
 }
 std::string Read(std::string_view name, const char* def) {
-    return Readable<std::string>(name) ? engine::Settings::GetString(name, def) : std::string(def);
+    return Readable<std::string>(name, true) ? engine::Settings::GetString(name, def) : std::string(def);
 }
 void Write(std::string_view name, int value) {
     Check(name, Kind::Int, "written");
@@ -190,6 +190,28 @@ void Write(std::string_view name, const std::string& value) {
     Check(name, Kind::String, "written");
     engine::Settings::SetString(name, value);
 }
+
+namespace detail {
+int ReadKey(std::string_view name, int def) {
+    return Readable<int>(name, false) ? engine::Settings::GetInt(name, def) : def;
+}
+float ReadKey(std::string_view name, float def) {
+    return Readable<float>(name, false) ? engine::Settings::GetFloat(name, def) : def;
+}
+std::string ReadKey(std::string_view name, const char* def) {
+    return Readable<std::string>(name, false) ? engine::Settings::GetString(name, def) : std::string(def);
+}
+void WriteKey(std::string_view name, int value) {
+    engine::Settings::SetInt(name, value);
+}
+void WriteKey(std::string_view name, float value) {
+    engine::Settings::SetFloat(name, value);
+}
+void WriteKey(std::string_view name, const std::string& value) {
+    engine::Settings::SetString(name, value);
+}
+}  // namespace detail
+
 void WriteEverySecond(std::string_view name, float value) {
     Check(name, Kind::Float, "written");
     engine::Settings::SetFloatEverySecond(name, value);

@@ -148,18 +148,29 @@ void WriteEverySecond(std::string_view name, float value);
 bool Exists(std::string_view name);
 void Remove(std::string_view name);
 
+namespace detail {
+// The same for a name that comes from the table itself (a Key or a Form's member): only the
+// stored kind is checked.
+int ReadKey(std::string_view name, int def);
+float ReadKey(std::string_view name, float def);
+std::string ReadKey(std::string_view name, const char* def);
+void WriteKey(std::string_view name, int value);
+void WriteKey(std::string_view name, float value);
+void WriteKey(std::string_view name, const std::string& value);
+}  // namespace detail
+
 template <class K>
 auto Get(const K& key) {
-    return Read(key.name, key.def);
+    return detail::ReadKey(key.name, key.def);
 }
 // The form's member with a default of the caller's (a product's catalogue price).
 template <class K, class D>
 auto Get(const K& key, D def) {
-    return Read(key.name, static_cast<typename K::Value>(def));
+    return detail::ReadKey(key.name, static_cast<typename K::Value>(def));
 }
 template <class K, class V>
 void Set(const K& key, const V& value) {
-    Write(key.name, static_cast<typename K::Value>(value));
+    detail::WriteKey(key.name, static_cast<typename K::Value>(value));
 }
 // A float that changes every frame (a shift's timer): read back at once, on disk at most once a
 // second of play and whenever the stored settings are saved (pause, quit).
