@@ -68,19 +68,19 @@ void InputService::Deliver(GameObject& target, PointerEventKind kind, const Poin
         if (!c->isActiveAndEnabled()) continue;
         switch (kind) {
             case PointerEventKind::Click:
-                c->OnPointerClick(d);
+                CallContained("OnPointerClick", c.get(), [&] { c->OnPointerClick(d); });
                 break;
             case PointerEventKind::Down:
-                c->OnPointerDown(d);
+                CallContained("OnPointerDown", c.get(), [&] { c->OnPointerDown(d); });
                 break;
             case PointerEventKind::Up:
-                c->OnPointerUp(d);
+                CallContained("OnPointerUp", c.get(), [&] { c->OnPointerUp(d); });
                 break;
             case PointerEventKind::Drag:
-                c->OnDrag(d);
+                CallContained("OnDrag", c.get(), [&] { c->OnDrag(d); });
                 break;
             case PointerEventKind::EndDrag:
-                c->OnEndDrag(d);
+                CallContained("OnEndDrag", c.get(), [&] { c->OnEndDrag(d); });
                 break;
         }
     }
