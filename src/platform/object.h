@@ -144,6 +144,7 @@ public:
     virtual void OnPointerUp(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnEndDrag(const PointerEventData&) {}
+    virtual void OnScroll(const PointerEventData&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
 
