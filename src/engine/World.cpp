@@ -61,11 +61,6 @@ std::string What(const std::exception_ptr& error) {
     }
 }
 
-// Calls a lifecycle callback of a component, contained.
-void Call(std::string_view where, Component& c, void (Component::*fn)()) {
-    CallContained(where, &c, [&] { (c.*fn)(); });
-}
-
 }  // namespace
 
 void ReportException(std::string_view where, const Object* owner, std::exception_ptr error) noexcept {
@@ -175,7 +170,7 @@ void World::RefreshComponent(Component& c) {
     if (!go.activeInHierarchy_) StopAllRoutines(c);
     if (go.activeInHierarchy_ && !c.awoken_) {
         c.awoken_ = true;
-        Call("Awake", c, &Component::Awake);
+        CallContained("Awake", &c, [&c] { c.Awake(); });
     }
     bool want = go.activeInHierarchy_ && c.enabled_;
     if (want && !c.live_)
@@ -189,7 +184,7 @@ void World::Activate(Component& c) {
     c.updateSlot_ = static_cast<int>(updateList_.size());
     updateList_.push_back(&c);
     if (!c.started_) pendingStart_.emplace_back(&c);
-    Call("OnEnable", c, &Component::OnEnable);
+    CallContained("OnEnable", &c, [&c] { c.OnEnable(); });
 }
 
 void World::Deactivate(Component& c) {
@@ -199,7 +194,7 @@ void World::Deactivate(Component& c) {
         ++updateTombstones_;
         c.updateSlot_ = -1;
     }
-    Call("OnDisable", c, &Component::OnDisable);
+    CallContained("OnDisable", &c, [&c] { c.OnDisable(); });
 }
 
 void World::EndConstruction() {
@@ -247,7 +242,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c.live_) Deactivate(c);
     StopAllRoutines(c);
     CancelInvoke(c, nullptr);
-    if (c.awoken_) Call("OnDestroy", c, &Component::OnDestroy);
+    if (c.awoken_) CallContained("OnDestroy", &c, [&c] { c.OnDestroy(); });
     for (auto& s : serviceOrder_) s->OnComponentDestroyed(c);
 }
 
@@ -381,7 +376,7 @@ void World::RunStarts() {
             Component* c = ref.get();
             if (c && c->live_ && !c->started_) {
                 c->started_ = true;
-                Call("Start", *c, &Component::Start);
+                CallContained("Start", c, [c] { c->Start(); });
             }
         }
     }
@@ -412,7 +407,8 @@ void World::Frame(float realDelta) {
         Time::deltaTime = Time::fixedDeltaTime;
         size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_) Call("FixedUpdate", *c, &Component::FixedUpdate);
+            if (Component* c = updateList_[i]; c && c->started_)
+                CallContained("FixedUpdate", c, [c] { c->FixedUpdate(); });
         for (auto& s : serviceOrder_) s->FixedStep(Time::fixedDeltaTime);
         for (auto& s : serviceOrder_) s->AfterFixedStep();
     }
@@ -427,7 +423,7 @@ void World::Frame(float realDelta) {
     {
         size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_) Call("Update", *c, &Component::Update);
+            if (Component* c = updateList_[i]; c && c->started_) CallContained("Update", c, [c] { c->Update(); });
     }
 
     // 4. Scheduled calls, routines, tweens.
@@ -439,7 +435,8 @@ void World::Frame(float realDelta) {
     {
         size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_) Call("LateUpdate", *c, &Component::LateUpdate);
+            if (Component* c = updateList_[i]; c && c->started_)
+                CallContained("LateUpdate", c, [c] { c->LateUpdate(); });
     }
     FlushDestroyQueue();
     for (auto& s : serviceOrder_) s->EndOfFrame();
