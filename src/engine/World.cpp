@@ -46,6 +46,8 @@ std::string TypeName(const Object& o) {
 }
 
 std::string ObjectName(const Object& o) {
+    // A component never attached to an object has no name to give.
+    if (o.LifeToken().expired()) return {};
     if (auto* c = dynamic_cast<const Component*>(&o)) return c->name();
     if (auto* g = dynamic_cast<const GameObject*>(&o)) return g->name;
     return {};

@@ -240,6 +240,18 @@ TEST_F(ScrollViewTest, DragOnARowScrollsTheViewAndPressesNothing) {
     EXPECT_EQ(clicked, std::vector<int>{2}) << "a plain click still presses a row";
 }
 
+TEST_F(ScrollViewTest, SliderInTheListFollowsItsOwnDrag) {
+    auto& slider = rows[0]->gameObject().AddComponent<Slider>();
+    Rect r = rows[0]->ScreenRect();
+    Vector2 start{r.x + r.width * 0.25f, r.center().y};
+    Input::QueueScreenPointerDown(start);
+    Input::QueueScreenPointerMove({r.x + r.width * 0.75f, r.center().y + 30});
+    Input::QueueScreenPointerUp({r.x + r.width * 0.75f, r.center().y + 30});
+    Frame();
+    EXPECT_NEAR(slider.value(), 0.75f, 1e-3f);
+    EXPECT_NEAR(Content().yMax(), View().yMax(), kEps) << "the list stays put";
+}
+
 TEST_F(ScrollViewTest, RowsOutsideTheViewportAreClippedForDrawingAndPointers) {
     // Row 4 lies just under the view: 200 units of view, rows of 50.
     Graphic& below = *rows[4]->GetComponent<Image>();
