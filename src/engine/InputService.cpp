@@ -57,6 +57,9 @@ void InputService::Unregister(Canvas& c) {
 void InputService::Unregister(Joystick& j) {
     joysticks_.erase(std::remove(joysticks_.begin(), joysticks_.end(), &j), joysticks_.end());
 }
+void InputService::Unregister(ScrollRect& v) {
+    scrollViews_.erase(std::remove(scrollViews_.begin(), scrollViews_.end(), &v), scrollViews_.end());
+}
 
 void InputService::Deliver(GameObject& target, PointerEventKind kind, const PointerEventData& data) {
     if (!target.activeInHierarchy()) return;
@@ -68,19 +71,22 @@ void InputService::Deliver(GameObject& target, PointerEventKind kind, const Poin
         if (!c->isActiveAndEnabled()) continue;
         switch (kind) {
             case PointerEventKind::Click:
-                c->OnPointerClick(d);
+                CallContained("OnPointerClick", c.get(), [&] { c->OnPointerClick(d); });
                 break;
             case PointerEventKind::Down:
-                c->OnPointerDown(d);
+                CallContained("OnPointerDown", c.get(), [&] { c->OnPointerDown(d); });
                 break;
             case PointerEventKind::Up:
-                c->OnPointerUp(d);
+                CallContained("OnPointerUp", c.get(), [&] { c->OnPointerUp(d); });
                 break;
             case PointerEventKind::Drag:
-                c->OnDrag(d);
+                CallContained("OnDrag", c.get(), [&] { c->OnDrag(d); });
                 break;
             case PointerEventKind::EndDrag:
-                c->OnEndDrag(d);
+                CallContained("OnEndDrag", c.get(), [&] { c->OnEndDrag(d); });
+                break;
+            case PointerEventKind::Scroll:
+                CallContained("OnScroll", c.get(), [&] { c->OnScroll(d); });
                 break;
         }
     }
@@ -102,6 +108,17 @@ void SelectOnPress(InputService& s, GameObject* target) {
                 break;
             }
     s.selected = control && control->IsInteractable() ? Ref<GameObject>(target) : Ref<GameObject>();
+}
+
+// A press inside a scroll view drags the view, unless it is on a control that follows drags itself.
+GameObject* DragReceiver(GameObject* pressed) {
+    if (!pressed) return nullptr;
+    for (auto* c : pressed->GetComponents<Component>()) {
+        bool dragsItself = dynamic_cast<Slider*>(c) || dynamic_cast<Joystick*>(c);
+        if (dragsItself && c->isActiveAndEnabled()) return pressed;
+    }
+    GameObject* view = Ui::ScrollViewAbove(*pressed);
+    return view ? view : pressed;
 }
 }  // namespace
 
@@ -131,6 +148,7 @@ void InputService::DispatchScreenDown(const PendingPointer& e) {
     GameObject* target = TargetAt(e.data.position);
     pressing_ = true;
     dragging_ = false;
+    dragged_.reset();
     pressButton_ = e.data.button;
     pressed_ = Ref<GameObject>(target);
     pressPosition_ = lastPosition_ = e.data.position;
@@ -146,9 +164,12 @@ void InputService::DispatchScreenMove(const PendingPointer& e) {
     Vector2 pos = e.data.position;
     Vector2 delta = pos - lastPosition_;
     lastPosition_ = pos;
-    if (!dragging_ && (pos - pressPosition_).magnitude() >= kDragThreshold) dragging_ = true;
+    if (!dragging_ && (pos - pressPosition_).magnitude() >= kDragThreshold) {
+        dragging_ = true;
+        dragged_ = Ref<GameObject>(DragReceiver(pressed_.get()));
+    }
     if (!dragging_ || delta == Vector2::zero()) return;
-    if (GameObject* target = pressed_.get()) {
+    if (GameObject* target = dragged_.get()) {
         PointerEventData d;
         d.position = pos;
         d.delta = delta;
@@ -175,11 +196,27 @@ void InputService::DispatchScreenUp(const PendingPointer& e) {
     d.pointerPress = target.get();
     Deliver(*target, PointerEventKind::Up, d);
     if (dragging_) {
-        if (target) Deliver(*target, PointerEventKind::EndDrag, d);
+        if (GameObject* dragged = dragged_.get()) Deliver(*dragged, PointerEventKind::EndDrag, d);
     } else if (target && TargetAt(e.data.position) == target.get()) {
         Deliver(*target, PointerEventKind::Click, d);
     }
     dragging_ = false;
+    dragged_.reset();
+}
+
+void InputService::DispatchScreenScroll(const PendingPointer& e) {
+    GameObject* hit = TargetAt(e.data.position);
+    if (GameObject* view = hit ? Ui::ScrollViewAbove(*hit) : nullptr) {
+        Deliver(*view, PointerEventKind::Scroll, e.data);
+        return;
+    }
+    // Not over a scroll view: the game's own scroll (the zoom) for the rest of this frame.
+    if (scrollFrame == Now()) {
+        scroll += e.data.delta;
+    } else {
+        scroll = e.data.delta;
+        scrollFrame = Now();
+    }
 }
 
 void InputService::DispatchWorldTap(const PendingPointer& e) {
@@ -215,6 +252,9 @@ void InputService::DispatchInput() {
                 break;
             case Source::ScreenUp:
                 DispatchScreenUp(e);
+                break;
+            case Source::ScreenScroll:
+                DispatchScreenScroll(e);
                 break;
             case Source::WorldTap:
                 DispatchWorldTap(e);
@@ -372,6 +412,19 @@ void Input::QueueScreenPointerMove(Vector2 screenPoint) {
 void Input::QueueScreenPointerUp(Vector2 screenPoint, int button) {
     QueueScreen(InputService::Source::ScreenUp, PointerEventKind::Up, screenPoint, button,
                 "Input::QueueScreenPointerUp");
+}
+
+void Input::QueueScreenScroll(Vector2 screenPoint, Vector2 steps) {
+    InputService* s = Require("Input::QueueScreenScroll");
+    if (!s) return;
+    if (!std::isfinite(steps.x) || !std::isfinite(steps.y)) {
+        Debug::LogError("Input::QueueScreenScroll: the wheel steps are not numbers; they were dropped");
+        return;
+    }
+    PointerEventData d;
+    d.position = screenPoint;
+    d.delta = steps;
+    s->Queue({InputService::Source::ScreenScroll, PointerEventKind::Scroll, {}, d});
 }
 
 void Input::QueueWorldTap(GameObject& target) {

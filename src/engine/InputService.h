@@ -59,11 +59,14 @@ public:
     void Unregister(Canvas& c);
     void Register(Joystick& j) { joysticks_.push_back(&j); }
     void Unregister(Joystick& j);
+    void Register(ScrollRect& v) { scrollViews_.push_back(&v); }
+    void Unregister(ScrollRect& v);
     const std::vector<Canvas*>& canvases() const { return canvases_; }
     const std::vector<Joystick*>& joysticks() const { return joysticks_; }
+    const std::vector<ScrollRect*>& scrollViews() const { return scrollViews_; }
 
     // Pointer events waiting for the next dispatch.
-    enum class Source { Object, ScreenClick, ScreenDown, ScreenMove, ScreenUp, WorldTap };
+    enum class Source { Object, ScreenClick, ScreenDown, ScreenMove, ScreenUp, ScreenScroll, WorldTap };
     struct PendingPointer {
         Source source;
         PointerEventKind kind;
@@ -80,12 +83,14 @@ private:
     void DispatchScreenDown(const PendingPointer& e);
     void DispatchScreenMove(const PendingPointer& e);
     void DispatchScreenUp(const PendingPointer& e);
+    void DispatchScreenScroll(const PendingPointer& e);
     void DispatchWorldTap(const PendingPointer& e);
     // The object a screen point's event goes to, or null over no UI.
     GameObject* TargetAt(Vector2 point) const;
 
     std::vector<Canvas*> canvases_;
     std::vector<Joystick*> joysticks_;
+    std::vector<ScrollRect*> scrollViews_;
     std::vector<PendingPointer> pending_;
 
     // The screen pointer's press in progress.
@@ -93,6 +98,7 @@ private:
     bool dragging_ = false;
     int pressButton_ = 0;
     Ref<GameObject> pressed_;
+    Ref<GameObject> dragged_;  // what takes the press's drag: the pressed object or its scroll view
     Vector2 pressPosition_;
     Vector2 lastPosition_;
 };

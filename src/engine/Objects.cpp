@@ -10,6 +10,7 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> gTransformVersion{1};
+std::atomic<int> gLastInstanceId{0};
 
 World& RequireWorld() {
     World* w = World::Current();
@@ -26,6 +27,8 @@ Vector3 SafeDivide(Vector3 a, Vector3 b) {
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
 }
 }  // namespace
+
+Object::Object() : instanceId_(++gLastInstanceId) {}
 
 // ---- Component ----
 
@@ -49,6 +52,9 @@ void Component::Invoke(const std::string& name, float delay, std::function<void(
 }
 void Component::InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn) {
     RequireWorld().Invoke(*this, name, delay, rate, std::move(fn));
+}
+void Component::InvokeRealtime(const std::string& name, float delay, std::function<void()> fn) {
+    RequireWorld().Invoke(*this, name, delay, 0.0f, std::move(fn), true);
 }
 void Component::CancelInvoke() {
     RequireWorld().CancelInvoke(*this, nullptr);

@@ -190,13 +190,13 @@ void PhysicsService::Impl::AfterStep() {
                 if (!stillThere()) return;
                 switch (kind) {
                     case TriggerEvent::Enter:
-                        c.OnTriggerEnter(other);
+                        CallContained("OnTriggerEnter", &c, [&] { c.OnTriggerEnter(other); });
                         break;
                     case TriggerEvent::Stay:
-                        c.OnTriggerStay(other);
+                        CallContained("OnTriggerStay", &c, [&] { c.OnTriggerStay(other); });
                         break;
                     case TriggerEvent::Exit:
-                        c.OnTriggerExit(other);
+                        CallContained("OnTriggerExit", &c, [&] { c.OnTriggerExit(other); });
                         break;
                 }
             });
@@ -236,7 +236,7 @@ void PhysicsService::Impl::AfterStep() {
         auto deliver = [&](Collider& self, Collider& other) {
             Collision c = collision(self, other);
             ForEachReceiver(self, BodyOf(PhysicsService::ProxySlot(self)), [&](Component& comp) {
-                if (stillThere()) comp.OnCollisionEnter(c);
+                if (stillThere()) CallContained("OnCollisionEnter", &comp, [&] { comp.OnCollisionEnter(c); });
             });
         };
         deliver(*e.a, *e.b);

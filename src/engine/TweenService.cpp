@@ -111,7 +111,7 @@ void TweenService::Begin(TweenState& t) {
 void TweenService::Apply(TweenState& t, float fraction) {
     if (t.kind == Kind::Value) {
         float v = fraction >= 1.0f ? t.end.x : Mathf::LerpUnclamped(t.start.x, t.end.x, fraction);
-        if (t.setter) t.setter(v);
+        if (t.setter) CallContained("tween update", t.owner.get(), [&] { t.setter(v); });
         return;
     }
     Transform* tr = t.target.get();
@@ -148,7 +148,8 @@ void TweenService::Finish(TweenState& t) {
     // Moved out first: the handler may make new tweens (the vector may grow) or kill this one.
     auto fn = std::move(t.onComplete);
     t.onComplete = nullptr;
-    if (fn) fn();
+    const Component* owner = t.kind == Kind::Value ? t.owner.get() : t.target.get();
+    if (fn) CallContained("tween completion", owner, fn);
 }
 
 void TweenService::Kill(TweenState& t, bool complete) {

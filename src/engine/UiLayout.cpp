@@ -1,12 +1,19 @@
 // Layout of UI rectangles on the screen, the draw order, hit tests and the selection.
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/InputService.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+
+#ifndef STORE_DATA_DIR
+#define STORE_DATA_DIR "data"
+#endif
 
 namespace engine {
 
@@ -72,6 +79,12 @@ Rect ToScreen(const Placement& p) {
     return Rect(std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
 }
 
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
 void CollectGraphics(GameObject& go, std::vector<Graphic*>& out) {
     if (!go.activeInHierarchy()) return;
     if (Canvas* c = go.GetComponent<Canvas>(); c && !c->enabled()) return;
@@ -107,6 +120,27 @@ Rect RectTransform::rect() const {
 
 Rect RectTransform::ScreenRect() const {
     return ToScreen(Place(transform()));
+}
+
+// ---- Sprite and Image ----
+
+Vector2 Sprite::PixelSize() const {
+    if (size) return *size;
+    if (texturePath.empty()) return kDefaultSize;
+    std::string path = texturePath[0] == '/' ? texturePath : std::string(STORE_DATA_DIR) + "/" + texturePath;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info(path.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
+        Debug::LogError("Sprite '" + name + "': cannot read the size of " + path + "; it is taken as 100 x 100");
+        return kDefaultSize;
+    }
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Image::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (!rt || !sprite) return;
+    rt->anchorMax = rt->anchorMin;
+    rt->sizeDelta = sprite.PixelSize();
 }
 
 // ---- Canvas ----
@@ -149,8 +183,33 @@ Graphic* Ui::RaycastTopmost(Vector2 screenPoint) {
         Graphic* g = *it;
         if (!g->raycastTarget) continue;
         RectTransform* rt = g->rectTransform();
-        if (rt && rt->ScreenRect().Contains(screenPoint)) return g;
+        if (!rt || !rt->ScreenRect().Contains(screenPoint)) continue;
+        // A list item scrolled out of its viewport is not there to be hit.
+        if (auto clip = ClipRect(*g); clip && !clip->Contains(screenPoint)) continue;
+        return g;
     }
+    return nullptr;
+}
+
+std::optional<Rect> Ui::ClipRect(const Graphic& graphic) {
+    InputService* s = InputService::Current();
+    if (!s || s->scrollViews().empty()) return std::nullopt;
+    std::optional<Rect> clip;
+    const Transform& t = graphic.transform();
+    for (ScrollRect* view : s->scrollViews()) {
+        if (!view->isActiveAndEnabled()) continue;
+        RectTransform* vp = view->viewRect();
+        if (!vp || &vp->transform() == &t || !t.IsChildOf(vp->transform())) continue;
+        Rect r = vp->ScreenRect();
+        clip = clip ? Intersect(*clip, r) : r;
+    }
+    return clip;
+}
+
+GameObject* Ui::ScrollViewAbove(GameObject& object) {
+    for (Transform* t = &object.transform(); t; t = t->parent())
+        if (auto* view = t->gameObject().GetComponent<ScrollRect>(); view && view->isActiveAndEnabled())
+            return &t->gameObject();
     return nullptr;
 }
 
@@ -163,6 +222,10 @@ GameObject* Ui::PointerTargetFor(GameObject& hit) {
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint) {
     return rect.ScreenRect().Contains(screenPoint);
+}
+
+Vector2 RectTransformUtility::PixelsPerUnit(const Transform& transform) {
+    return Place(transform).scale;
 }
 
 // ---- the event system ----

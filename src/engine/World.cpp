@@ -2,7 +2,10 @@
 
 #include "engine/World.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/Services.h"
 #include "engine/Storage.h"
@@ -22,14 +25,72 @@ double RealTimeForRoutines() {
     return World::Current() ? World::Current()->realTime() : 0;
 }
 
+// The body has ended (the coroutine goes to its final suspension); ResumeRoutine reports it.
 void Routine::promise_type::unhandled_exception() noexcept {
+    error = std::current_exception();
+}
+
+namespace {
+
+constexpr std::string_view kRoutine = "routine";
+
+// "Counter" for a game class, "Button" for engine::Button.
+std::string TypeName(const Object& o) {
+    const char* mangled = typeid(o).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && plain ? plain : mangled;
+    std::free(plain);
+    size_t cut = name.rfind("::", name.find('<'));
+    return cut == std::string::npos ? name : name.substr(cut + 2);
+}
+
+std::string ObjectName(const Object& o) {
+    // A component never attached to an object has no name to give.
+    if (o.LifeToken().expired()) return {};
+    if (auto* c = dynamic_cast<const Component*>(&o)) return c->name();
+    if (auto* g = dynamic_cast<const GameObject*>(&o)) return g->name;
+    return {};
+}
+
+std::string What(const std::exception_ptr& error) {
     try {
-        throw;
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        Debug::LogError(std::string("Exception is: ") + e.what());
+        return e.what();
     } catch (...) {
-        Debug::LogError("Exception is: unknown");
+        return "unknown";
     }
+}
+
+}  // namespace
+
+void ReportException(std::string_view where, const Object* owner, std::exception_ptr error) noexcept {
+    try {
+        std::string what = What(error);
+        World* w = World::Current();
+        // Without an owner the message tells one failure from another.
+        if (w && !w->FirstFailure(owner ? owner->GetInstanceID() : 0,
+                                  owner ? std::string(where) : std::string(where) + what))
+            return;
+        std::string line;
+        if (where == kRoutine) {
+            // A routine's line keeps the wording the game's logs have always had.
+            line = "Exception is: " + what;
+            if (owner) line += " (in a routine of '" + ObjectName(*owner) + "' (" + TypeName(*owner) + "))";
+        } else {
+            line = "Exception in " + std::string(where);
+            if (owner) line += " of '" + ObjectName(*owner) + "' (" + TypeName(*owner) + ")";
+            line += ": " + what;
+        }
+        Debug::LogError(line);
+    } catch (...) {
+        // Out of memory while reporting: the frame still carries on.
+    }
+}
+
+bool World::FirstFailure(int instanceId, std::string_view where) {
+    return failuresLogged_.emplace(instanceId, std::string(where)).second;
 }
 
 World::World(WorldOptions options) : options_(std::move(options)) {
@@ -111,7 +172,7 @@ void World::RefreshComponent(Component& c) {
     if (!go.activeInHierarchy_) StopAllRoutines(c);
     if (go.activeInHierarchy_ && !c.awoken_) {
         c.awoken_ = true;
-        c.Awake();
+        CallContained("Awake", &c, [&c] { c.Awake(); });
     }
     bool want = go.activeInHierarchy_ && c.enabled_;
     if (want && !c.live_)
@@ -125,7 +186,7 @@ void World::Activate(Component& c) {
     c.updateSlot_ = static_cast<int>(updateList_.size());
     updateList_.push_back(&c);
     if (!c.started_) pendingStart_.emplace_back(&c);
-    c.OnEnable();
+    CallContained("OnEnable", &c, [&c] { c.OnEnable(); });
 }
 
 void World::Deactivate(Component& c) {
@@ -135,7 +196,7 @@ void World::Deactivate(Component& c) {
         ++updateTombstones_;
         c.updateSlot_ = -1;
     }
-    c.OnDisable();
+    CallContained("OnDisable", &c, [&c] { c.OnDisable(); });
 }
 
 void World::EndConstruction() {
@@ -183,7 +244,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c.live_) Deactivate(c);
     StopAllRoutines(c);
     CancelInvoke(c, nullptr);
-    if (c.awoken_) c.OnDestroy();
+    if (c.awoken_) CallContained("OnDestroy", &c, [&c] { c.OnDestroy(); });
     for (auto& s : serviceOrder_) s->OnComponentDestroyed(c);
 }
 
@@ -317,7 +378,7 @@ void World::RunStarts() {
             Component* c = ref.get();
             if (c && c->live_ && !c->started_) {
                 c->started_ = true;
-                c->Start();
+                CallContained("Start", c, [c] { c->Start(); });
             }
         }
     }
@@ -348,7 +409,8 @@ void World::Frame(float realDelta) {
         Time::deltaTime = Time::fixedDeltaTime;
         size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_) c->FixedUpdate();
+            if (Component* c = updateList_[i]; c && c->started_)
+                CallContained("FixedUpdate", c, [c] { c->FixedUpdate(); });
         for (auto& s : serviceOrder_) s->FixedStep(Time::fixedDeltaTime);
         for (auto& s : serviceOrder_) s->AfterFixedStep();
     }
@@ -363,7 +425,7 @@ void World::Frame(float realDelta) {
     {
         size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_) c->Update();
+            if (Component* c = updateList_[i]; c && c->started_) CallContained("Update", c, [c] { c->Update(); });
     }
 
     // 4. Scheduled calls, routines, tweens.
@@ -375,14 +437,15 @@ void World::Frame(float realDelta) {
     {
         size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_) c->LateUpdate();
+            if (Component* c = updateList_[i]; c && c->started_)
+                CallContained("LateUpdate", c, [c] { c->LateUpdate(); });
     }
     FlushDestroyQueue();
     for (auto& s : serviceOrder_) s->EndOfFrame();
     while (!endOfFrame_.empty()) {
         auto fns = std::move(endOfFrame_);
         endOfFrame_.clear();
-        for (auto& fn : fns) fn();
+        for (auto& fn : fns) CallContained("end-of-frame call", nullptr, fn);
         FlushDestroyQueue();
     }
     CompactUpdateList();
@@ -411,13 +474,15 @@ bool World::RunUntil(const std::function<bool()>& pred, float maxSeconds, float 
 
 // ---- Scheduled calls ----
 
-void World::Invoke(Component& owner, const std::string& name, float delay, float rate, std::function<void()> fn) {
+void World::Invoke(Component& owner, const std::string& name, float delay, float rate, std::function<void()> fn,
+                   bool realtime) {
     auto call = std::make_unique<ScheduledCall>();
     call->owner = Ref<Component>(&owner);
     call->ownerKey = &owner;
     call->name = name;
-    call->due = scaledTime_ + std::max(0.0f, delay);
+    call->due = (realtime ? realTime_ : scaledTime_) + std::max(0.0f, delay);
     call->rate = rate;
+    call->realtime = realtime;
     call->seq = ++scheduleSeq_;
     call->fn = std::move(fn);
     scheduled_.push_back(std::move(call));
@@ -436,11 +501,15 @@ bool World::IsInvoking(const Component& owner, const std::string* name) const {
 
 void World::RunScheduledCalls() {
     if (scheduled_.empty()) return;
+    auto now = [this](const ScheduledCall* c) { return c->realtime ? realTime_ : scaledTime_; };
     std::vector<ScheduledCall*> due;
     for (auto& c : scheduled_)
-        if (!c->cancelled && c->due <= scaledTime_) due.push_back(c.get());
-    std::sort(due.begin(), due.end(),
-              [](auto* a, auto* b) { return a->due != b->due ? a->due < b->due : a->seq < b->seq; });
+        if (!c->cancelled && c->due <= now(c.get())) due.push_back(c.get());
+    // The longest overdue first (by its own clock), then in the order they were made.
+    std::sort(due.begin(), due.end(), [&](auto* a, auto* b) {
+        double lateA = a->due - now(a), lateB = b->due - now(b);
+        return lateA != lateB ? lateA < lateB : a->seq < b->seq;
+    });
     for (ScheduledCall* call : due) {
         if (call->cancelled) continue;
         if (!call->owner) {
@@ -450,11 +519,11 @@ void World::RunScheduledCalls() {
         if (call->rate > 0) {
             call->due += call->rate;
             auto fn = call->fn;  // the call may cancel (and so free) itself
-            fn();
+            CallContained("Invoke", call->owner.get(), fn);
         } else {
             call->cancelled = true;
             auto fn = std::move(call->fn);
-            fn();
+            CallContained("Invoke", call->owner.get(), fn);
         }
     }
     scheduled_.erase(
@@ -484,7 +553,12 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
 
 bool World::ResumeRoutine(RoutineEntry& e) {
     e.running = true;
-    e.handle.resume();
+    e.handle.promise().until = nullptr;
+    // A body that throws has ended; what it threw is reported against its owner.
+    CallContained(kRoutine, e.owner.get(), [&] {
+        e.handle.resume();
+        if (auto error = std::exchange(e.handle.promise().error, nullptr)) std::rethrow_exception(error);
+    });
     e.running = false;
     if (e.stopped || e.handle.done()) {
         e.stopped = true;
@@ -543,6 +617,22 @@ void World::RunRoutines() {
             case WaitKind::Realtime:
                 ready = frame_ > p.suspendedFrame && realTime_ + 1e-9 >= p.resumeAt;
                 break;
+            case WaitKind::Until: {
+                if (frame_ <= p.suspendedFrame) break;
+                // Running while the condition is asked: it may stop this routine.
+                e.running = true;
+                bool asked =
+                    CallContained(kRoutine, e.owner.get(), [&] { ready = !p.until || !*p.until || (*p.until)(); });
+                e.running = false;
+                if (!asked || e.stopped) {
+                    // A condition that throws ends its routine, as a throwing body does.
+                    e.stopped = true;
+                    e.handle.destroy();
+                    e.handle = {};
+                    continue;
+                }
+                break;
+            }
         }
         if (ready) ResumeRoutine(e);
     }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -77,7 +79,10 @@ public:
     void Attach(GameObject& object, std::shared_ptr<Component> c);
 
     // Scheduling ---------------------------------------------------------------------------
-    void Invoke(Component& owner, const std::string& name, float delay, float rate, std::function<void()> fn);
+    // A call by name after delay seconds (then every rate seconds when rate > 0), in scaled time or,
+    // when realtime, in real time.
+    void Invoke(Component& owner, const std::string& name, float delay, float rate, std::function<void()> fn,
+                bool realtime = false);
     void CancelInvoke(Component& owner, const std::string* name);
     bool IsInvoking(const Component& owner, const std::string* name) const;
     RoutineHandle StartRoutine(Component& owner, Routine routine);
@@ -117,6 +122,10 @@ public:
         for (auto& s : serviceOrder_) s->OnSceneLoaded();
     }
 
+    // True the first time a kind of call (`where`) into that object's game code fails: each
+    // failure is logged once, not every frame.
+    bool FirstFailure(int instanceId, std::string_view where);
+
     // Called when the world is torn down (statics that must start clean).
     void OnTeardown(std::function<void()> fn) { teardown_.push_back(std::move(fn)); }
 
@@ -126,7 +135,8 @@ private:
         const Component* ownerKey;
         std::string name;
         double due;
-        double rate;  // <= 0: once
+        double rate;    // <= 0: once
+        bool realtime;  // due and rate in real time, not scaled
         uint64_t seq;
         std::function<void()> fn;
         bool cancelled = false;
@@ -173,6 +183,7 @@ private:
     uint64_t scheduleSeq_ = 0;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     uint64_t routineSeq_ = 0;
+    std::set<std::pair<int, std::string>> failuresLogged_;
 
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;

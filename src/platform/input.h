@@ -73,6 +73,10 @@ void QueueScreenClick(Vector2 screenPoint, int button = 0);
 void QueueScreenPointerDown(Vector2 screenPoint, int button = 0);
 void QueueScreenPointerMove(Vector2 screenPoint);
 void QueueScreenPointerUp(Vector2 screenPoint, int button = 0);
+// The mouse wheel at a screen point (steps, y up): the scroll view under the topmost element there
+// scrolls (OnScroll); anywhere else the steps are the next frame's mouseScrollDelta, as with
+// SetMouseScrollDelta, seen from its input step on.
+void QueueScreenScroll(Vector2 screenPoint, Vector2 steps);
 // A tap on a scene object (found by the front end's ray cast): OnPointerClick to its active,
 // enabled components. An object that has colliders but none of them enabled is not tapped.
 void QueueWorldTap(GameObject& target);

@@ -6,12 +6,14 @@
 // Ref<T>, which reads empty once its target has been destroyed. Destroy takes effect at the
 // end of the frame.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -31,18 +33,43 @@ struct PointerEventData;
 class Object {
 public:
     virtual ~Object() = default;
-    Object() = default;
+    Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     // The owning handle's control block; empty once the object is gone.
     const std::weak_ptr<void>& LifeToken() const { return life_; }
 
+    // This object's number for the run: unique among every object made since start-up and the
+    // same for its whole life (never reused, never 0).
+    int GetInstanceID() const { return instanceId_; }
+
 private:
     friend class World;
     friend class GameObject;
     std::weak_ptr<void> life_;
+    int instanceId_;
 };
+
+// ---- Calls from the frame into game code ----
+
+// Logs what a call into game code threw, naming the kind of call (`where`, e.g. "Update") and
+// the owner's object and type: once per owner and kind of call, so a component that throws every
+// frame leaves one line. owner may be null (a listener of no one's).
+void ReportException(std::string_view where, const Object* owner, std::exception_ptr error) noexcept;
+
+// Runs fn, a call the engine makes into game code: whatever it throws is reported (above) and
+// stops there, so the caller carries on with the rest of the frame. True when fn returned.
+template <class Fn>
+bool CallContained(std::string_view where, const Object* owner, Fn&& fn) noexcept {
+    try {
+        std::forward<Fn>(fn)();
+        return true;
+    } catch (...) {
+        ReportException(where, owner, std::current_exception());
+        return false;
+    }
+}
 
 // A weak handle to an object or component: empty once the target is destroyed.
 template <class T>
@@ -119,6 +146,7 @@ public:
     virtual void OnPointerUp(const PointerEventData&) {}
     virtual void OnDrag(const PointerEventData&) {}
     virtual void OnEndDrag(const PointerEventData&) {}
+    virtual void OnScroll(const PointerEventData&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
 
@@ -136,6 +164,9 @@ public:
     void CancelInvoke(const std::string& name);
     bool IsInvoking(const std::string& name) const;
     bool IsInvoking() const;
+    // As Invoke, in real time: it runs while the time scale is 0 (a paused game's dialogs).
+    // Cancelled, and seen by IsInvoking, by name like the others.
+    void InvokeRealtime(const std::string& name, float delay, std::function<void()> fn);
 
     // Resumable routines; refused (and logged) on an inactive object.
     RoutineHandle StartRoutine(Routine routine);

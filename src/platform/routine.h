@@ -11,11 +11,12 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace engine {
 
-enum class WaitKind : uint8_t { None, Scaled, Realtime, NextFrame };
+enum class WaitKind : uint8_t { None, Scaled, Realtime, NextFrame, Until };
 
 class Routine {
 public:
@@ -23,6 +24,8 @@ public:
         WaitKind waitKind = WaitKind::None;
         double resumeAt = 0;  // scaled or real time, by waitKind
         uint64_t suspendedFrame = 0;
+        const std::function<bool()>* until = nullptr;  // WaitKind::Until: lives in the awaiter
+        std::exception_ptr error;                      // what the body threw; the engine reports it
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -94,6 +97,21 @@ struct NextFrame {
     void await_suspend(Routine::Handle h) const noexcept {
         auto& p = h.promise();
         p.waitKind = WaitKind::NextFrame;
+        p.suspendedFrame = CurrentFrameForRoutines();
+    }
+    void await_resume() const noexcept {}
+};
+
+// co_await WaitUntil([&] { return ...; }): resumes on the first frame after this one on which the
+// condition holds; the engine checks it once a frame, after the scheduled calls. A condition
+// that throws ends the routine (and is logged).
+struct WaitUntil {
+    std::function<bool()> condition;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        auto& p = h.promise();
+        p.waitKind = WaitKind::Until;
+        p.until = &condition;
         p.suspendedFrame = CurrentFrameForRoutines();
     }
     void await_resume() const noexcept {}

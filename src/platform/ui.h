@@ -35,24 +35,34 @@ struct Rect {
 // An image resource by name: a flat colour, or a texture file the desktop front end loads.
 struct Sprite {
     std::string name;
-    std::optional<Color> color;  // drawn as this colour when set
-    std::string texturePath;     // a file under data/, when the sprite has one
+    std::optional<Color> color;   // drawn as this colour when set
+    std::string texturePath;      // a file under data/, when the sprite has one
+    std::optional<Vector2> size;  // its size in pixels, when given
 
-    static Sprite Solid(std::string name, Color c) { return {std::move(name), c, {}}; }
+    // The size of a sprite that has neither a given size nor a texture.
+    static constexpr Vector2 kDefaultSize{100.0f, 100.0f};
+
+    static Sprite Solid(std::string name, Color c) { return {std::move(name), c, {}, std::nullopt}; }
+    static Sprite Solid(std::string name, Color c, Vector2 pixels) { return {std::move(name), c, {}, pixels}; }
     static Sprite FromFile(std::string name, std::string path) {
-        return {std::move(name), std::nullopt, std::move(path)};
+        return {std::move(name), std::nullopt, std::move(path), std::nullopt};
     }
+    // The sprite's size in pixels: the given size, else its texture's (read from the file's header;
+    // a relative path is under data/), else kDefaultSize. A texture that cannot be read is logged
+    // and gives kDefaultSize.
+    Vector2 PixelSize() const;
     // An unset sprite (no name, colour or texture) draws nothing.
     explicit operator bool() const { return !name.empty() || color.has_value() || !texturePath.empty(); }
     bool operator==(const Sprite&) const = default;
 };
 
-enum class PointerEventKind { Click, Down, Up, Drag, EndDrag };
+enum class PointerEventKind { Click, Down, Up, Drag, EndDrag, Scroll };
 
 // What a pointer event tells its receivers.
 struct PointerEventData {
     Vector2 position;                    // screen pixels
-    Vector2 delta;                       // pixels moved since the previous event of this press
+    Vector2 delta;                       // pixels moved since the previous event of this press;
+                                         // for Scroll, the wheel's steps (y up, x right)
     int button = 0;                      // 0 primary (left, a finger), 1 right, 2 middle
     int pointerId = -1;                  // -1 the mouse, otherwise the finger id
     GameObject* pointerPress = nullptr;  // the object that took the press; valid during the call only
@@ -148,6 +158,11 @@ public:
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float value) { fillAmount_ = Mathf::Clamp01(value); }
 
+    // Sizes the element to its sprite's pixel size (Sprite::PixelSize) in canvas units, its anchors
+    // drawn together at their minimum as the common engines do; nothing without a sprite or a
+    // RectTransform.
+    void SetNativeSize();
+
 private:
     float fillAmount_ = 1.0f;
 };
@@ -218,6 +233,87 @@ private:
     bool isOn_ = true;
 };
 
+// Space kept free inside a layout group's edges, in canvas units.
+struct RectOffset {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// Lays its active children out in a column (VerticalLayoutGroup) or a row (HorizontalLayoutGroup)
+// in sibling order, with spacing between them and padding inside its edges; inactive children and
+// children without a RectTransform take no room. The layout is redone every LateUpdate, so
+// children added, removed, shown or hidden have their places before the HUD is drawn; LayoutNow
+// does it at once. The group drives its children's anchors (to its top-left corner, as the common
+// engines' groups do) and positions, and keeps their sizes unless stretchChildren.
+class LayoutGroup : public Component {
+public:
+    RectOffset padding;
+    float spacing = 0.0f;
+    // Where the children sit inside the padding, across the direction and (when they don't fill
+    // it) along it.
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    // Children take the group's inner size across the direction (the width of a column).
+    bool stretchChildren = false;
+    // The group's own size along the direction follows its children and padding (a scroll
+    // view's content): it grows and shrinks about its pivot.
+    bool fitToChildren = false;
+
+    // Lays the children out now (nested fitting groups first, so their sizes are known).
+    void LayoutNow();
+    void OnEnable() override { LayoutNow(); }
+    void LateUpdate() override { LayoutNow(); }
+
+protected:
+    explicit LayoutGroup(bool vertical) : vertical_(vertical) {}
+
+private:
+    bool vertical_;
+};
+
+class VerticalLayoutGroup final : public LayoutGroup {
+public:
+    VerticalLayoutGroup() : LayoutGroup(true) {}
+};
+
+class HorizontalLayoutGroup final : public LayoutGroup {
+public:
+    HorizontalLayoutGroup() : LayoutGroup(false) {}
+};
+
+// A scroll view: a viewport, whose rectangle clips what lies inside it (drawing and pointer hits),
+// and a content rectangle inside the viewport that moves. The player scrolls it with the mouse
+// wheel over it and by dragging on it (on its items too, except sliders); the content stops at
+// its ends: its edges never come inside the viewport, and content smaller than the viewport stays
+// at the viewport's top (and left).
+class ScrollRect final : public Component {
+public:
+    ScrollRect();
+    ~ScrollRect() override;
+
+    Ref<RectTransform> content;
+    Ref<RectTransform> viewport;  // empty: this object's own rectangle
+    bool horizontal = false;
+    bool vertical = true;
+    float scrollSensitivity = 40.0f;  // canvas units per step of the wheel
+    // The normalized position, each time the content moves.
+    Event<Vector2> onValueChanged;
+
+    // The viewport in use, or null.
+    RectTransform* viewRect() const;
+    // Where the content is between its ends, each axis within 0 ... 1: x 0 at the left end, y 1 at
+    // the top; an axis with nothing to scroll reads x 0, y 1.
+    Vector2 normalizedPosition() const;
+    void SetNormalizedPosition(Vector2 position);
+    // Moves the content by that many screen pixels (y up) along the enabled axes, held within its
+    // ends.
+    void ScrollBy(Vector2 pixels);
+
+    void OnDrag(const PointerEventData& data) override;
+    void OnScroll(const PointerEventData& data) override;
+    // Held within its ends again after the content or the viewport changed size (a layout group on
+    // the content is laid out first, whichever of the two updates first).
+    void LateUpdate() override;
+};
+
 // The UI event system of the current world.
 namespace EventSystem {
 // The selected element, or null (also once it has been destroyed).
@@ -233,6 +329,9 @@ namespace RectTransformUtility {
 // Whether the screen point lies in the element's screen rectangle (left and bottom edges in,
 // right and top edges out).
 bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint);
+// Screen pixels per unit of the transform's rectangle (x and y), through its parents and the
+// canvas scale: how a pixel distance becomes a change of its children's anchored positions.
+Vector2 PixelsPerUnit(const Transform& transform);
 }  // namespace RectTransformUtility
 
 // Queries the front ends draw and hit-test with.
@@ -240,8 +339,14 @@ namespace Ui {
 // Every graphic drawn this frame, back to front: canvases by sortingOrder, and inside a canvas
 // parents before children and earlier siblings before later ones.
 std::vector<Graphic*> DrawOrder();
-// The topmost active graphic with raycastTarget under the point, or null.
+// The topmost active graphic with raycastTarget under the point (and inside the viewports that
+// clip it), or null.
 Graphic* RaycastTopmost(Vector2 screenPoint);
+// The screen rectangle the graphic is clipped to: the viewports of the scroll views it lies in,
+// intersected; none when nothing clips it. Front ends draw only its part inside.
+std::optional<Rect> ClipRect(const Graphic& graphic);
+// The object of the nearest active scroll view among the object and its parents, or null.
+GameObject* ScrollViewAbove(GameObject& object);
 // The object a pointer event on `hit` goes to: the nearest active control among it and its
 // parents (a click on a button's label presses the button), otherwise `hit` itself.
 GameObject* PointerTargetFor(GameObject& hit);

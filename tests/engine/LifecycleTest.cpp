@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,26 @@ TEST_F(LifecycleTest, TimeScaleScalesDeltaTimeButNotUnscaledTime) {
     EXPECT_FLOAT_EQ(Time::deltaTime, 0.0f);
     EXPECT_FLOAT_EQ(Time::time, 0.2f);
     EXPECT_FLOAT_EQ(Time::unscaledTime, 0.2f);
+}
+
+TEST_F(LifecycleTest, InstanceIdsAreUniqueForTheRunAndStableForAnObjectsLife) {
+    auto& shelf = GameObject::Create("shelf");
+    auto& probe = shelf.AddComponent<Probe>("p");
+    const int shelfId = shelf.GetInstanceID();
+    std::vector<int> ids{shelfId, shelf.transform().GetInstanceID(), probe.GetInstanceID()};
+    Destroy(&shelf);
+    Run(0.1f);
+    // Objects made after one is gone (in this world or the next) never take its number.
+    auto& next = GameObject::Create("next");
+    ids.push_back(next.GetInstanceID());
+    ids.push_back(next.AddComponent<Probe>("q").GetInstanceID());
+    EXPECT_EQ(next.GetInstanceID(), ids[3]) << "the same for the object's whole life";
+    MakeWorld();
+    ids.push_back(GameObject::Create("afterRestart").GetInstanceID());
+    std::vector<int> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0), 0);
 }
 
 }  // namespace

@@ -179,4 +179,72 @@ TEST_F(SchedulingTest, ExceptionInARoutineIsLoggedAndEndsOnlyThatRoutine) {
     EXPECT_EQ(marks.size(), 3u);
 }
 
+TEST_F(SchedulingTest, InvokeRealtimeRunsWhileTheGameIsPausedAndIsCancelledByName) {
+    auto& host = GameObject::Create("h").AddComponent<Host>();
+    int closed = 0, hint = 0, scaled = 0;
+    host.InvokeRealtime("CloseDialog", 0.5f, [&] { ++closed; });
+    host.InvokeRealtime("ShowHint", 0.5f, [&] { ++hint; });
+    host.Invoke("Restock", 0.5f, [&] { ++scaled; });
+    Time::timeScale = 0.0f;
+    EXPECT_TRUE(host.IsInvoking("CloseDialog"));
+    host.CancelInvoke("ShowHint");
+    EXPECT_FALSE(host.IsInvoking("ShowHint"));
+    Run(0.4f);
+    EXPECT_EQ(closed, 0);
+    Run(0.2f);
+    EXPECT_EQ(closed, 1) << "half a second of real time, the game paused";
+    EXPECT_EQ(hint, 0);
+    EXPECT_EQ(scaled, 0) << "a paused game holds scaled calls";
+    EXPECT_FALSE(host.IsInvoking("CloseDialog"));
+    Time::timeScale = 1.0f;
+    Run(0.6f);
+    EXPECT_EQ(scaled, 1);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(SchedulingTest, WaitUntilResumesOnTheFirstFrameAfterTheConditionHolds) {
+    auto& host = GameObject::Create("h").AddComponent<Host>();
+    bool doorOpen = false;
+    int asked = 0;
+    uint64_t resumedOn = 0;
+    auto body = [](bool* open, int* n, uint64_t* on) -> Routine {
+        co_await WaitUntil([=] {
+            ++*n;
+            return *open;
+        });
+        *on = Time::frameCount;
+    };
+    host.StartRoutine(body(&doorOpen, &asked, &resumedOn));
+    EXPECT_EQ(asked, 0) << "never on the frame it started";
+    Run(10 / 60.0f);
+    EXPECT_EQ(asked, 10) << "asked once a frame";
+    EXPECT_EQ(resumedOn, 0u);
+    doorOpen = true;
+    const uint64_t opened = Time::frameCount;
+    Time::timeScale = 0.0f;
+    Frame();
+    EXPECT_EQ(resumedOn, opened + 1) << "runs while paused, too";
+    Run(0.5f);
+    EXPECT_EQ(asked, 11) << "no longer asked once resumed";
+}
+
+TEST_F(SchedulingTest, WaitUntilOfARoutineStoppedMeanwhileIsNotAskedAgain) {
+    auto& go = GameObject::Create("h");
+    auto& host = go.AddComponent<Host>();
+    int asked = 0;
+    auto body = [](int* n) -> Routine {
+        co_await WaitUntil([=] {
+            ++*n;
+            return false;
+        });
+    };
+    host.StartRoutine(body(&asked));
+    Run(0.1f);
+    const int before = asked;
+    go.SetActive(false);
+    Run(0.5f);
+    EXPECT_GT(before, 0);
+    EXPECT_EQ(asked, before);
+}
+
 }  // namespace

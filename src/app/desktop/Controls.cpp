@@ -160,7 +160,9 @@ void Controls::Handle(const SDL_Event& e) {
         }
         case SDL_MOUSEWHEEL:
             if (imguiMouse) break;
-            Input::SetMouseScrollDelta({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+            // Over a scroll view the wheel scrolls it; elsewhere it is the game's scroll (the zoom).
+            Input::QueueScreenScroll(mouseLook_ ? Vector2{Screen::width * 0.5f, Screen::height * 0.5f} : mouse_,
+                                     {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && looking_ && !mouseLook_) EndLook();

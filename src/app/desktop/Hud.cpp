@@ -140,7 +140,14 @@ void Hud::Draw(const HudInput& input, float pixelScale) {
     auto order = Ui::DrawOrder();
     for (Graphic* g : order) {
         if (auto* v = g->GetComponent<VideoPlayer>(); v && v->currentFrame()) players.push_back(g);
+        // A list item shows only inside its scroll view's viewport.
+        std::optional<Rect> clip = Ui::ClipRect(*g);
+        if (clip) {
+            ImRect c = ToIm(*clip, pixelScale_, screenHeight_);
+            dl.PushClipRect(c.min, c.max, true);
+        }
         DrawGraphic(dl, *g, input);
+        if (clip) dl.PopClipRect();
     }
     bool videoShown = DrawVideos(dl, players) || !players.empty();
     // A scene with a HUD draws (or hides) its own crosshair.
