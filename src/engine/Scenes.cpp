@@ -81,7 +81,7 @@ void SceneService::LoadNow(int buildIndex) {
     w.EndConstruction();
     w.NotifySceneLoaded();
     auto listeners = listeners_;
-    for (auto& [id, fn] : listeners) fn(activeName_);
+    for (auto& [id, fn] : listeners) CallContained("a scene-loaded listener", nullptr, [&] { fn(activeName_); });
 }
 
 int SceneService::AddListener(std::function<void(const std::string&)> fn) {
@@ -167,10 +167,11 @@ void ForEachLiveComponent(const std::function<void(Component&)>& fn) {
 }  // namespace
 
 void Application::SendPause(bool paused) {
-    ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+    ForEachLiveComponent(
+        [paused](Component& c) { CallContained("OnApplicationPause", &c, [&] { c.OnApplicationPause(paused); }); });
 }
 void Application::SendQuit() {
-    ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+    ForEachLiveComponent([](Component& c) { CallContained("OnApplicationQuit", &c, [&] { c.OnApplicationQuit(); }); });
 }
 std::string Application::persistentDataPath() {
     return Files::PersistentDataPath();

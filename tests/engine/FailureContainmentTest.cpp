@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/event.h"
 #include "platform/files.h"
 #include "platform/input.h"
@@ -41,6 +42,8 @@ public:
     void OnTriggerEnter(Collider&) override { Fail("OnTriggerEnter"); }
     void OnTriggerStay(Collider&) override { Fail("OnTriggerStay"); }
     void OnCollisionEnter(const Collision&) override { Fail("OnCollisionEnter"); }
+    void OnApplicationPause(bool) override { Fail("OnApplicationPause"); }
+    void OnApplicationQuit() override { Fail("OnApplicationQuit"); }
 
 private:
     void Fail(const char* where) const {
@@ -254,6 +257,28 @@ TEST_F(FailureContainmentTest, EveryKindOfCallIntoGameCodeIsContainedAndLoggedOn
         EXPECT_EQ(ticker.lateUpdates, 60);
     }
     gAdClosed.RemoveAllListeners();
+}
+
+// The pause and quit handlers are how the game saves: one that throws must not keep the others
+// from running.
+class Saver : public Component {
+public:
+    int pauses = 0, quits = 0;
+    void OnApplicationPause(bool) override { ++pauses; }
+    void OnApplicationQuit() override { ++quits; }
+};
+
+TEST_F(FailureContainmentTest, AThrowingPauseOrQuitHandlerLeavesTheOthersToSave) {
+    GameObject::Create("Broken").AddComponent<Faulty>("OnApplicationPause");
+    GameObject::Create("Broken Too").AddComponent<Faulty>("OnApplicationQuit");
+    auto& saver = GameObject::Create("Saver").AddComponent<Saver>();
+    Frame();
+    Application::SendPause(true);
+    Application::SendQuit();
+    EXPECT_EQ(saver.pauses, 1);
+    EXPECT_EQ(saver.quits, 1);
+    EXPECT_EQ(LinesContaining("Exception in OnApplicationPause of 'Broken' (Faulty): boom"), 1);
+    EXPECT_EQ(LinesContaining("Exception in OnApplicationQuit of 'Broken Too' (Faulty): boom"), 1);
 }
 
 }  // namespace
