@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/Presentation.h"
 
@@ -14,8 +15,6 @@ namespace desktop {
 using namespace engine;
 
 namespace {
-
-constexpr int kMaxPointLights = 8;
 
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -44,7 +43,9 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+// Compiled once per number of point lights, which comes first as POINT_LIGHTS: a store with none
+// shades its pixels without the loop or its uniforms.
+const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
@@ -55,9 +56,10 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColour;
 uniform vec2 uFog;            // start and end distance
-uniform int uPointCount;
-uniform vec4 uPointPosition[8];  // xyz, range
-uniform vec3 uPointColour[8];
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPosition[POINT_LIGHTS];  // xyz, range
+uniform vec3 uPointColour[POINT_LIGHTS];
+#endif
 out vec4 fragColour;
 void main() {
     if (vEmission.w > 0.5) { fragColour = vColour; return; }
@@ -69,12 +71,14 @@ void main() {
     // faces the sun misses keep their shape instead of going flat.
     float wrap = max(dot(n, toSun) * 0.8 + 0.2, 0.0);
     vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
-    for (int i = 0; i < uPointCount; ++i) {
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 l = uPointPosition[i].xyz - vWorld;
         float d = length(l);
         float fall = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
         light += uPointColour[i] * fall * fall * max(dot(n, l / max(d, 1e-4)), 0.0);
     }
+#endif
     vec3 view = normalize(uCameraPosition - vWorld);
     vec3 halfway = normalize(toSun + view);
     float h = max(dot(n, halfway), 0.0);
@@ -198,10 +202,11 @@ Texture SkyTexture() {
 }  // namespace
 
 bool Renderer::Init() {
-    meshProgram_ = BuildProgram("mesh", kMeshVertex, kMeshFragment);
+    // The variant without point lights is the common one; the others are built when first needed.
+    if (!MeshProgram(0)) return false;
     skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment);
     outlineProgram_ = BuildProgram("outline", kOutlineVertex, kOutlineFragment);
-    if (!meshProgram_ || !skyProgram_ || !outlineProgram_) return false;
+    if (!skyProgram_ || !outlineProgram_) return false;
     glGenBuffers(1, &instanceBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, 1024 * sizeof(InstanceData), nullptr, GL_STREAM_DRAW);
@@ -212,7 +217,10 @@ bool Renderer::Init() {
 
 void Renderer::Release() {
     meshes_.Release();
-    for (GLuint* p : {&meshProgram_, &skyProgram_, &outlineProgram_, &particleProgram_, &labelProgram_})
+    for (GLuint& p : meshPrograms_)
+        if (p) glDeleteProgram(p), p = 0;
+    meshProgram_ = 0;
+    for (GLuint* p : {&skyProgram_, &outlineProgram_, &particleProgram_, &labelProgram_})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (GLuint* b : {&instanceBuffer_, &particleBuffer_, &labelBuffer_})
         if (*b) glDeleteBuffers(1, b), *b = 0;
@@ -302,6 +310,18 @@ void Renderer::Render(int width, int height) {
     glBindVertexArray(0);
 }
 
+GLuint Renderer::MeshProgram(int pointLights) {
+    pointLights = std::clamp(pointLights, 0, kMaxPointLights);
+    GLuint& program = meshPrograms_[pointLights];
+    if (!program && !meshProgramFailed_[pointLights]) {
+        std::string source = "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) + "\n";
+        source += kMeshFragment;
+        program = BuildProgram("mesh", kMeshVertex, source.c_str());
+        meshProgramFailed_[pointLights] = !program;
+    }
+    return program;
+}
+
 void Renderer::DrawSky() {
     Texture sky = SkyTexture();
     SunLight sun = Sun();
@@ -374,18 +394,6 @@ void Renderer::DrawMeshes() {
         ++stats_.meshes;
     }
 
-    SunLight sun = Sun();
-    Texture sky = SkyTexture();
-    Color fog = sky ? sky.horizon : Color::gray();
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
-    Uniform3(meshProgram_, "uSunDirection", sun.direction);
-    Uniform3(meshProgram_, "uSunColour", sun.colour);
-    Uniform3(meshProgram_, "uAmbient", RenderSettings::ambientLight());
-    Uniform3(meshProgram_, "uCameraPosition", view_.position);
-    Uniform3(meshProgram_, "uFogColour", fog);
-    glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), view_.farPlane * 0.25f, view_.farPlane);
-
     float positions[kMaxPointLights * 4] = {};
     float colours[kMaxPointLights * 3] = {};
     int points = 0;
@@ -400,9 +408,26 @@ void Renderer::DrawMeshes() {
         colours[points * 3 + 2] = l->color.b * k;
         ++points;
     }
-    glUniform1i(glGetUniformLocation(meshProgram_, "uPointCount"), points);
-    glUniform4fv(glGetUniformLocation(meshProgram_, "uPointPosition"), kMaxPointLights, positions);
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uPointColour"), kMaxPointLights, colours);
+    // The shader made for this many lights; should it fail to build, the one without them.
+    meshProgram_ = MeshProgram(points);
+    if (!meshProgram_) meshProgram_ = MeshProgram(0), points = 0;
+    stats_.pointLights = points;
+
+    SunLight sun = Sun();
+    Texture sky = SkyTexture();
+    Color fog = sky ? sky.horizon : Color::gray();
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
+    Uniform3(meshProgram_, "uSunDirection", sun.direction);
+    Uniform3(meshProgram_, "uSunColour", sun.colour);
+    Uniform3(meshProgram_, "uAmbient", RenderSettings::ambientLight());
+    Uniform3(meshProgram_, "uCameraPosition", view_.position);
+    Uniform3(meshProgram_, "uFogColour", fog);
+    glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), view_.farPlane * 0.25f, view_.farPlane);
+    if (points > 0) {
+        glUniform4fv(glGetUniformLocation(meshProgram_, "uPointPosition"), points, positions);
+        glUniform3fv(glGetUniformLocation(meshProgram_, "uPointColour"), points, colours);
+    }
 
     glDisable(GL_BLEND);
     // Nearest first, so hidden pixels fail the depth test before they are shaded.

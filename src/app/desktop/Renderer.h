@@ -5,6 +5,7 @@
 // in the world. It only reads the scene; it never changes it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/desktop/Gl.h"
@@ -32,6 +33,7 @@ struct RenderStats {
     int outlined = 0;
     int particles = 0;
     int labels = 0;
+    int pointLights = 0;  // the point lights the meshes were shaded with
 };
 
 class Renderer {
@@ -77,7 +79,13 @@ private:
 
     Meshes meshes_;
     GLuint instanceBuffer_ = 0;
-    GLuint meshProgram_ = 0, skyProgram_ = 0, outlineProgram_ = 0, particleProgram_ = 0, labelProgram_ = 0;
+    // The mesh shader for 0 ... kMaxPointLights point lights, each built on first use.
+    static constexpr int kMaxPointLights = 8;
+    GLuint MeshProgram(int pointLights);
+    GLuint meshPrograms_[kMaxPointLights + 1] = {};
+    bool meshProgramFailed_[kMaxPointLights + 1] = {};
+    GLuint meshProgram_ = 0;  // this frame's
+    GLuint skyProgram_ = 0, outlineProgram_ = 0, particleProgram_ = 0, labelProgram_ = 0;
     GLuint emptyVao_ = 0;
     GLuint particleVao_ = 0, particleBuffer_ = 0;
     GLuint labelVao_ = 0, labelBuffer_ = 0;
