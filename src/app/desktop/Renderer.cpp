@@ -96,18 +96,12 @@ void main() {
 }
 )";
 
+// The sky: a grid over the screen whose corners take the gradient and the sun's glow, so each
+// pixel only blends its corners' colours (the software rasteriser shades every sky pixel). Its
+// rows meet at the horizon and crowd towards it, where the gradient changes fastest.
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    // One triangle over the whole screen.
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+uniform ivec3 uGrid;          // columns, rows, rows below the horizon
+uniform float uHorizonY;      // where the horizon crosses the screen's middle, -1 ... 1
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
@@ -117,15 +111,64 @@ uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
-out vec4 fragColour;
+out vec3 vColour;
 void main() {
-    vec3 d = normalize(uForward + vNdc.x * uTan.x * uRight + vNdc.y * uTan.y * uUp);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uBottom, sqrt(sqrt(-d.y)));
+    // Six corners a cell, two triangles: (0, 0) (1, 0) (1, 1) and (0, 0) (1, 1) (0, 1).
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    ivec2 c = ivec2(cell % uGrid.x, cell / uGrid.x);
+    c += ivec2(corner == 1 || corner == 2 || corner == 4 ? 1 : 0, corner == 2 || corner == 4 || corner == 5 ? 1 : 0);
+    vec2 p = vec2(float(c.x) / float(uGrid.x) * 2.0 - 1.0, 0.0);
+    if (c.y < uGrid.z || uGrid.z == uGrid.y) {
+        // Below the horizon the gradient goes with the fourth root, above with the square root.
+        float t = 1.0 - float(c.y) / float(uGrid.z);
+        p.y = uHorizonY - (uHorizonY + 1.0) * t * t * t * t;
+    } else {
+        float t = float(c.y - uGrid.z) / float(uGrid.y - uGrid.z);
+        p.y = uHorizonY + (1.0 - uHorizonY) * t * t;
+    }
+    vec3 d = normalize(uForward + p.x * uTan.x * uRight + p.y * uTan.y * uUp);
+    vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uBottom, sqrt(sqrt(-d.y)));
     float s = max(dot(d, -uSunDirection), 0.0);
     float s16 = s * s; s16 *= s16; s16 *= s16; s16 *= s16;
     float glow = s16 * s16 * s16;  // the 48th power, without pow()
-    c += uSunColour * (smoothstep(0.9990, 0.9996, s) * 0.8 + glow * 0.25);
-    fragColour = vec4(c, 1.0);
+    vColour = col + uSunColour * glow * 0.25;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 vColour;
+out vec4 fragColour;
+void main() { fragColour = vec4(vColour, 1.0); }
+)";
+
+// The sun's disc, too small and sharp for the sky's grid: a quad round it at the far plane whose
+// pixels add its light to the sky already drawn.
+const char* const kSunVertex = R"(#version 330 core
+uniform mat4 uViewProjection;
+uniform vec3 uSunDirection;
+out vec3 vDirection;
+void main() {
+    vec3 toSun = -uSunDirection;
+    vec3 side = normalize(cross(abs(toSun.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0), toSun));
+    vec3 up = cross(toSun, side);
+    vec2 corner = vec2(gl_VertexID == 1 || gl_VertexID == 2 || gl_VertexID == 4 ? 1.0 : -1.0,
+                       gl_VertexID == 2 || gl_VertexID == 4 || gl_VertexID == 5 ? 1.0 : -1.0);
+    // tan of 3 degrees: the disc fades out at about 2.6.
+    vDirection = toSun + (corner.x * side + corner.y * up) * 0.0525;
+    vec4 p = uViewProjection * vec4(vDirection, 0.0);
+    gl_Position = vec4(p.xy, p.w, p.w);
+}
+)";
+
+const char* const kSunFragment = R"(#version 330 core
+in vec3 vDirection;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+out vec4 fragColour;
+void main() {
+    float s = dot(normalize(vDirection), -uSunDirection);
+    fragColour = vec4(uSunColour * smoothstep(0.9990, 0.9996, s) * 0.8, 1.0);
 }
 )";
 
@@ -205,8 +248,9 @@ bool Renderer::Init() {
     // The variant without point lights is the common one; the others are built when first needed.
     if (!MeshProgram(0)) return false;
     skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment);
+    sunProgram_ = BuildProgram("sun", kSunVertex, kSunFragment);
     outlineProgram_ = BuildProgram("outline", kOutlineVertex, kOutlineFragment);
-    if (!skyProgram_ || !outlineProgram_) return false;
+    if (!skyProgram_ || !sunProgram_ || !outlineProgram_) return false;
     glGenBuffers(1, &instanceBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, 1024 * sizeof(InstanceData), nullptr, GL_STREAM_DRAW);
@@ -220,7 +264,7 @@ void Renderer::Release() {
     for (GLuint& p : meshPrograms_)
         if (p) glDeleteProgram(p), p = 0;
     meshProgram_ = 0;
-    for (GLuint* p : {&skyProgram_, &outlineProgram_, &particleProgram_, &labelProgram_})
+    for (GLuint* p : {&skyProgram_, &sunProgram_, &outlineProgram_, &particleProgram_, &labelProgram_})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (GLuint* b : {&instanceBuffer_, &particleBuffer_, &labelBuffer_})
         if (*b) glDeleteBuffers(1, b), *b = 0;
@@ -326,10 +370,18 @@ void Renderer::DrawSky() {
     Texture sky = SkyTexture();
     SunLight sun = Sun();
     glUseProgram(skyProgram_);
-    Uniform3(skyProgram_, "uRight", view_.rotation * Vector3::right());
-    Uniform3(skyProgram_, "uUp", view_.rotation * Vector3::up());
-    Uniform3(skyProgram_, "uForward", view_.rotation * Vector3::forward());
+    Vector3 up = view_.rotation * Vector3::up(), forward = view_.rotation * Vector3::forward();
     float t = std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    // The horizon at the screen's middle: where forward + y × t × up is level.
+    float horizonY = std::abs(up.y) > 1e-4f ? -forward.y / (t * up.y) : (forward.y > 0 ? -1.0f : 1.0f);
+    horizonY = Mathf::Clamp(horizonY, -1.0f, 1.0f);
+    int below = static_cast<int>(std::lround((horizonY + 1.0f) * 0.5f * kSkyRows));
+    if (horizonY > -1.0f && horizonY < 1.0f) below = std::clamp(below, 1, kSkyRows - 1);
+    glUniform3i(glGetUniformLocation(skyProgram_, "uGrid"), kSkyColumns, kSkyRows, below);
+    glUniform1f(glGetUniformLocation(skyProgram_, "uHorizonY"), horizonY);
+    Uniform3(skyProgram_, "uRight", view_.rotation * Vector3::right());
+    Uniform3(skyProgram_, "uUp", up);
+    Uniform3(skyProgram_, "uForward", forward);
     glUniform2f(glGetUniformLocation(skyProgram_, "uTan"), t * view_.aspect, t);
     Color top = sky.top, horizon = sky.horizon, bottom = sky.bottom;
     if (!sky.cube) top = horizon = bottom = TextureColour(sky);
@@ -341,7 +393,20 @@ void Renderer::DrawSky() {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+    // The disc only when the sun is in front of the camera.
+    Vector3 toSun = -sun.direction;
+    if (Vector3::Dot(toSun, view_.rotation * Vector3::forward()) > 0.0f &&
+        (sun.colour.r > 0 || sun.colour.g > 0 || sun.colour.b > 0)) {
+        glUseProgram(sunProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(sunProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
+        Uniform3(sunProgram_, "uSunDirection", sun.direction);
+        Uniform3(sunProgram_, "uSunColour", sun.colour);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDisable(GL_BLEND);
+    }
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
 }

@@ -85,7 +85,9 @@ private:
     GLuint meshPrograms_[kMaxPointLights + 1] = {};
     bool meshProgramFailed_[kMaxPointLights + 1] = {};
     GLuint meshProgram_ = 0;  // this frame's
-    GLuint skyProgram_ = 0, outlineProgram_ = 0, particleProgram_ = 0, labelProgram_ = 0;
+    // The sky's grid over the screen.
+    static constexpr int kSkyColumns = 32, kSkyRows = 32;
+    GLuint skyProgram_ = 0, sunProgram_ = 0, outlineProgram_ = 0, particleProgram_ = 0, labelProgram_ = 0;
     GLuint emptyVao_ = 0;
     GLuint particleVao_ = 0, particleBuffer_ = 0;
     GLuint labelVao_ = 0, labelBuffer_ = 0;
