@@ -318,10 +318,10 @@ void Renderer::SweepScene(Sweep& sweep) const {
     }
 }
 
-void Renderer::Render(int width, int height) {
+void Renderer::Render(int width, int height, bool hidden) {
     stats_ = {};
+    // The view is set up even when hidden: the controls aim with it.
     SetUpView(width, height);
-    SweepScene(sweep_);
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -335,6 +335,9 @@ void Renderer::Render(int width, int height) {
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (hidden) return;
+    stats_.view = true;
+    SweepScene(sweep_);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

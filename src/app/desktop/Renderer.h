@@ -29,6 +29,7 @@ struct View {
 
 // What one frame drew, for the benchmark and the tests.
 struct RenderStats {
+    bool view = false;  // false: the HUD covered the screen and only the clear was done
     int meshes = 0;
     int outlined = 0;
     int particles = 0;
@@ -51,8 +52,9 @@ public:
     // The player's field-of-view preference, as a factor on the camera's own.
     void SetFieldOfViewScale(float k) { fieldOfViewScale_ = k; }
 
-    // Draws the scene into the bound framebuffer of width × height pixels.
-    void Render(int width, int height);
+    // Draws the scene into the bound framebuffer of width × height pixels. With `hidden` (the
+    // HUD covers the whole screen this frame) the view is only cleared, not drawn.
+    void Render(int width, int height, bool hidden = false);
     const RenderStats& stats() const { return stats_; }
     const View& view() const { return view_; }
 
