@@ -16,7 +16,13 @@ using namespace engine;
 
 namespace {
 
-const char* const kMeshVertex = R"(#version 330 core
+// The mesh shaders come in variants, each compiled with a header that sets POINT_LIGHTS (how many
+// point lights the scene has: a store with none shades its pixels without their loop) and
+// FACE_LIGHT. With FACE_LIGHT, for shapes whose faces are flat (every vertex of a face has the
+// face's normal), the light that does not depend on where the eye is - ambient and sun - is
+// worked out at the corners, which gives the very same colour for the whole face; the pixels only
+// add the highlight and the fog. It is built without point lights only.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -32,27 +38,50 @@ uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
+#if FACE_LIGHT
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+out float vSpecular;          // the highlight's strength: none where the sun is behind the face
+flat out float vUnlit;
+#else
 out vec4 vEmission;
+#endif
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = transpose(mat3(iNormal0, iNormal1, iNormal2)) * aNormal;
+#if FACE_LIGHT
+    vec3 n = normalize(vNormal);
+    vNormal = n;
+    vec3 toSun = -uSunDirection;
+    float wrap = max(dot(n, toSun) * 0.8 + 0.2, 0.0);
+    vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
+    light = light / (1.0 + 0.2 * light);
+    vUnlit = iEmission.w;
+    vColour = iEmission.w > 0.5 ? iColour : vec4(iColour.rgb * light + iEmission.rgb, iColour.a);
+    vSpecular = dot(n, toSun) > 0.0 && iEmission.w <= 0.5 ? 0.12 : 0.0;
+#else
     vColour = iColour;
     vEmission = iEmission;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Compiled once per number of point lights, which comes first as POINT_LIGHTS: a store with none
-// shades its pixels without the loop or its uniforms.
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColour;
+in vec4 vColour;              // with FACE_LIGHT: already lit
+#if FACE_LIGHT
+in float vSpecular;
+flat in float vUnlit;
+#else
 in vec4 vEmission;
+uniform vec3 uAmbient;
+#endif
 uniform vec3 uSunDirection;   // the way the sunlight travels
 uniform vec3 uSunColour;      // colour times intensity
-uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColour;
 uniform vec2 uFog;            // start and end distance
@@ -62,10 +91,15 @@ uniform vec3 uPointColour[POINT_LIGHTS];
 #endif
 out vec4 fragColour;
 void main() {
+    vec3 toSun = -uSunDirection;
+#if FACE_LIGHT
+    if (vUnlit > 0.5) { fragColour = vColour; return; }
+    vec3 n = vNormal;
+    float specularStrength = vSpecular;
+#else
     if (vEmission.w > 0.5) { fragColour = vColour; return; }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 toSun = -uSunDirection;
     float lambert = max(dot(n, toSun), 0.0);
     // Light wraps a little round the shapes, and more comes from above than from below, so
     // faces the sun misses keep their shape instead of going flat.
@@ -79,15 +113,22 @@ void main() {
         light += uPointColour[i] * fall * fall * max(dot(n, l / max(d, 1e-4)), 0.0);
     }
 #endif
-    vec3 view = normalize(uCameraPosition - vWorld);
-    vec3 halfway = normalize(toSun + view);
+    float specularStrength = lambert > 0.0 ? 0.12 : 0.0;
+#endif
+    vec3 toEye = uCameraPosition - vWorld;
+    float eyeDistance = length(toEye);
+    vec3 halfway = normalize(toSun + toEye / eyeDistance);
     float h = max(dot(n, halfway), 0.0);
     h *= h; h *= h; h *= h; h *= h; h *= h;  // the 32nd power, without pow()
-    float specular = lambert > 0.0 ? h * 0.12 : 0.0;
+    float specular = h * specularStrength;
+#if FACE_LIGHT
+    vec3 colour = vColour.rgb + uSunColour * specular;
+#else
     // Bright light is compressed, so a pale floor in full sun still shows its colour.
     light = light / (1.0 + 0.2 * light);
     vec3 colour = vColour.rgb * light + uSunColour * specular + vEmission.rgb;
-    float fog = clamp((length(uCameraPosition - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) * 0.6;
+#endif
+    float fog = clamp((eyeDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) * 0.6;
     colour = mix(colour, uFogColour, fog);
     // A soft shoulder instead of a hard clip: a bright floor in full sun keeps some shading.
     vec3 over = max(colour - 0.8, 0.0);
@@ -245,8 +286,8 @@ Texture SkyTexture() {
 }  // namespace
 
 bool Renderer::Init() {
-    // The variant without point lights is the common one; the others are built when first needed.
-    if (!MeshProgram(0)) return false;
+    // The variants without point lights are the common ones; the others are built when first needed.
+    if (!MeshProgram(0, false) || !MeshProgram(0, true)) return false;
     skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment);
     sunProgram_ = BuildProgram("sun", kSunVertex, kSunFragment);
     outlineProgram_ = BuildProgram("outline", kOutlineVertex, kOutlineFragment);
@@ -263,7 +304,7 @@ void Renderer::Release() {
     meshes_.Release();
     for (GLuint& p : meshPrograms_)
         if (p) glDeleteProgram(p), p = 0;
-    meshProgram_ = 0;
+    lighting_ = {};
     for (GLuint* p : {&skyProgram_, &sunProgram_, &outlineProgram_, &particleProgram_, &labelProgram_})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (GLuint* b : {&instanceBuffer_, &particleBuffer_, &labelBuffer_})
@@ -357,16 +398,41 @@ void Renderer::Render(int width, int height, bool hidden) {
     glBindVertexArray(0);
 }
 
-GLuint Renderer::MeshProgram(int pointLights) {
+GLuint Renderer::MeshProgram(int pointLights, bool faceLight) {
     pointLights = std::clamp(pointLights, 0, kMaxPointLights);
-    GLuint& program = meshPrograms_[pointLights];
-    if (!program && !meshProgramFailed_[pointLights]) {
-        std::string source = "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) + "\n";
-        source += kMeshFragment;
-        program = BuildProgram("mesh", kMeshVertex, source.c_str());
-        meshProgramFailed_[pointLights] = !program;
+    if (pointLights > 0) faceLight = false;
+    int slot = faceLight ? kMaxPointLights + 1 : pointLights;
+    GLuint& program = meshPrograms_[slot];
+    if (!program && !meshProgramFailed_[slot]) {
+        std::string header = "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) +
+                             "\n#define FACE_LIGHT " + (faceLight ? "1" : "0") + "\n";
+        program = BuildProgram("mesh", (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
+        meshProgramFailed_[slot] = !program;
     }
     return program;
+}
+
+void Renderer::UseMeshProgram(PrimitiveType shape) {
+    bool flatFaces = shape == PrimitiveType::Cube || shape == PrimitiveType::Plane || shape == PrimitiveType::Quad;
+    GLuint program = 0;
+    if (flatFaces && lighting_.points == 0) program = MeshProgram(0, true);
+    if (!program) program = MeshProgram(lighting_.points, false);
+    // Should a variant fail to build, the one without point lights stands in.
+    if (!program) program = MeshProgram(0, false);
+    glUseProgram(program);
+    if (program == lighting_.program) return;
+    lighting_.program = program;
+    glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
+    glUniform3fv(glGetUniformLocation(program, "uSunDirection"), 1, lighting_.sunDirection);
+    glUniform3fv(glGetUniformLocation(program, "uSunColour"), 1, lighting_.sunColour);
+    glUniform3fv(glGetUniformLocation(program, "uAmbient"), 1, lighting_.ambient);
+    Uniform3(program, "uCameraPosition", view_.position);
+    glUniform3fv(glGetUniformLocation(program, "uFogColour"), 1, lighting_.fogColour);
+    glUniform2f(glGetUniformLocation(program, "uFog"), view_.farPlane * 0.25f, view_.farPlane);
+    if (lighting_.points > 0) {
+        glUniform4fv(glGetUniformLocation(program, "uPointPosition"), lighting_.points, lighting_.pointPositions);
+        glUniform3fv(glGetUniformLocation(program, "uPointColour"), lighting_.points, lighting_.pointColours);
+    }
 }
 
 void Renderer::DrawSky() {
@@ -437,10 +503,11 @@ void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount]
     batches[static_cast<int>(r.shape)].push_back(d);
 }
 
-void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount]) {
+void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount], bool lit) {
     for (int i = 0; i < kPrimitiveCount; ++i) {
         auto& list = batches[i];
         if (list.empty()) continue;
+        if (lit) UseMeshProgram(static_cast<PrimitiveType>(i));
         const Mesh& mesh = meshes_.Get(static_cast<PrimitiveType>(i));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         // Orphan the buffer each time, so the driver never waits for the previous draw.
@@ -462,40 +529,29 @@ void Renderer::DrawMeshes() {
         ++stats_.meshes;
     }
 
-    float positions[kMaxPointLights * 4] = {};
-    float colours[kMaxPointLights * 3] = {};
-    int points = 0;
+    // This frame's light, set on each mesh program as it is first used.
+    lighting_ = {};
     for (Light* l : Presentation().lights()) {
-        if (points == kMaxPointLights) break;
+        if (lighting_.points == kMaxPointLights) break;
         if (l->type == LightType::Directional || !l->isActiveAndEnabled()) continue;
         Vector3 p = l->transform().position();
-        positions[points * 4 + 0] = p.x, positions[points * 4 + 1] = p.y, positions[points * 4 + 2] = p.z;
-        positions[points * 4 + 3] = std::max(l->range, 0.01f);
+        float* position = lighting_.pointPositions + lighting_.points * 4;
+        float* colour = lighting_.pointColours + lighting_.points * 3;
+        position[0] = p.x, position[1] = p.y, position[2] = p.z, position[3] = std::max(l->range, 0.01f);
         float k = std::max(l->intensity, 0.0f);
-        colours[points * 3 + 0] = l->color.r * k, colours[points * 3 + 1] = l->color.g * k;
-        colours[points * 3 + 2] = l->color.b * k;
-        ++points;
+        colour[0] = l->color.r * k, colour[1] = l->color.g * k, colour[2] = l->color.b * k;
+        ++lighting_.points;
     }
-    // The shader made for this many lights; should it fail to build, the one without them.
-    meshProgram_ = MeshProgram(points);
-    if (!meshProgram_) meshProgram_ = MeshProgram(0), points = 0;
-    stats_.pointLights = points;
-
+    stats_.pointLights = lighting_.points;
     SunLight sun = Sun();
     Texture sky = SkyTexture();
     Color fog = sky ? sky.horizon : Color::gray();
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
-    Uniform3(meshProgram_, "uSunDirection", sun.direction);
-    Uniform3(meshProgram_, "uSunColour", sun.colour);
-    Uniform3(meshProgram_, "uAmbient", RenderSettings::ambientLight());
-    Uniform3(meshProgram_, "uCameraPosition", view_.position);
-    Uniform3(meshProgram_, "uFogColour", fog);
-    glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), view_.farPlane * 0.25f, view_.farPlane);
-    if (points > 0) {
-        glUniform4fv(glGetUniformLocation(meshProgram_, "uPointPosition"), points, positions);
-        glUniform3fv(glGetUniformLocation(meshProgram_, "uPointColour"), points, colours);
-    }
+    Color ambient = RenderSettings::ambientLight();
+    auto put = [](float* out, float a, float b, float c) { out[0] = a, out[1] = b, out[2] = c; };
+    put(lighting_.sunDirection, sun.direction.x, sun.direction.y, sun.direction.z);
+    put(lighting_.sunColour, sun.colour.r, sun.colour.g, sun.colour.b);
+    put(lighting_.ambient, ambient.r, ambient.g, ambient.b);
+    put(lighting_.fogColour, fog.r, fog.g, fog.b);
 
     glDisable(GL_BLEND);
     // Nearest first, so hidden pixels fail the depth test before they are shaded.
@@ -507,7 +563,7 @@ void Renderer::DrawMeshes() {
     for (auto& list : opaque_)
         std::sort(list.begin(), list.end(),
                   [&](const InstanceData& a, const InstanceData& b) { return distance(a) < distance(b); });
-    DrawBatches(opaque_);
+    DrawBatches(opaque_, true);
 }
 
 void Renderer::DrawTransparent() {
@@ -526,11 +582,10 @@ void Renderer::DrawTransparent() {
         });
     }
     if (!anyTransparent) return;
-    glUseProgram(meshProgram_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(transparent_);
+    DrawBatches(transparent_, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -558,7 +613,7 @@ void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glUniform1f(widthLocation, 0.0f);
-        DrawBatches(scratch_);
+        DrawBatches(scratch_, false);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -566,7 +621,7 @@ void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DrawBatches(scratch_);
+        DrawBatches(scratch_, false);
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
     }

@@ -77,16 +77,26 @@ private:
     void DrawLabels(const Sweep& sweep);
     void AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount], const engine::MeshRenderer& r,
                      const engine::Color* overrideColour);
-    void DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount]);
+    // `lit`: each batch with its mesh shader; otherwise with the program in use (outlines).
+    void DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount], bool lit);
 
     Meshes meshes_;
     GLuint instanceBuffer_ = 0;
-    // The mesh shader for 0 ... kMaxPointLights point lights, each built on first use.
+    // The mesh shaders: one for each number of point lights 0 ... kMaxPointLights, and the one
+    // for flat faces without point lights; each built on first use.
     static constexpr int kMaxPointLights = 8;
-    GLuint MeshProgram(int pointLights);
-    GLuint meshPrograms_[kMaxPointLights + 1] = {};
-    bool meshProgramFailed_[kMaxPointLights + 1] = {};
-    GLuint meshProgram_ = 0;  // this frame's
+    GLuint MeshProgram(int pointLights, bool faceLight);
+    // Picks the mesh shader for the shape and this frame's light, setting its uniforms first.
+    void UseMeshProgram(engine::PrimitiveType shape);
+    GLuint meshPrograms_[kMaxPointLights + 2] = {};
+    bool meshProgramFailed_[kMaxPointLights + 2] = {};
+    struct Lighting {
+        int points = 0;
+        float pointPositions[kMaxPointLights * 4] = {};  // xyz, range
+        float pointColours[kMaxPointLights * 3] = {};
+        float sunDirection[3] = {}, sunColour[3] = {}, ambient[3] = {}, fogColour[3] = {};
+        GLuint program = 0;  // the mesh program last given these uniforms
+    } lighting_;
     // The sky's grid over the screen.
     static constexpr int kSkyColumns = 32, kSkyRows = 32;
     GLuint skyProgram_ = 0, sunProgram_ = 0, outlineProgram_ = 0, particleProgram_ = 0, labelProgram_ = 0;
