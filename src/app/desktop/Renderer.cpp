@@ -84,7 +84,7 @@ uniform vec3 uSunDirection;   // the way the sunlight travels
 uniform vec3 uSunColour;      // colour times intensity
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColour;
-uniform vec2 uFog;            // start and end distance
+uniform vec2 uFog;            // start distance, 1 / (end - start)
 #if POINT_LIGHTS > 0
 uniform vec4 uPointPosition[POINT_LIGHTS];  // xyz, range
 uniform vec3 uPointColour[POINT_LIGHTS];
@@ -116,8 +116,9 @@ void main() {
     float specularStrength = lambert > 0.0 ? 0.12 : 0.0;
 #endif
     vec3 toEye = uCameraPosition - vWorld;
-    float eyeDistance = length(toEye);
-    vec3 halfway = normalize(toSun + toEye / eyeDistance);
+    float eyeSquared = max(dot(toEye, toEye), 1e-12);
+    float inverseDistance = inversesqrt(eyeSquared);
+    vec3 halfway = normalize(toSun + toEye * inverseDistance);
     float h = max(dot(n, halfway), 0.0);
     h *= h; h *= h; h *= h; h *= h; h *= h;  // the 32nd power, without pow()
     float specular = h * specularStrength;
@@ -128,7 +129,7 @@ void main() {
     light = light / (1.0 + 0.2 * light);
     vec3 colour = vColour.rgb * light + uSunColour * specular + vEmission.rgb;
 #endif
-    float fog = clamp((eyeDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) * 0.6;
+    float fog = clamp((eyeSquared * inverseDistance - uFog.x) * uFog.y, 0.0, 1.0) * 0.6;
     colour = mix(colour, uFogColour, fog);
     // A soft shoulder instead of a hard clip: a bright floor in full sun keeps some shading.
     vec3 over = max(colour - 0.8, 0.0);
@@ -428,7 +429,7 @@ void Renderer::UseMeshProgram(PrimitiveType shape) {
     glUniform3fv(glGetUniformLocation(program, "uAmbient"), 1, lighting_.ambient);
     Uniform3(program, "uCameraPosition", view_.position);
     glUniform3fv(glGetUniformLocation(program, "uFogColour"), 1, lighting_.fogColour);
-    glUniform2f(glGetUniformLocation(program, "uFog"), view_.farPlane * 0.25f, view_.farPlane);
+    glUniform2f(glGetUniformLocation(program, "uFog"), view_.farPlane * 0.25f, 1.0f / (view_.farPlane * 0.75f));
     if (lighting_.points > 0) {
         glUniform4fv(glGetUniformLocation(program, "uPointPosition"), lighting_.points, lighting_.pointPositions);
         glUniform3fv(glGetUniformLocation(program, "uPointColour"), lighting_.points, lighting_.pointColours);
