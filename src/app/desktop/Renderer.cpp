@@ -36,15 +36,18 @@ layout(location = 9) in vec4 iColour;
 layout(location = 10) in vec4 iEmission;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColour;
 #if FACE_LIGHT
+// The same at every corner of a face, so taken from one corner instead of interpolated.
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
 uniform vec3 uAmbient;
-out float vSpecular;          // the highlight's strength: none where the sun is behind the face
+flat out vec3 vNormal;
+flat out vec4 vColour;
+flat out float vSpecular;     // the highlight's strength: none where the sun is behind the face
 flat out float vUnlit;
 #else
+out vec3 vNormal;
+out vec4 vColour;
 out vec4 vEmission;
 #endif
 void main() {
@@ -71,12 +74,14 @@ void main() {
 
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColour;              // with FACE_LIGHT: already lit
 #if FACE_LIGHT
-in float vSpecular;
+flat in vec3 vNormal;
+flat in vec4 vColour;         // already lit
+flat in float vSpecular;
 flat in float vUnlit;
 #else
+in vec3 vNormal;
+in vec4 vColour;
 in vec4 vEmission;
 uniform vec3 uAmbient;
 #endif
@@ -376,7 +381,9 @@ void Renderer::Render(int width, int height, bool hidden) {
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClearDepth(1.0);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The sky paints every pixel the meshes leave, so with a sky the colour needs no clearing.
+    bool clearColour = hidden || !drawSky;
+    glClear((clearColour ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (hidden) return;
     stats_.view = true;
     SweepScene(sweep_);
