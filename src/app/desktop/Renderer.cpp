@@ -550,7 +550,6 @@ void Renderer::DrawMeshes() {
         colour[0] = l->color.r * k, colour[1] = l->color.g * k, colour[2] = l->color.b * k;
         ++lighting_.points;
     }
-    stats_.pointLights = lighting_.points;
     SunLight sun = Sun();
     Texture sky = SkyTexture();
     Color fog = sky ? sky.horizon : Color::gray();

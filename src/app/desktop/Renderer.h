@@ -5,7 +5,6 @@
 // in the world. It only reads the scene; it never changes it.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "app/desktop/Gl.h"
@@ -34,7 +33,6 @@ struct RenderStats {
     int outlined = 0;
     int particles = 0;
     int labels = 0;
-    int pointLights = 0;  // the point lights the meshes were shaded with
 };
 
 class Renderer {
