@@ -173,9 +173,11 @@ protected:
         ASSERT_EQ(Run("--headless --scene GamePlay --script " + scratch.file("seed.json"), out), 0) << out;
     }
 
+    // The game's report of the shot lands in `shotReport`: it says whether the 3D view was drawn.
     Picture Shoot(const std::string& args) {
         std::string file = scratch.file("shot.png");
-        std::string out;
+        std::string& out = shotReport;
+        out.clear();
         int code = Run("--width 1280 --height 720 --screenshot " + file + " " + args, out);
         EXPECT_EQ(code, 0) << out;
         EXPECT_NE(out.find("screenshot: "), std::string::npos) << "the game ran without its window:\n" << out;
@@ -185,8 +187,11 @@ protected:
         return p;
     }
 
+    bool ViewHidden() const { return shotReport.find("3D view hidden by the HUD") != std::string::npos; }
+
     TempDir data, scratch;
     json store, hud;
+    std::string shotReport;
 };
 
 TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
@@ -194,6 +199,7 @@ TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
     Picture p = Shoot("--scene GamePlay --seconds 1");
     ASSERT_FALSE(p.rgb.empty());
     EXPECT_GT(p.DistinctColours(), 50) << "the picture is nearly blank";
+    EXPECT_FALSE(ViewHidden()) << shotReport;
 
     // Above the back wall the open sky shows the day gradient, horizon to zenith.
     Rgb top = FromHex(store["sky"]["day"]["top"]), horizon = FromHex(store["sky"]["day"]["horizon"]);
@@ -241,6 +247,8 @@ TEST_F(ScreenshotTest, FirstLaunchShowsTheIntroVideoOverTheStore) {
         for (int y = 240; y < 340; ++y)
             if (Rgb c = p.At(x, y); c.r > 200 && c.g > 200 && c.b > 200) ++light;
     EXPECT_GT(light, 2000) << "no title over the video frame";
+    // The store behind the full-screen clip is not drawn at all.
+    EXPECT_TRUE(ViewHidden()) << shotReport;
 }
 
 TEST_F(ScreenshotTest, TutorialStartShowsItsWelcomePanelWithTheStartButton) {
@@ -261,9 +269,12 @@ TEST_F(ScreenshotTest, TutorialStartShowsItsWelcomePanelWithTheStartButton) {
     Rgb got = p.Around(start.x, start.y + 20);
     EXPECT_LE(Distance(got, expected), 30) << "Start button at (" << start.x << ", " << start.y + 20 << ") is "
                                            << Show(got) << ", expected " << Show(expected);
-    // The panel dims the store behind it.
+    // The panel dims the store behind it: see-through, it covers the screen but the store is
+    // still drawn, and still shows through.
     Rgb corner = p.Around(kWidth / 2, kHeight - 20);
     EXPECT_LT(corner.r, 120) << "the floor should be dimmed by the panel: " << Show(corner);
+    EXPECT_FALSE(ViewHidden()) << shotReport;
+    EXPECT_GT(corner.r, 25) << "the store does not show through the panel: " << Show(corner);
 }
 
 TEST_F(ScreenshotTest, SceneWithoutHudShowsItsCameraViewAndACrosshair) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/Dump.h"
@@ -212,7 +213,8 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         window.BindTarget();
         hud.BeginFrame();
         renderer.SetLabelFont(hud.labelFont(), hud.atlasTexture());
-        renderer.Render(Screen::width, Screen::height);
+        // Under a full-screen video or backdrop the store is not drawn, only the HUD over it.
+        renderer.Render(Screen::width, Screen::height, desktop::Hud::CoversScreen());
         if (benchTotal > 0) glFinish();
         auto viewEnd = SteadyClock::now();
         hud.Draw(controls.hudInput(), window.pixelScale());
@@ -235,8 +237,11 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
                 std::fprintf(stderr, "cornershop: %s\n", why.c_str());
                 exitCode = 4;
             } else {
-                std::printf("screenshot: %s (%dx%d, %d frames, %.2f s of game time)\n", screenshotPath.c_str(),
-                            Screen::width, Screen::height, frame, gameSeconds);
+                const desktop::RenderStats& drawn = renderer.stats();
+                std::string view = drawn.view ? "3D view: " + std::to_string(drawn.meshes) + " meshes"
+                                              : std::string("3D view hidden by the HUD");
+                std::printf("screenshot: %s (%dx%d, %d frames, %.2f s of game time, %s)\n", screenshotPath.c_str(),
+                            Screen::width, Screen::height, frame, gameSeconds, view.c_str());
             }
         }
         if (controls.screenshotRequested) {

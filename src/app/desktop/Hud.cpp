@@ -155,6 +155,36 @@ void Hud::Draw(const HudInput& input, float pixelScale) {
     DrawBadges(dl, input);
 }
 
+namespace {
+// An image the HUD paints as one plain rectangle over the whole screen, without any see-through.
+// Controls are left out (their colour follows the mouse), and so are pies and part-filled bars.
+bool OpaqueOverScreen(const Image& image) {
+    const RectTransform* rt = image.rectTransform();
+    if (!rt || image.color.a < 1.0f) return false;
+    if (image.sprite.color && image.sprite.color->a < 1.0f) return false;
+    if (image.type == ImageType::Filled && (image.fillMethod == FillMethod::Radial360 || image.fillAmount() < 1.0f))
+        return false;
+    const GameObject& go = image.gameObject();
+    if (go.GetComponent<Button>() || go.GetComponent<Slider>() || go.GetComponent<Joystick>()) return false;
+    if (const Transform* parent = go.transform().parent(); parent && parent->gameObject().GetComponent<Joystick>())
+        return false;
+    Rect r = rt->ScreenRect();
+    return r.x <= 0 && r.y <= 0 && r.x + r.width >= static_cast<float>(Screen::width) &&
+           r.y + r.height >= static_cast<float>(Screen::height);
+}
+}  // namespace
+
+bool Hud::CoversScreen() {
+    // Every video frame the HUD shows fills the screen (see DrawGraphic and DrawVideos).
+    for (VideoPlayer* v : FindObjectsOfType<VideoPlayer>())
+        if (v->isActiveAndEnabled() && v->currentFrame()) return true;
+    for (const Graphic* g : Ui::DrawOrder()) {
+        if (auto* v = g->GetComponent<VideoPlayer>(); v && v->currentFrame()) return true;
+        if (auto* image = dynamic_cast<const Image*>(g); image && OpaqueOverScreen(*image)) return true;
+    }
+    return false;
+}
+
 void Hud::DrawGraphic(ImDrawList& dl, const Graphic& g, const HudInput& input) {
     if (auto* v = g.GetComponent<VideoPlayer>()) {
         if (const VideoFrame* frame = v->currentFrame()) {

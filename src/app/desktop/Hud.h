@@ -43,6 +43,11 @@ public:
     bool WantsMouse() const;
     bool WantsKeyboard() const;
 
+    // True when what the HUD draws this frame hides the whole 3D view: a video's frame, or an
+    // image stretched over the screen in full opacity (the intro video and its black backdrop).
+    // The front end then leaves the view undrawn.
+    static bool CoversScreen();
+
     void BeginFrame();
     // Draws the HUD model; `pixelScale` turns the model's pixels into ImGui's window units.
     void Draw(const HudInput& input, float pixelScale);

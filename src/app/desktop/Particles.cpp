@@ -30,10 +30,11 @@ const char* const kParticleFragment = R"(#version 330 core
 in vec4 vColour;
 out vec4 fragColour;
 void main() {
+    // Round: the corners of the point blend in with no weight. (Without a discard the depth test
+    // comes before the shading, so snow behind a wall costs little.)
     vec2 p = gl_PointCoord * 2.0 - 1.0;
     float r = dot(p, p);
-    if (r > 1.0) discard;
-    fragColour = vec4(vColour.rgb, vColour.a * (1.0 - r * r));
+    fragColour = vec4(vColour.rgb, r > 1.0 ? 0.0 : vColour.a * (1.0 - r * r));
 }
 )";
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/Presentation.h"
 
@@ -15,9 +16,13 @@ using namespace engine;
 
 namespace {
 
-constexpr int kMaxPointLights = 8;
-
-const char* const kMeshVertex = R"(#version 330 core
+// The mesh shaders come in variants, each compiled with a header that sets POINT_LIGHTS (how many
+// point lights the scene has: a store with none shades its pixels without their loop) and
+// FACE_LIGHT. With FACE_LIGHT, for shapes whose faces are flat (every vertex of a face has the
+// face's normal), the light that does not depend on where the eye is - ambient and sun - is
+// worked out at the corners, which gives the very same colour for the whole face; the pixels only
+// add the highlight and the fog. It is built without point lights only.
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -31,59 +36,105 @@ layout(location = 9) in vec4 iColour;
 layout(location = 10) in vec4 iEmission;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
+#if FACE_LIGHT
+// The same at every corner of a face, so taken from one corner instead of interpolated.
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+uniform vec3 uAmbient;
+flat out vec3 vNormal;
+flat out vec4 vColour;
+flat out float vSpecular;     // the highlight's strength: none where the sun is behind the face
+flat out float vUnlit;
+#else
 out vec3 vNormal;
 out vec4 vColour;
 out vec4 vEmission;
+#endif
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = transpose(mat3(iNormal0, iNormal1, iNormal2)) * aNormal;
+#if FACE_LIGHT
+    vec3 n = normalize(vNormal);
+    vNormal = n;
+    vec3 toSun = -uSunDirection;
+    float wrap = max(dot(n, toSun) * 0.8 + 0.2, 0.0);
+    vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
+    light = light / (1.0 + 0.2 * light);
+    vUnlit = iEmission.w;
+    vColour = iEmission.w > 0.5 ? iColour : vec4(iColour.rgb * light + iEmission.rgb, iColour.a);
+    vSpecular = dot(n, toSun) > 0.0 && iEmission.w <= 0.5 ? 0.12 : 0.0;
+#else
     vColour = iColour;
     vEmission = iEmission;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 vWorld;
+#if FACE_LIGHT
+flat in vec3 vNormal;
+flat in vec4 vColour;         // already lit
+flat in float vSpecular;
+flat in float vUnlit;
+#else
 in vec3 vNormal;
 in vec4 vColour;
 in vec4 vEmission;
+uniform vec3 uAmbient;
+#endif
 uniform vec3 uSunDirection;   // the way the sunlight travels
 uniform vec3 uSunColour;      // colour times intensity
-uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColour;
-uniform vec2 uFog;            // start and end distance
-uniform int uPointCount;
-uniform vec4 uPointPosition[8];  // xyz, range
-uniform vec3 uPointColour[8];
+uniform vec2 uFog;            // start distance, 1 / (end - start)
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPosition[POINT_LIGHTS];  // xyz, range
+uniform vec3 uPointColour[POINT_LIGHTS];
+#endif
 out vec4 fragColour;
 void main() {
+    vec3 toSun = -uSunDirection;
+#if FACE_LIGHT
+    if (vUnlit > 0.5) { fragColour = vColour; return; }
+    vec3 n = vNormal;
+    float specularStrength = vSpecular;
+#else
     if (vEmission.w > 0.5) { fragColour = vColour; return; }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 toSun = -uSunDirection;
     float lambert = max(dot(n, toSun), 0.0);
     // Light wraps a little round the shapes, and more comes from above than from below, so
     // faces the sun misses keep their shape instead of going flat.
     float wrap = max(dot(n, toSun) * 0.8 + 0.2, 0.0);
     vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
-    for (int i = 0; i < uPointCount; ++i) {
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 l = uPointPosition[i].xyz - vWorld;
         float d = length(l);
         float fall = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
         light += uPointColour[i] * fall * fall * max(dot(n, l / max(d, 1e-4)), 0.0);
     }
-    vec3 view = normalize(uCameraPosition - vWorld);
-    vec3 halfway = normalize(toSun + view);
+#endif
+    float specularStrength = lambert > 0.0 ? 0.12 : 0.0;
+#endif
+    vec3 toEye = uCameraPosition - vWorld;
+    float eyeSquared = max(dot(toEye, toEye), 1e-12);
+    float inverseDistance = inversesqrt(eyeSquared);
+    vec3 halfway = normalize(toSun + toEye * inverseDistance);
     float h = max(dot(n, halfway), 0.0);
     h *= h; h *= h; h *= h; h *= h; h *= h;  // the 32nd power, without pow()
-    float specular = lambert > 0.0 ? h * 0.12 : 0.0;
+    float specular = h * specularStrength;
+#if FACE_LIGHT
+    vec3 colour = vColour.rgb + uSunColour * specular;
+#else
     // Bright light is compressed, so a pale floor in full sun still shows its colour.
     light = light / (1.0 + 0.2 * light);
     vec3 colour = vColour.rgb * light + uSunColour * specular + vEmission.rgb;
-    float fog = clamp((length(uCameraPosition - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) * 0.6;
+#endif
+    float fog = clamp((eyeSquared * inverseDistance - uFog.x) * uFog.y, 0.0, 1.0) * 0.6;
     colour = mix(colour, uFogColour, fog);
     // A soft shoulder instead of a hard clip: a bright floor in full sun keeps some shading.
     vec3 over = max(colour - 0.8, 0.0);
@@ -92,18 +143,12 @@ void main() {
 }
 )";
 
+// The sky: a grid over the screen whose corners take the gradient and the sun's glow, so each
+// pixel only blends its corners' colours (the software rasteriser shades every sky pixel). Its
+// rows meet at the horizon and crowd towards it, where the gradient changes fastest.
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    // One triangle over the whole screen.
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+uniform ivec3 uGrid;          // columns, rows, rows below the horizon
+uniform float uHorizonY;      // where the horizon crosses the screen's middle, -1 ... 1
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
@@ -113,15 +158,64 @@ uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColour;
-out vec4 fragColour;
+out vec3 vColour;
 void main() {
-    vec3 d = normalize(uForward + vNdc.x * uTan.x * uRight + vNdc.y * uTan.y * uUp);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uBottom, sqrt(sqrt(-d.y)));
+    // Six corners a cell, two triangles: (0, 0) (1, 0) (1, 1) and (0, 0) (1, 1) (0, 1).
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    ivec2 c = ivec2(cell % uGrid.x, cell / uGrid.x);
+    c += ivec2(corner == 1 || corner == 2 || corner == 4 ? 1 : 0, corner == 2 || corner == 4 || corner == 5 ? 1 : 0);
+    vec2 p = vec2(float(c.x) / float(uGrid.x) * 2.0 - 1.0, 0.0);
+    if (c.y < uGrid.z || uGrid.z == uGrid.y) {
+        // Below the horizon the gradient goes with the fourth root, above with the square root.
+        float t = 1.0 - float(c.y) / float(uGrid.z);
+        p.y = uHorizonY - (uHorizonY + 1.0) * t * t * t * t;
+    } else {
+        float t = float(c.y - uGrid.z) / float(uGrid.y - uGrid.z);
+        p.y = uHorizonY + (1.0 - uHorizonY) * t * t;
+    }
+    vec3 d = normalize(uForward + p.x * uTan.x * uRight + p.y * uTan.y * uUp);
+    vec3 col = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(d.y)) : mix(uHorizon, uBottom, sqrt(sqrt(-d.y)));
     float s = max(dot(d, -uSunDirection), 0.0);
     float s16 = s * s; s16 *= s16; s16 *= s16; s16 *= s16;
     float glow = s16 * s16 * s16;  // the 48th power, without pow()
-    c += uSunColour * (smoothstep(0.9990, 0.9996, s) * 0.8 + glow * 0.25);
-    fragColour = vec4(c, 1.0);
+    vColour = col + uSunColour * glow * 0.25;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 vColour;
+out vec4 fragColour;
+void main() { fragColour = vec4(vColour, 1.0); }
+)";
+
+// The sun's disc, too small and sharp for the sky's grid: a quad round it at the far plane whose
+// pixels add its light to the sky already drawn.
+const char* const kSunVertex = R"(#version 330 core
+uniform mat4 uViewProjection;
+uniform vec3 uSunDirection;
+out vec3 vDirection;
+void main() {
+    vec3 toSun = -uSunDirection;
+    vec3 side = normalize(cross(abs(toSun.y) < 0.99 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0), toSun));
+    vec3 up = cross(toSun, side);
+    vec2 corner = vec2(gl_VertexID == 1 || gl_VertexID == 2 || gl_VertexID == 4 ? 1.0 : -1.0,
+                       gl_VertexID == 2 || gl_VertexID == 4 || gl_VertexID == 5 ? 1.0 : -1.0);
+    // tan of 3 degrees: the disc fades out at about 2.6.
+    vDirection = toSun + (corner.x * side + corner.y * up) * 0.0525;
+    vec4 p = uViewProjection * vec4(vDirection, 0.0);
+    gl_Position = vec4(p.xy, p.w, p.w);
+}
+)";
+
+const char* const kSunFragment = R"(#version 330 core
+in vec3 vDirection;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColour;
+out vec4 fragColour;
+void main() {
+    float s = dot(normalize(vDirection), -uSunDirection);
+    fragColour = vec4(uSunColour * smoothstep(0.9990, 0.9996, s) * 0.8, 1.0);
 }
 )";
 
@@ -198,10 +292,12 @@ Texture SkyTexture() {
 }  // namespace
 
 bool Renderer::Init() {
-    meshProgram_ = BuildProgram("mesh", kMeshVertex, kMeshFragment);
+    // The variants without point lights are the common ones; the others are built when first needed.
+    if (!MeshProgram(0, false) || !MeshProgram(0, true)) return false;
     skyProgram_ = BuildProgram("sky", kSkyVertex, kSkyFragment);
+    sunProgram_ = BuildProgram("sun", kSunVertex, kSunFragment);
     outlineProgram_ = BuildProgram("outline", kOutlineVertex, kOutlineFragment);
-    if (!meshProgram_ || !skyProgram_ || !outlineProgram_) return false;
+    if (!skyProgram_ || !sunProgram_ || !outlineProgram_) return false;
     glGenBuffers(1, &instanceBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, 1024 * sizeof(InstanceData), nullptr, GL_STREAM_DRAW);
@@ -212,7 +308,10 @@ bool Renderer::Init() {
 
 void Renderer::Release() {
     meshes_.Release();
-    for (GLuint* p : {&meshProgram_, &skyProgram_, &outlineProgram_, &particleProgram_, &labelProgram_})
+    for (GLuint& p : meshPrograms_)
+        if (p) glDeleteProgram(p), p = 0;
+    lighting_ = {};
+    for (GLuint* p : {&skyProgram_, &sunProgram_, &outlineProgram_, &particleProgram_, &labelProgram_})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (GLuint* b : {&instanceBuffer_, &particleBuffer_, &labelBuffer_})
         if (*b) glDeleteBuffers(1, b), *b = 0;
@@ -266,10 +365,10 @@ void Renderer::SweepScene(Sweep& sweep) const {
     }
 }
 
-void Renderer::Render(int width, int height) {
+void Renderer::Render(int width, int height, bool hidden) {
     stats_ = {};
+    // The view is set up even when hidden: the controls aim with it.
     SetUpView(width, height);
-    SweepScene(sweep_);
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -282,7 +381,12 @@ void Renderer::Render(int width, int height) {
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClearDepth(1.0);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The sky paints every pixel the meshes leave, so with a sky the colour needs no clearing.
+    bool clearColour = hidden || !drawSky;
+    glClear((clearColour ? GL_COLOR_BUFFER_BIT : 0) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (hidden) return;
+    stats_.view = true;
+    SweepScene(sweep_);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -302,14 +406,59 @@ void Renderer::Render(int width, int height) {
     glBindVertexArray(0);
 }
 
+GLuint Renderer::MeshProgram(int pointLights, bool faceLight) {
+    pointLights = std::clamp(pointLights, 0, kMaxPointLights);
+    if (pointLights > 0) faceLight = false;
+    int slot = faceLight ? kMaxPointLights + 1 : pointLights;
+    GLuint& program = meshPrograms_[slot];
+    if (!program && !meshProgramFailed_[slot]) {
+        std::string header = "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) +
+                             "\n#define FACE_LIGHT " + (faceLight ? "1" : "0") + "\n";
+        program = BuildProgram("mesh", (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
+        meshProgramFailed_[slot] = !program;
+    }
+    return program;
+}
+
+void Renderer::UseMeshProgram(PrimitiveType shape) {
+    bool flatFaces = shape == PrimitiveType::Cube || shape == PrimitiveType::Plane || shape == PrimitiveType::Quad;
+    GLuint program = 0;
+    if (flatFaces && lighting_.points == 0) program = MeshProgram(0, true);
+    if (!program) program = MeshProgram(lighting_.points, false);
+    // Should a variant fail to build, the one without point lights stands in.
+    if (!program) program = MeshProgram(0, false);
+    glUseProgram(program);
+    if (program == lighting_.program) return;
+    lighting_.program = program;
+    glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
+    glUniform3fv(glGetUniformLocation(program, "uSunDirection"), 1, lighting_.sunDirection);
+    glUniform3fv(glGetUniformLocation(program, "uSunColour"), 1, lighting_.sunColour);
+    glUniform3fv(glGetUniformLocation(program, "uAmbient"), 1, lighting_.ambient);
+    Uniform3(program, "uCameraPosition", view_.position);
+    glUniform3fv(glGetUniformLocation(program, "uFogColour"), 1, lighting_.fogColour);
+    glUniform2f(glGetUniformLocation(program, "uFog"), view_.farPlane * 0.25f, 1.0f / (view_.farPlane * 0.75f));
+    if (lighting_.points > 0) {
+        glUniform4fv(glGetUniformLocation(program, "uPointPosition"), lighting_.points, lighting_.pointPositions);
+        glUniform3fv(glGetUniformLocation(program, "uPointColour"), lighting_.points, lighting_.pointColours);
+    }
+}
+
 void Renderer::DrawSky() {
     Texture sky = SkyTexture();
     SunLight sun = Sun();
     glUseProgram(skyProgram_);
-    Uniform3(skyProgram_, "uRight", view_.rotation * Vector3::right());
-    Uniform3(skyProgram_, "uUp", view_.rotation * Vector3::up());
-    Uniform3(skyProgram_, "uForward", view_.rotation * Vector3::forward());
+    Vector3 up = view_.rotation * Vector3::up(), forward = view_.rotation * Vector3::forward();
     float t = std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    // The horizon at the screen's middle: where forward + y × t × up is level.
+    float horizonY = std::abs(up.y) > 1e-4f ? -forward.y / (t * up.y) : (forward.y > 0 ? -1.0f : 1.0f);
+    horizonY = Mathf::Clamp(horizonY, -1.0f, 1.0f);
+    int below = static_cast<int>(std::lround((horizonY + 1.0f) * 0.5f * kSkyRows));
+    if (horizonY > -1.0f && horizonY < 1.0f) below = std::clamp(below, 1, kSkyRows - 1);
+    glUniform3i(glGetUniformLocation(skyProgram_, "uGrid"), kSkyColumns, kSkyRows, below);
+    glUniform1f(glGetUniformLocation(skyProgram_, "uHorizonY"), horizonY);
+    Uniform3(skyProgram_, "uRight", view_.rotation * Vector3::right());
+    Uniform3(skyProgram_, "uUp", up);
+    Uniform3(skyProgram_, "uForward", forward);
     glUniform2f(glGetUniformLocation(skyProgram_, "uTan"), t * view_.aspect, t);
     Color top = sky.top, horizon = sky.horizon, bottom = sky.bottom;
     if (!sky.cube) top = horizon = bottom = TextureColour(sky);
@@ -321,7 +470,20 @@ void Renderer::DrawSky() {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+    // The disc only when the sun is in front of the camera.
+    Vector3 toSun = -sun.direction;
+    if (Vector3::Dot(toSun, view_.rotation * Vector3::forward()) > 0.0f &&
+        (sun.colour.r > 0 || sun.colour.g > 0 || sun.colour.b > 0)) {
+        glUseProgram(sunProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(sunProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
+        Uniform3(sunProgram_, "uSunDirection", sun.direction);
+        Uniform3(sunProgram_, "uSunColour", sun.colour);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDisable(GL_BLEND);
+    }
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
 }
@@ -349,10 +511,11 @@ void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount]
     batches[static_cast<int>(r.shape)].push_back(d);
 }
 
-void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount]) {
+void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount], bool lit) {
     for (int i = 0; i < kPrimitiveCount; ++i) {
         auto& list = batches[i];
         if (list.empty()) continue;
+        if (lit) UseMeshProgram(static_cast<PrimitiveType>(i));
         const Mesh& mesh = meshes_.Get(static_cast<PrimitiveType>(i));
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         // Orphan the buffer each time, so the driver never waits for the previous draw.
@@ -374,35 +537,28 @@ void Renderer::DrawMeshes() {
         ++stats_.meshes;
     }
 
+    // This frame's light, set on each mesh program as it is first used.
+    lighting_ = {};
+    for (Light* l : Presentation().lights()) {
+        if (lighting_.points == kMaxPointLights) break;
+        if (l->type == LightType::Directional || !l->isActiveAndEnabled()) continue;
+        Vector3 p = l->transform().position();
+        float* position = lighting_.pointPositions + lighting_.points * 4;
+        float* colour = lighting_.pointColours + lighting_.points * 3;
+        position[0] = p.x, position[1] = p.y, position[2] = p.z, position[3] = std::max(l->range, 0.01f);
+        float k = std::max(l->intensity, 0.0f);
+        colour[0] = l->color.r * k, colour[1] = l->color.g * k, colour[2] = l->color.b * k;
+        ++lighting_.points;
+    }
     SunLight sun = Sun();
     Texture sky = SkyTexture();
     Color fog = sky ? sky.horizon : Color::gray();
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
-    Uniform3(meshProgram_, "uSunDirection", sun.direction);
-    Uniform3(meshProgram_, "uSunColour", sun.colour);
-    Uniform3(meshProgram_, "uAmbient", RenderSettings::ambientLight());
-    Uniform3(meshProgram_, "uCameraPosition", view_.position);
-    Uniform3(meshProgram_, "uFogColour", fog);
-    glUniform2f(glGetUniformLocation(meshProgram_, "uFog"), view_.farPlane * 0.25f, view_.farPlane);
-
-    float positions[kMaxPointLights * 4] = {};
-    float colours[kMaxPointLights * 3] = {};
-    int points = 0;
-    for (Light* l : Presentation().lights()) {
-        if (points == kMaxPointLights) break;
-        if (l->type == LightType::Directional || !l->isActiveAndEnabled()) continue;
-        Vector3 p = l->transform().position();
-        positions[points * 4 + 0] = p.x, positions[points * 4 + 1] = p.y, positions[points * 4 + 2] = p.z;
-        positions[points * 4 + 3] = std::max(l->range, 0.01f);
-        float k = std::max(l->intensity, 0.0f);
-        colours[points * 3 + 0] = l->color.r * k, colours[points * 3 + 1] = l->color.g * k;
-        colours[points * 3 + 2] = l->color.b * k;
-        ++points;
-    }
-    glUniform1i(glGetUniformLocation(meshProgram_, "uPointCount"), points);
-    glUniform4fv(glGetUniformLocation(meshProgram_, "uPointPosition"), kMaxPointLights, positions);
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uPointColour"), kMaxPointLights, colours);
+    Color ambient = RenderSettings::ambientLight();
+    auto put = [](float* out, float a, float b, float c) { out[0] = a, out[1] = b, out[2] = c; };
+    put(lighting_.sunDirection, sun.direction.x, sun.direction.y, sun.direction.z);
+    put(lighting_.sunColour, sun.colour.r, sun.colour.g, sun.colour.b);
+    put(lighting_.ambient, ambient.r, ambient.g, ambient.b);
+    put(lighting_.fogColour, fog.r, fog.g, fog.b);
 
     glDisable(GL_BLEND);
     // Nearest first, so hidden pixels fail the depth test before they are shaded.
@@ -414,7 +570,7 @@ void Renderer::DrawMeshes() {
     for (auto& list : opaque_)
         std::sort(list.begin(), list.end(),
                   [&](const InstanceData& a, const InstanceData& b) { return distance(a) < distance(b); });
-    DrawBatches(opaque_);
+    DrawBatches(opaque_, true);
 }
 
 void Renderer::DrawTransparent() {
@@ -433,11 +589,10 @@ void Renderer::DrawTransparent() {
         });
     }
     if (!anyTransparent) return;
-    glUseProgram(meshProgram_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(transparent_);
+    DrawBatches(transparent_, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -465,7 +620,7 @@ void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glUniform1f(widthLocation, 0.0f);
-        DrawBatches(scratch_);
+        DrawBatches(scratch_, false);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -473,7 +628,7 @@ void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        DrawBatches(scratch_);
+        DrawBatches(scratch_, false);
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
     }

@@ -28,6 +28,7 @@ struct View {
 
 // What one frame drew, for the benchmark and the tests.
 struct RenderStats {
+    bool view = false;  // false: the HUD covered the screen and only the clear was done
     int meshes = 0;
     int outlined = 0;
     int particles = 0;
@@ -49,8 +50,9 @@ public:
     // The player's field-of-view preference, as a factor on the camera's own.
     void SetFieldOfViewScale(float k) { fieldOfViewScale_ = k; }
 
-    // Draws the scene into the bound framebuffer of width × height pixels.
-    void Render(int width, int height);
+    // Draws the scene into the bound framebuffer of width × height pixels. With `hidden` (the
+    // HUD covers the whole screen this frame) the view is only cleared, not drawn.
+    void Render(int width, int height, bool hidden = false);
     const RenderStats& stats() const { return stats_; }
     const View& view() const { return view_; }
 
@@ -73,11 +75,29 @@ private:
     void DrawLabels(const Sweep& sweep);
     void AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount], const engine::MeshRenderer& r,
                      const engine::Color* overrideColour);
-    void DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount]);
+    // `lit`: each batch with its mesh shader; otherwise with the program in use (outlines).
+    void DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount], bool lit);
 
     Meshes meshes_;
     GLuint instanceBuffer_ = 0;
-    GLuint meshProgram_ = 0, skyProgram_ = 0, outlineProgram_ = 0, particleProgram_ = 0, labelProgram_ = 0;
+    // The mesh shaders: one for each number of point lights 0 ... kMaxPointLights, and the one
+    // for flat faces without point lights; each built on first use.
+    static constexpr int kMaxPointLights = 8;
+    GLuint MeshProgram(int pointLights, bool faceLight);
+    // Picks the mesh shader for the shape and this frame's light, setting its uniforms first.
+    void UseMeshProgram(engine::PrimitiveType shape);
+    GLuint meshPrograms_[kMaxPointLights + 2] = {};
+    bool meshProgramFailed_[kMaxPointLights + 2] = {};
+    struct Lighting {
+        int points = 0;
+        float pointPositions[kMaxPointLights * 4] = {};  // xyz, range
+        float pointColours[kMaxPointLights * 3] = {};
+        float sunDirection[3] = {}, sunColour[3] = {}, ambient[3] = {}, fogColour[3] = {};
+        GLuint program = 0;  // the mesh program last given these uniforms
+    } lighting_;
+    // The sky's grid over the screen.
+    static constexpr int kSkyColumns = 32, kSkyRows = 32;
+    GLuint skyProgram_ = 0, sunProgram_ = 0, outlineProgram_ = 0, particleProgram_ = 0, labelProgram_ = 0;
     GLuint emptyVao_ = 0;
     GLuint particleVao_ = 0, particleBuffer_ = 0;
     GLuint labelVao_ = 0, labelBuffer_ = 0;
