@@ -37,6 +37,13 @@ std::string MarkKey(const std::string& path) {
     return fs::path(path).lexically_normal().string();
 }
 
+std::optional<std::string> ProtectedBecause(const std::string& path) {
+    std::lock_guard lock(gMarksMutex);
+    auto it = gProtected.find(MarkKey(path));
+    if (it == gProtected.end()) return std::nullopt;
+    return it->second;
+}
+
 int InjectedReadError(const std::string& path) {
     std::lock_guard lock(gMarksMutex);
     if (gFailingReads.empty()) return 0;
@@ -258,13 +265,9 @@ bool Replace(const std::string& path, std::string_view text, bool keepBackup) {
         return false;
     };
     if (path.empty()) return fail("no file name");
-    {
-        std::lock_guard lock(gMarksMutex);
-        if (auto it = gProtected.find(MarkKey(path)); it != gProtected.end()) {
-            Debug::LogWarning(path + " is not written (" + it->second +
-                              "); it is left as it is until the game is started again");
-            return false;
-        }
+    if (std::optional<std::string> why = ProtectedBecause(path)) {
+        Debug::LogWarning(path + " is not written (" + *why + "); it is left as it is until the game is started again");
+        return false;
     }
 
     const fs::path target(path);
@@ -356,8 +359,7 @@ void ProtectFromWrites(const std::string& path, std::string_view why) {
 }
 
 bool IsProtectedFromWrites(const std::string& path) {
-    std::lock_guard lock(gMarksMutex);
-    return gProtected.count(MarkKey(path)) != 0;
+    return ProtectedBecause(path).has_value();
 }
 
 int RemoveInterruptedWrites(const std::string& folder) {
