@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/log.h"
+
 namespace engine::Json {
 
 namespace {
@@ -128,6 +130,32 @@ bool Parse(std::string_view text, Value& out, std::string& error) {
         error = WithoutExceptionId(e.what());
         return false;
     }
+}
+
+void LeaveUnreadable(const std::string& path, const std::string& why) {
+    Files::ProtectFromWrites(path, "it could not be read at start-up: " + why);
+    Debug::LogError(path + " could not be read (" + why +
+                    "); it is left where it is, and the game plays on without saving over it");
+}
+
+bool SetAsideDamaged(const std::string& path, const std::string& why) {
+    if (!Files::KeepAside(path, why).empty()) return true;
+    // Still in place: writing a new version would lose it.
+    Files::ProtectFromWrites(path, "it is damaged and could not be kept aside");
+    return false;
+}
+
+void RestoreFromBackup(const std::string& path, const std::string& backupText) {
+    // The damaged file is aside, so there is no good version to keep as a backup now.
+    if (Files::WriteAllText(path, backupText))
+        Debug::LogWarning(path + " restored from its backup " + Files::BackupPath(path));
+    else
+        Debug::LogWarning(path + " is read from its backup " + Files::BackupPath(path) +
+                          ", which could not be copied back in its place");
+}
+
+void BackupUnusable(const std::string& path, const std::string& why) {
+    Debug::LogError(path + " could not be used either (" + why + "); the game starts from the defaults");
 }
 
 }  // namespace detail

@@ -1,7 +1,11 @@
 // The game controller's save game: the player file, the list of loose boxes and furniture, the
 // rebuild at start-up, and the name cleaning every saved name goes through.
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
 
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
@@ -27,6 +31,133 @@ void Trim(std::string& s) {
         return;
     }
     s = s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+// ---- What a saved record may hold ----
+
+// Far beyond any store, yet small enough for the physics and the navigation mesh to work with.
+constexpr float kMaxSavedDistance = 10000.0f;  // metres from the origin along x and z
+constexpr float kMaxSavedHeight = 1000.0f;
+// A delivery box has nine slots.
+constexpr int kBoxSlots = 9;
+// A store holds a few dozen pieces of furniture at most; a file with far more is not a player's,
+// and rebuilding it all would only stall the start.
+constexpr size_t kMaxFurniture = 200;
+// Pieces that start in the same cell of this size (x and z) would start inside each other.
+constexpr float kSpotCell = 0.5f;
+// Skipped records are named one by one up to this many; the rest are counted.
+constexpr int kNamedSkips = 20;
+
+std::string Number(float f) {
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    return std::string(buf, end);
+}
+
+std::string Text(Vector3 v) {
+    return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ")";
+}
+
+// Why a saved position cannot be used, or nothing when it can.
+std::optional<std::string> PositionProblem(Vector3 p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        return "its position " + Text(p) + " is not a number";
+    if (std::fabs(p.x) > kMaxSavedDistance || std::fabs(p.z) > kMaxSavedDistance || std::fabs(p.y) > kMaxSavedHeight)
+        return "its position " + Text(p) + " is outside the world";
+    return std::nullopt;
+}
+
+// The saved rotation made unit length, or nothing when it is no rotation at all (zero, or not
+// a number).
+std::optional<Quaternion> UsableRotation(Quaternion q) {
+    const double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+    if (!std::isfinite(n) || n < 1e-6) return std::nullopt;
+    return Quaternion(float(q.x / n), float(q.y / n), float(q.z / n), float(q.w / n));
+}
+
+// The floor cell a piece starts in, as one key.
+uint64_t SpotKey(Vector3 p) {
+    auto cell = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(std::floor(v / kSpotCell))); };
+    return (uint64_t{cell(p.x)} << 32) | cell(p.z);
+}
+
+// A record of "gamedata.json" checked and ready to rebuild.
+struct Rebuild {
+    Prefab prefab;
+    Vector3 position;
+    Quaternion rotation;
+    int quantity = 0;
+    bool furniture = false;
+    bool settle = true;  // furniture: gets a body to settle on the floor
+};
+
+// Sorts the saved records into what is rebuilt, in the order saved. Records that make no sense
+// are skipped with a log line naming them; they stay in the file as they are (every save of the
+// list reads the file again), so nothing the player had is lost by this. Linear in the records.
+std::vector<Rebuild> PlanRebuild(const std::vector<InstantiatedObjectData>& records) {
+    std::vector<Rebuild> plan;
+    plan.reserve(records.size());
+    std::unordered_set<uint64_t> settling;
+    size_t furniture = 0;
+    int skipped = 0;
+    auto skip = [&](size_t i, const InstantiatedObjectData& r, const std::string& why) {
+        if (++skipped <= kNamedSkips)
+            Debug::LogWarning(std::string(GameManager::kGameDataFile) + ": record " + std::to_string(i) + " (" +
+                              r.prefabName + ") is skipped: " + why);
+    };
+    for (size_t i = 0; i < records.size(); ++i) {
+        const auto& record = records[i];
+        Prefab prefab = Resources::Load("PrefabInstance/" + record.prefabName);
+        if (!prefab) {
+            Debug::Log(record.prefabName + " is unable to find");
+            continue;
+        }
+        if (auto why = PositionProblem(record.position)) {
+            skip(i, record, *why);
+            continue;
+        }
+        Rebuild b;
+        b.prefab = prefab;
+        b.position = record.position;
+        b.furniture = Templates::HasComponent<ShelfManager>(prefab);
+        if (!b.furniture) {
+            // A box is rebuilt upright, so only its count matters. The game saves a box with
+            // the products in it, one to a full box of nine: a count outside that is not one it
+            // wrote. Such a record is skipped rather than clamped, as every other record that
+            // makes no sense is: a full box in its place would hand out products the save
+            // never held.
+            if (record.quantity < 1 || record.quantity > kBoxSlots) {
+                skip(i, record,
+                     "a box holds 1 to " + std::to_string(kBoxSlots) + " products, not " +
+                         std::to_string(record.quantity));
+                continue;
+            }
+            b.quantity = record.quantity;
+        } else {
+            auto rotation = UsableRotation(record.rotation);
+            if (!rotation) {
+                skip(i, record, "its rotation is not a rotation");
+                continue;
+            }
+            if (++furniture > kMaxFurniture) {
+                if (furniture == kMaxFurniture + 1)
+                    Debug::LogWarning(std::string(GameManager::kGameDataFile) + ": record " + std::to_string(i) +
+                                      " and the furniture after it are not rebuilt: a store holds at most " +
+                                      std::to_string(kMaxFurniture) + " pieces");
+                continue;
+            }
+            b.rotation = *rotation;
+            // Only the first piece in a spot settles under physics; the others keep the pose
+            // they were saved in. A pile of bodies started inside each other would keep the
+            // solver busy without end.
+            b.settle = settling.insert(SpotKey(b.position)).second;
+        }
+        plan.push_back(std::move(b));
+    }
+    if (skipped > kNamedSkips)
+        Debug::LogWarning(std::string(GameManager::kGameDataFile) + ": " + std::to_string(skipped - kNamedSkips) +
+                          " more records are skipped");
+    return plan;
 }
 }  // namespace
 
@@ -85,8 +216,16 @@ void GameManager::SaveData() {
 void GameManager::LoadPlayerPosition() {
     if (!keys::Has(keys::daycounter)) keys::Set(keys::daycounter, 1);
     PlayerData data;
-    // A damaged file is kept aside by the loader and the day starts over like a new one.
-    if (Json::LoadFile(saveFilePath, data) == Json::LoadResult::Loaded) {
+    // A damaged file is kept aside by the loader (and its backup used when it reads); with no
+    // save, or a clock that is not one, the day starts over like a new one.
+    bool loaded = Json::HasSave(Json::LoadFile(saveFilePath, data));
+    if (loaded && !(std::isfinite(data.hours) && std::isfinite(data.minutes) && data.hours >= 0 && data.hours <= 24 &&
+                    data.minutes >= 0)) {
+        Debug::LogWarning(std::string(kPlayerFile) + ": the saved clock (" + Number(data.hours) + " h, " +
+                          Number(data.minutes) + " min) is not a time of day; the day starts over");
+        loaded = false;
+    }
+    if (loaded) {
         clockHours = data.hours;
         clockTimer = data.minutes;
     } else {
@@ -190,21 +329,23 @@ Routine GameManager::LoadInstantiatedObjects() {
     // Start-up decides between the tutorial and normal play after starting this routine.
     co_await NextFrame();
     if (isTutorial) co_return;
-    GameData data = LoadGameData();
-    for (const auto& record : data.instantiatedObjects) {
-        Prefab prefab = Resources::Load("PrefabInstance/" + record.prefabName);
-        if (!prefab) {
-            Debug::Log(record.prefabName + " is unable to find");
-            continue;
-        }
-        if (!Templates::HasComponent<ShelfManager>(prefab)) {
+    const std::vector<Rebuild> plan = PlanRebuild(LoadGameData().instantiatedObjects);
+    for (const Rebuild& b : plan) {
+        if (!b.furniture) {
             // A product: the record is a box of it. The new box takes its quantity when it
             // starts, so the next box waits a second.
-            GenerateBoxHelper(prefab, record.position);
-            generateQuantity = record.quantity;
+            GenerateBoxHelper(b.prefab, b.position);
+            generateQuantity = b.quantity;
             co_await Wait(1.0f);
+        } else if (b.settle) {
+            GenerateFurniture(b.prefab, b.position, b.rotation);
         } else {
-            GenerateFurniture(prefab, record.position, record.rotation);
+            GameObject& piece = Instantiate(b.prefab, b.position, b.rotation);
+            AddtoShelves(&piece);
+            if (auto* body = piece.GetComponent<Rigidbody>()) {
+                body->isKinematic = true;
+                DisableRigBody(&piece);
+            }
         }
     }
 }

@@ -1,7 +1,11 @@
 #include "game/SelfPosition.h"
 
+#include <cmath>
+#include <string>
+
 #include "platform/files.h"
 #include "platform/json.h"
+#include "platform/log.h"
 #include "world/InteractableObjects.h"
 #include "world/ShelfManager.h"
 
@@ -14,10 +18,21 @@ void SelfPosition::OnEnable() {
 
 void SelfPosition::SetPositioning() {
     SelfData data = LoadGameData();
-    if (data.instantiatedObject) {
-        transform().SetPosition(data.instantiatedObject->position);
-        transform().SetRotation(data.instantiatedObject->rotation);
+    if (!data.instantiatedObject) return;
+    const Vector3 p = data.instantiatedObject->position;
+    const Quaternion q = data.instantiatedObject->rotation;
+    // A pose that is not one (not a number, outside the world, no rotation) is not used: the
+    // piece stays where the scene has it. Distances as for the store's other saved pieces.
+    const bool placeable = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
+                           std::fabs(p.x) <= 10000.0f && std::fabs(p.z) <= 10000.0f && std::fabs(p.y) <= 1000.0f;
+    const double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+    if (!placeable || !std::isfinite(n) || n < 1e-6) {
+        Debug::LogWarning(std::string(kFileName) + ": the saved pose of " + gameObject().name + " is not used: " +
+                          (placeable ? "its rotation is not a rotation" : "its position is not in the world"));
+        return;
     }
+    transform().SetPosition(p);
+    transform().SetRotation(Quaternion(float(q.x / n), float(q.y / n), float(q.z / n), float(q.w / n)));
 }
 
 SelfData SelfPosition::LoadGameData() {

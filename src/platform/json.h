@@ -208,34 +208,76 @@ bool FromText(std::string_view text, T& out, std::string* error = nullptr) {
 }
 
 enum class LoadResult {
-    Missing,  // no such file: `out` is a new T
-    Loaded,   // read
-    Damaged,  // the file was there but unreadable: it is kept aside, logged, and `out` is a new T
+    Missing,     // no such file: `out` is a new T
+    Loaded,      // read
+    Damaged,     // the file was there but could never be read as a T (not a file, too large, not
+                 // JSON of the record's shape): it is kept aside, logged, and `out` is a new T
+    Restored,    // damaged as above, and `out` is its backup, which is copied back in its place
+    Unreadable,  // the read failed for a passing reason: the file stays where it is, the run
+                 // does not write over it (Files::ProtectFromWrites), logged; `out` is a new T
 };
 
+namespace detail {
+// The logging and file moves of LoadFile, shared by every record type.
+void LeaveUnreadable(const std::string& path, const std::string& why);
+// Keeps a damaged file aside; false when it could not be moved (then it is left unwritten).
+bool SetAsideDamaged(const std::string& path, const std::string& why);
+void RestoreFromBackup(const std::string& path, const std::string& backupText);
+void BackupUnusable(const std::string& path, const std::string& why);
+}  // namespace detail
+
 // Reads a save file. A damaged file never stops the game and is never lost: it is moved aside
-// (Files::KeepAside) and the caller starts from the defaults.
+// (Files::KeepAside) and the game carries on from its backup (Files::BackupPath) when that
+// reads, else from the defaults. A file whose read failed for a passing reason (permissions, an
+// I/O error) is not damaged: it is left alone, and not written over in this run.
 template <class T>
 LoadResult LoadFile(const std::string& path, T& out) {
     out = T{};
-    std::string why;
-    std::optional<std::string> text = Files::ReadAllText(path, why);
-    if (!text) {
-        if (why.empty()) return LoadResult::Missing;
-        Files::KeepAside(path, why);
-        return LoadResult::Damaged;
+    Files::ReadResult read = Files::Read(path);
+    std::string why = read.error;
+    switch (read.failure) {
+        case Files::ReadFailure::Missing:
+            return LoadResult::Missing;
+        case Files::ReadFailure::Failed:
+            detail::LeaveUnreadable(path, why);
+            return LoadResult::Unreadable;
+        case Files::ReadFailure::None:
+            if (FromText(*read.text, out, &why)) return LoadResult::Loaded;
+            break;
+        case Files::ReadFailure::NotAFile:
+            break;
     }
-    if (!FromText(*text, out, &why)) {
-        Files::KeepAside(path, why);
-        return LoadResult::Damaged;
+    if (!detail::SetAsideDamaged(path, why)) return LoadResult::Damaged;
+    const std::string backup = Files::BackupPath(path);
+    Files::ReadResult old = Files::Read(backup);
+    why = old.error;
+    if (old.text) {
+        T restored{};
+        if (FromText(*old.text, restored, &why)) {
+            out = std::move(restored);
+            detail::RestoreFromBackup(path, *old.text);
+            return LoadResult::Restored;
+        }
     }
-    return LoadResult::Loaded;
+    if (old.failure != Files::ReadFailure::Missing) detail::BackupUnusable(backup, why);
+    return LoadResult::Damaged;
+}
+
+// Loaded, or restored from the backup: `out` holds a save.
+inline bool HasSave(LoadResult r) {
+    return r == LoadResult::Loaded || r == LoadResult::Restored;
 }
 
 // Writes a save file whole (Files::WriteAllText); false, logged, when it could not be written.
+// The version it replaces becomes the backup when it reads as a T: the backup is always the
+// last good version.
 template <class T>
 bool SaveFile(const std::string& path, const T& v) {
-    return Files::WriteAllText(path, ToText(v));
+    const std::string text = ToText(v);
+    Files::ReadResult old = Files::Read(path);
+    T previous{};
+    if (old.text && FromText(*old.text, previous)) return Files::WriteAllTextKeepingBackup(path, text);
+    return Files::WriteAllText(path, text);
 }
 
 }  // namespace engine::Json

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +129,155 @@ TEST_F(FilesTest, ReadAllTextTellsMissingFromUnreadable) {
     EXPECT_EQ(Files::ReadAllText(Path("bytes")), binary);
 }
 
+TEST_F(FilesTest, ReadsTakeOnlyRegularFilesOfASaneSize) {
+    // None of these may block, allocate without limit or read as text.
+    fs::create_symlink("/dev/zero", Path("zero.json"));
+    fs::create_symlink("/dev/null", Path("null.json"));
+    ASSERT_EQ(mkfifo(Path("pipe.json").c_str(), 0644), 0);
+    fs::create_directory(Path("folder.json"));
+    fs::create_symlink(Path("loop-b.json"), Path("loop-a.json"));
+    fs::create_symlink(Path("loop-a.json"), Path("loop-b.json"));
+    Put(Path("huge.json"), "");
+    fs::resize_file(Path("huge.json"), Files::kMaxReadBytes + 1);  // sparse: no real disk use
+
+    struct Case {
+        const char* name;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"zero.json", "it is a device"},
+        {"null.json", "it is a device"},
+        {"pipe.json", "it is a named pipe"},
+        {"folder.json", "it is a folder"},
+        {"loop-a.json", "it is a loop of symbolic links"},
+        {"huge.json", "it is larger than 64 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Files::ReadResult r = Files::Read(Path(c.name));
+        EXPECT_EQ(r.failure, Files::ReadFailure::NotAFile);
+        EXPECT_EQ(r.error, c.why);
+        EXPECT_FALSE(r.text);
+        std::string error;
+        EXPECT_EQ(Files::ReadAllText(Path(c.name), error), std::nullopt);
+        EXPECT_EQ(error, c.why);
+    }
+
+    // Right at the limit it is still a file; a link to a file reads as that file.
+    fs::resize_file(Path("huge.json"), Files::kMaxReadBytes);
+    EXPECT_EQ(Files::Read(Path("huge.json")).text->size(), Files::kMaxReadBytes);
+    Put(Path("real.json"), "{}");
+    fs::create_symlink(Path("real.json"), Path("link.json"));
+    EXPECT_EQ(Files::Read(Path("link.json")).text, "{}");
+    EXPECT_EQ(Files::Read(Path("gone.json")).failure, Files::ReadFailure::Missing);
+}
+
+TEST_F(FilesTest, AFailedReadIsAPassingFailureNotAMissingFile) {
+    const std::string path = Path("gamedata.json");
+    Put(path, "{\"instantiatedObjects\":[]}");
+    for (int err : {EIO, EACCES}) {
+        Files::FailReadsForTest(path, err);
+        Files::ReadResult r = Files::Read(path);
+        EXPECT_EQ(r.failure, Files::ReadFailure::Failed);
+        EXPECT_EQ(r.error, std::error_code(err, std::generic_category()).message());
+    }
+    Files::FailReadsForTest(path, 0);
+    EXPECT_EQ(Files::Read(path).text, "{\"instantiatedObjects\":[]}");
+
+    // The same through the file's permissions, where they hold (not for root).
+    if (geteuid() != 0) {
+        fs::permissions(path, fs::perms::none);
+        EXPECT_EQ(Files::Read(path).failure, Files::ReadFailure::Failed);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+TEST_F(FilesTest, AFileProtectedFromWritesStaysAsItIsUntilTheFolderCloses) {
+    const std::string path = Path("gamedata.json");
+    Put(path, "intact");
+    Files::ProtectFromWrites(path, "it could not be read at start-up: Input/output error");
+    EXPECT_TRUE(Files::IsProtectedFromWrites(path));
+    EXPECT_TRUE(Files::IsProtectedFromWrites(dir + "//gamedata.json")) << "the same file however it is spelt";
+    EXPECT_FALSE(Files::IsProtectedFromWrites(Path("playerFile.json")));
+
+    EXPECT_FALSE(Files::WriteAllText(path, "{}"));
+    EXPECT_FALSE(Files::WriteAllTextKeepingBackup(path, "{}"));
+    EXPECT_EQ(Files::ReadAllText(path), "intact");
+    EXPECT_TRUE(Debug::LogContains(path + " is not written (it could not be read at start-up: Input/output error)"));
+    EXPECT_EQ(Others(dir, "gamedata.json"), std::vector<std::string>{}) << "no temporary file, no backup";
+    EXPECT_TRUE(Files::WriteAllText(Path("playerFile.json"), "{}")) << "other files are written as ever";
+
+    // The next run reads and writes it afresh.
+    CloseStorage();
+    EXPECT_FALSE(Files::IsProtectedFromWrites(path));
+    EXPECT_TRUE(Files::WriteAllText(path, "{}"));
+}
+
+TEST_F(FilesTest, WritingKeepingABackupKeepsThePreviousVersionBeside) {
+    const std::string path = Path("gamedata.json");
+    const std::string bak = path + ".bak";
+    EXPECT_EQ(Files::BackupPath(path), bak);
+
+    ASSERT_TRUE(Files::WriteAllTextKeepingBackup(path, "first"));
+    EXPECT_FALSE(Files::Exists(bak)) << "nothing to keep before the first version";
+    ASSERT_TRUE(Files::WriteAllTextKeepingBackup(path, "second"));
+    EXPECT_EQ(Files::ReadAllText(path), "second");
+    EXPECT_EQ(Files::ReadAllText(bak), "first");
+    ASSERT_TRUE(Files::WriteAllTextKeepingBackup(path, "third"));
+    EXPECT_EQ(Files::ReadAllText(path), "third");
+    EXPECT_EQ(Files::ReadAllText(bak), "second");
+    ASSERT_TRUE(Files::WriteAllText(path, "fourth"));
+    EXPECT_EQ(Files::ReadAllText(bak), "second") << "a plain write leaves the backup alone";
+
+    // A write cut short between keeping the backup and replacing the file leaves both names on
+    // one file; the next write still ends with the previous version as the backup.
+    fs::remove(bak);
+    fs::create_hard_link(path, bak);
+    ASSERT_TRUE(Files::WriteAllTextKeepingBackup(path, "fifth"));
+    EXPECT_EQ(Files::ReadAllText(path), "fifth");
+    EXPECT_EQ(Files::ReadAllText(bak), "fourth");
+
+    std::vector<std::string> left = Others(dir, "");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"gamedata.json", "gamedata.json.bak"})) << "no temporary file is left";
+    EXPECT_TRUE(Debug::Recorded().empty());
+}
+
+TEST_F(FilesTest, OpeningTheDataFolderRemovesOnlyWhatInterruptedWritesLeft) {
+    const std::string data = Path("data");
+    fs::create_directories(data + "/screenshots");
+    auto at = [&](const std::string& name) { return data + "/" + name; };
+    const std::vector<std::string> leftovers = {"gamedata.json.tmp-Xy12Ab", "playerFile.json.tmp-000000",
+                                                "gamedata.json.bak.tmp-abcDEF"};
+    for (const auto& name : leftovers) Put(at(name), "{\"half\":");
+    const std::vector<std::string> kept = {
+        "gamedata.json",    "gamedata.json.bak",
+        "notes.tmp-abcde",  "notes.tmp-abcdefg",
+        "notes.tmp-ab_def", ".tmp-abcdef",
+        "screenshots",      "folder.tmp-abcdef",
+        "link.tmp-abcdef",  "gamedata.json.damaged-20241130-235958",
+    };
+    for (const auto& name : kept) {
+        if (name == "screenshots") continue;
+        if (name == "folder.tmp-abcdef")
+            fs::create_directory(at(name));
+        else if (name == "link.tmp-abcdef")
+            fs::create_symlink(at("gamedata.json"), at(name));
+        else
+            Put(at(name), "keep");
+    }
+    Put(at("screenshots/shot.png.tmp-abcdef"), "not in the data folder itself");
+
+    OpenStorage(data);
+    for (const auto& name : leftovers) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(at(name)))) << name;
+        EXPECT_TRUE(Debug::LogContains("Removed " + at(name) + ", left by a write that was cut short"));
+    }
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(at(name)))) << name;
+    EXPECT_TRUE(fs::exists(at("screenshots/shot.png.tmp-abcdef")));
+    EXPECT_EQ(Files::ReadAllText(at("gamedata.json")), "keep") << "the link's target is untouched";
+}
+
 TEST_F(FilesTest, KeepAsideMovesTheFileUnderATimestampedName) {
     PinClock();
     const std::string path = Path("selfdata.json");
@@ -148,6 +301,14 @@ TEST_F(FilesTest, KeepAsideMovesTheFileUnderATimestampedName) {
     Debug::ClearRecorded();
     EXPECT_EQ(Files::KeepAside(Path("not-there.json"), "x"), "");
     EXPECT_TRUE(Debug::LogContains("could not be kept aside"));
+
+    // A link is moved aside itself; what it points at stays where it is.
+    fs::create_symlink("/dev/zero", Path("zero.json"));
+    const std::string link = Files::KeepAside(Path("zero.json"), "it is a device");
+    ASSERT_NE(link, "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "/dev/zero");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("zero.json"))));
 }
 
 TEST_F(FilesTest, DefaultDataDirFollowsXdgThenHome) {

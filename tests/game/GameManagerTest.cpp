@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -551,6 +554,144 @@ TEST_F(GameManagerTest, DamagedGameDataIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(gm->LoadGameData().instantiatedObjects.size(), 1u);
 }
 
+TEST_F(GameManagerTest, AStoreWhoseReadFailsIsNeitherMovedNorEmptiedByTheRun) {
+    GameData data;
+    InstantiatedObjectData r;
+    r.prefabName = "BBQ Pringles1";
+    r.position = {1, 0, 1};
+    r.quantity = 9;
+    data.instantiatedObjects = {r, r};
+    ASSERT_TRUE(Json::SaveFile(dir.file("gamedata.json"), data));
+    const std::string intact = ReadFile(dir.file("gamedata.json"));
+    Settings::SetInt("tutsDone", 1);
+    Files::FailReadsForTest(dir.file("gamedata.json"), EIO);
+    Restart();
+    Run(3.0f);
+    EXPECT_TRUE(FindGameObjectsWithTag("Box").empty());
+    EXPECT_TRUE(Debug::LogContains("gamedata.json could not be read (Input/output error); it is left where it is"));
+
+    // The disk recovers; the player buys a box and quits: the store on disk is not replaced by
+    // this run's idea of it.
+    Files::FailReadsForTest(dir.file("gamedata.json"), 0);
+    auto& box = GameObject::Create("box");
+    gm->SaveInstantiatedObject(nullptr, "BBQ Pringles1", 9, &box);
+    gm->OnApplicationQuit();
+    EXPECT_EQ(ReadFile(dir.file("gamedata.json")), intact);
+    EXPECT_TRUE(Debug::LogContains("gamedata.json is not written ("));
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos) << e.path();
+
+    // The next start reads it and rebuilds the store.
+    Restart();
+    Frame();
+    Frame();
+    EXPECT_EQ(FindGameObjectsWithTag("Box").size(), 1u);
+}
+
+TEST_F(GameManagerTest, ADamagedStoreIsRebuiltFromItsBackup) {
+    auto& box = GameObject::Create("box");
+    box.transform().SetPosition({1, 0, 1});
+    gm->SaveInstantiatedObject(nullptr, "BBQ Pringles1", 9, &box);
+    gm->SaveInstantiatedObject(nullptr, "BBQ Pringles1", 5, &box);
+    // A save cut short by something outside the game.
+    { std::ofstream(dir.file("gamedata.json")) << R"({"instantiatedObjects":[{"prefabName":"BBQ Pri)"; }
+    Settings::SetInt("tutsDone", 1);
+    Restart();
+    Frame();
+    Frame();
+    EXPECT_TRUE(Debug::LogContains("gamedata.json restored from its backup"));
+    ASSERT_EQ(FindGameObjectsWithTag("Box").size(), 1u);
+    EXPECT_EQ(gm->generateQuantity, 9);
+    Run(1.1f);
+    EXPECT_EQ(FindGameObjectsWithTag("Box").size(), 1u) << "the backup holds the version before the last";
+    EXPECT_EQ(gm->LoadGameData().instantiatedObjects.size(), 1u);
+}
+
+TEST_F(GameManagerTest, RecordsThatMakeNoSenseAreSkippedAndTheRestIsRebuilt) {
+    // Hand-written, as a hostile file would be: null and huge coordinates, a zero rotation,
+    // counts no box holds, and 2,000 pieces of furniture in one spot.
+    auto record = [](const char* name, const std::string& position, const std::string& rotation, int quantity) {
+        return std::string(R"({"prefabName":")") + name + R"(","position":)" + position + R"(,"rotation":)" + rotation +
+               R"(,"quantity":)" + std::to_string(quantity) + "}";
+    };
+    const std::string upright = R"({"x":0,"y":0,"z":0,"w":1})";
+    std::vector<std::string> records = {
+        record("BBQ Pringles1", R"({"x":null,"y":0,"z":1})", upright, 9),                      // 0
+        record("BBQ Pringles1", R"({"x":3e38,"y":0,"z":1})", upright, 9),                      // 1
+        record("BBQ Pringles1", R"({"x":1,"y":-1500,"z":1})", upright, 9),                     // 2
+        record("BBQ Pringles1", R"({"x":1,"y":0,"z":1})", upright, -5),                        // 3
+        record("BBQ Pringles1", R"({"x":1,"y":0,"z":1})", upright, 1000000000),                // 4
+        record("Rack Small", R"({"x":2,"y":0,"z":2})", R"({"x":0,"y":0,"z":0,"w":0})", 0),     // 5
+        record("Rack Small", R"({"x":2,"y":0,"z":2})", R"({"x":0,"y":0,"z":0,"w":null})", 0),  // 6
+        record("BBQ Pringles1", R"({"x":1,"y":0,"z":1})", upright, 4),                         // 7: a box
+        record("Rack Small", R"({"x":-6,"y":0,"z":3})", R"({"x":0,"y":2,"z":0,"w":2})", 0),    // 8: a rack
+    };
+    for (int i = 0; i < 2000; ++i) records.push_back(record("Rack Small", R"({"x":5,"y":0,"z":5})", upright, 0));
+    std::string text = R"({"instantiatedObjects":[)";
+    for (size_t i = 0; i < records.size(); ++i) text += (i ? "," : "") + records[i];
+    text += "]}";
+    { std::ofstream(dir.file("gamedata.json")) << text; }
+    Settings::SetInt("tutsDone", 1);
+    Restart();
+    Frame();
+    Frame();
+
+    for (int skipped : {0, 1, 2, 3, 4, 5, 6})
+        EXPECT_TRUE(Debug::LogContains("gamedata.json: record " + std::to_string(skipped) + " (")) << skipped;
+    EXPECT_TRUE(Debug::LogContains("record 0 (BBQ Pringles1) is skipped: its position (nan, 0, 1) is not a number"));
+    EXPECT_TRUE(Debug::LogContains("record 3 (BBQ Pringles1) is skipped: a box holds 1 to 9 products, not -5"));
+    EXPECT_TRUE(Debug::LogContains("record 5 (Rack Small) is skipped: its rotation is not a rotation"));
+    EXPECT_FALSE(Debug::LogContains("record 7 ("));
+    EXPECT_FALSE(Debug::LogContains("record 8 ("));
+
+    auto boxes = FindGameObjectsWithTag("Box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->transform().position(), (Vector3{1, 0, 1}));
+    EXPECT_EQ(gm->generateQuantity, 4);
+    Run(1.1f);
+    // The rack with a usable rotation, then the pile up to the most furniture a store holds.
+    ASSERT_EQ(gm->shelfes.size(), 200u);
+    EXPECT_TRUE(Debug::LogContains("gamedata.json: record 208 and the furniture after it are not rebuilt"));
+    GameObject* rack = gm->shelfes[0].get();
+    EXPECT_NEAR(rack->transform().position().x, -6.0f, 0.01f);
+    EXPECT_NEAR(rack->transform().position().z, 3.0f, 0.01f);
+    const Quaternion q = rack->transform().rotation();
+    EXPECT_NEAR(q.y, 0.70710678f, 1e-5f);
+    EXPECT_NEAR(q.w, 0.70710678f, 1e-5f);
+    int settling = 0;
+    for (auto& piece : gm->shelfes) {
+        const Vector3 p = piece->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        if (piece->GetComponent<Rigidbody>()) ++settling;
+    }
+    EXPECT_EQ(settling, 2) << "one body per spot: the lone rack and the first of the pile";
+    Run(1.0f);
+    for (auto& piece : gm->shelfes) {
+        EXPECT_EQ(piece->GetComponent<Rigidbody>(), nullptr);
+        EXPECT_LT((piece->transform().position() - Vector3{5, 0, 5}).magnitude(), 20.0f)
+            << "the pile stays put" << piece->transform().position().x;
+        if (::testing::Test::HasFailure()) break;
+    }
+
+    // Nothing is dropped from the file by skipping it.
+    gm->OnApplicationQuit();
+    EXPECT_EQ(gm->LoadGameData().instantiatedObjects.size(), records.size());
+}
+
+TEST_F(GameManagerTest, ASavedClockThatIsNoTimeOfDayStartsTheDayOver) {
+    for (const char* text :
+         {R"({"hours":null,"minutes":3})", R"({"hours":3e38,"minutes":3})", R"({"hours":9,"minutes":-1})"}) {
+        SCOPED_TRACE(text);
+        { std::ofstream(dir.file("playerFile.json")) << text; }
+        Debug::ClearRecorded();
+        Restart();
+        Frame();
+        EXPECT_EQ(gm->clockHours, 7.0f);
+        EXPECT_TRUE(std::isfinite(gm->clockTimer));
+        EXPECT_TRUE(Debug::LogContains("playerFile.json: the saved clock ("));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -580,6 +721,30 @@ TEST_F(SelfPositionTest, BuiltInPieceStaysWhereTheSceneHasItUntilMovedThenComesB
     auto& again = BuiltInRack();
     EXPECT_EQ(again.transform().position(), (Vector3{2.5f, 0, -1}));
     EXPECT_NEAR(again.transform().eulerAngles().y, 180.0f, 0.01f);
+}
+
+TEST_F(SelfPositionTest, ASavedPoseThatIsNoPoseLeavesThePieceWhereTheSceneHasIt) {
+    const std::string rotated = R"("rotation":{"x":0,"y":1,"z":0,"w":0})";
+    for (const std::string& pose :
+         {R"("position":{"x":null,"y":0,"z":1},)" + rotated, R"("position":{"x":-3e38,"y":0,"z":1},)" + rotated,
+          std::string(R"("position":{"x":1,"y":0,"z":1},"rotation":{"x":0,"y":0,"z":0,"w":0})")}) {
+        SCOPED_TRACE(pose);
+        { std::ofstream(dir.file("selfdata.json")) << R"({"instantiatedObject":{)" + pose + "}}"; }
+        MakeWorld();
+        auto& rack = BuiltInRack();
+        EXPECT_EQ(rack.transform().position(), (Vector3{-4, 0, 3}));
+        EXPECT_EQ(rack.transform().rotation(), Quaternion::identity());
+        EXPECT_TRUE(Debug::LogContains("selfdata.json: the saved pose of Rack Built In is not used"));
+    }
+    // A rotation of any length is a rotation.
+    {
+        std::ofstream(dir.file("selfdata.json"))
+            << R"({"instantiatedObject":{"position":{"x":1,"y":0,"z":1},"rotation":{"x":0,"y":3,"z":0,"w":0}}})";
+    }
+    MakeWorld();
+    auto& rack = BuiltInRack();
+    EXPECT_EQ(rack.transform().position(), (Vector3{1, 0, 1}));
+    EXPECT_EQ(rack.transform().rotation(), Quaternion(0, 1, 0, 0));
 }
 
 }  // namespace
