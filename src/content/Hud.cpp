@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "player/PlayerInteract.h"
 
 using namespace engine;
 
@@ -28,7 +29,19 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
             if (auto* m = gm.get()) (m->*op)();
         };
     };
+    // The hands are reached when the button is pressed: the player may come after the HUD.
+    auto hands = [](void (PlayerInteract::*op)()) {
+        return [op] {
+            if (auto* p = PlayerInteract::instance.get()) (p->*op)();
+        };
+    };
     return {
+        {"PlayerInteract.IntercatWithObject", hands(&PlayerInteract::IntercatWithObject)},
+        {"PlayerInteract.ThrowPickedObject", hands(&PlayerInteract::ThrowPickedObject)},
+        {"PlayerInteract.OpenBox", hands(&PlayerInteract::OpenBox)},
+        {"PlayerInteract.CloseBox", hands(&PlayerInteract::CloseBox)},
+        {"PlayerInteract.TakeBackPlacedProducts", hands(&PlayerInteract::TakeBackPlacedProducts)},
+        {"PlayerInteract.InteractFurniture", hands(&PlayerInteract::InteractFurniture)},
         {"GameManager.UpperButton", call(&GameManager::UpperButton)},
         {"GameManager.BasketButton", call(&GameManager::BasketButton)},
         {"GameManager.ButtonClickSound", call(&GameManager::ButtonClickSound)},

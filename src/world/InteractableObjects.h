@@ -9,6 +9,7 @@
 #include "game/Enums.h"
 #include "game/Interactable.h"
 #include "platform/animation.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ui.h"
 
@@ -71,8 +72,8 @@ public:
     engine::Vector3 rot;
 
     // Interactable
-    void Interact() override {}
-    void UnInteract() override {}
+    void Interact() override;
+    void UnInteract() override;
     void Open() override {}
     void Close() override {}
     engine::Transform* GetTransform() override { return camPoseCashier.get(); }
@@ -82,9 +83,65 @@ public:
     // whether it is open, the counter's queue and the customer it serves, whether the sign is open.
     void DescribeState(nlohmann::ordered_json& out) const override;
 
+    // ---- Boxes and shelves ----
+    // A product's uniform scale on a rack, in a fridge as the player places it, and in a fridge
+    // as restored at start-up; a rack product in a box is its template's size divided by
+    // kBoxShrink (a fridge product kFridgeScale).
+    static constexpr float kRackScale = 1.0f;
+    static constexpr float kFridgeScale = 0.4f;
+    static constexpr float kRestoredFridgeScale = 0.5f;
+    static constexpr float kBoxShrink = 1.15f;
+    // Boxes fill and shelves restore this long after they start; a shelf's label first shows
+    // its price this long after it starts.
+    static constexpr float kFillDelay = 1.5f;
+    static constexpr float kFirstPriceDelay = 3.0f;
+    static constexpr const char* kShelfFile = "shelfSaveData.json";
+
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+
+    // Full once the shelf holds as many products as it has slots; also kept in `state`.
+    enums::State GetInteractableState();
+    // The lid's "Open" and "Close" clips.
+    void OpenBox();
+    void CloseBox();
+    // Sends a product from the carried, open box to the shelf's next slot at scale val.
+    void PlaceTheProductOnTheShelf(engine::GameObject* product, float val);
+    engine::Routine MoveToShelf(GameObjectRef obj, TransformRef obj1, float val);
+    // Puts a product into the box's next slot. A full box takes nothing: false.
+    bool PlaceTheProductOnTheBox(engine::GameObject* product);
     // Writes the object's contents to the stored settings (shelves and boxes).
-    void SaveProducts() {}
+    void SaveProducts();
     // Fills a new box, or restores a shelf's products.
-    void LoadAndGenerateProduct() {}
-    void UpdateProductPrice() {}
+    void LoadAndGenerateProduct();
+    // The price label: " 0 $" while empty, else the first product's selling price ("2.50$").
+    void UpdateProductPrice();
+    // The stored product name and count of this shelf; a count below 0 (or stored as another
+    // kind) reads as 0.
+    std::string LoaldProductName();
+    int LoaldProductCount();
+    // The shelf's products in the shelf file, and back.
+    void SaveShelfData();
+    void LoadShelfData();
+
+    // The stored-settings stem of a shelf: its name and world position, "Shelf 1(-5.50, 0.30, 1.50)".
+    std::string ShelfStem() const;
+    static std::string ShelfStem(const std::string& name, engine::Vector3 position);
+    // The label text for a shelf's price (" 0 $" for an empty shelf).
+    static std::string PriceLabel(bool empty, float price);
+
+    // ---- The sign and doors ----
+    void BoardInteract() {}
+    void OpenTheStore() {}
+    void CloseTheStore() {}
+
+private:
+    // Where a product of this box or shelf stands: slot i, or nothing.
+    engine::Transform* BoxSlot(size_t i) const;
+    void FillBoxLabel();
+    void FaceLikeTheShelf(engine::Transform& product) const;
+    engine::Prefab FindProductTemplate(const std::string& name) const;
+    int fillQuantity_ = 0;
+    engine::ListenerId priceListener_ = 0;
 };

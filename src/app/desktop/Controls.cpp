@@ -64,6 +64,7 @@ const std::vector<KeyBinding>& KeyBindings() {
         {SDLK_q, "Q", {"ThrowButton"}},
         {SDLK_o, "O", {"OpenBoxButton"}},
         {SDLK_c, "C", {"CloseBoxButton"}},
+        {SDLK_t, "T", {"TakeBackButton"}},
         {SDLK_p, "P", {"PriceButton"}},
         {SDLK_z, "Z", {"RotateLeft"}},
         {SDLK_x, "X", {"RotateRight"}},
