@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 
 namespace app {
 
@@ -85,6 +86,8 @@ ordered_json Player() {
     GameObject* player = FindWithTag(tags::kPlayer);
     if (!player) return o;
     o["position"] = Vec(player->transform().position());
+    // What the player's own components say: the hands' "carrying" and "enter".
+    for (auto& c : player->components()) c->DescribeState(o);
     Camera* cam = player->GetComponentInChildren<Camera>();
     if (!cam) return o;
     RaycastHit hit;
@@ -101,6 +104,25 @@ ordered_json Player() {
     return o;
 }
 
+// Every active HUD element in creation order: its name, its text where it has one (its own, or a
+// button's label), and whether a button can be pressed.
+ordered_json HudElements() {
+    ordered_json out = ordered_json::array();
+    for (GameObject* go : AllGameObjects()) {
+        if (!go->activeInHierarchy() || go->layer != layers::kUI || !go->GetComponent<RectTransform>()) continue;
+        ordered_json e;
+        e["name"] = go->name;
+        const Text* text = go->GetComponent<Text>();
+        auto* button = go->GetComponent<Button>();
+        if (!text && button)
+            if (Transform* label = go->transform().Find("Label")) text = label->gameObject().GetComponent<Text>();
+        if (text) e["text"] = text->text;
+        if (button) e["interactable"] = button->interactable;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 }  // namespace
 
 ordered_json DumpState() {
@@ -110,6 +132,7 @@ ordered_json DumpState() {
     doc["files"] = SaveFiles();
     doc["scene"] = DescribeScene();
     doc["player"] = Player();
+    doc["hud"] = HudElements();
     return doc;
 }
 

@@ -76,8 +76,28 @@ std::string StepLabel(const ScriptStep& s) {
     return "step " + std::to_string(s.number) + " (" + s.action + ")";
 }
 
+// The first active object of that name; a path "Panel/CloseButton" names the object by the end of
+// its path: the last part is its name, the parts before it its parent's, its grandparent's, ...
 GameObject* FindActive(const std::string& name) {
-    return FindByName(name);
+    if (name.find('/') == std::string::npos) return FindByName(name);
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        size_t slash = name.find('/', from);
+        parts.push_back(name.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    for (GameObject* go : AllGameObjects()) {
+        if (!go->activeInHierarchy() || go->name != parts.back()) continue;
+        const Transform* t = &go->transform();
+        bool matches = true;
+        for (size_t i = parts.size() - 1; i-- > 0 && matches;) {
+            t = t->parent();
+            matches = t && t->gameObject().name == parts[i];
+        }
+        if (matches) return go;
+    }
+    return nullptr;
 }
 
 Vector3 CentreOf(GameObject& go) {
