@@ -35,6 +35,12 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
             if (auto* p = PlayerInteract::instance.get()) (p->*op)();
         };
     };
+    // The HUD's controller is the one alive when the button is pressed.
+    auto ui = [](void (UIManager::*op)()) {
+        return [op] {
+            if (auto* m = UIManager::instance.get()) (m->*op)();
+        };
+    };
     return {
         {"PlayerInteract.IntercatWithObject", hands(&PlayerInteract::IntercatWithObject)},
         {"PlayerInteract.ThrowPickedObject", hands(&PlayerInteract::ThrowPickedObject)},
@@ -48,6 +54,11 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
         {"GameManager.SkipVideoOnAd", call(&GameManager::SkipVideoOnAd)},
         {"GameManager.SecondSkipVideoOnAd", call(&GameManager::SecondSkipVideoOnAd)},
         {"GameManager.LastImageDone", call(&GameManager::LastImageDone)},
+        {"GameManager.CloseOrderingPanel", call(&GameManager::CloseOrderingPanel)},
+        {"UIManager.Music", ui(&UIManager::Music)},
+        {"UIManager.Sound", ui(&UIManager::Sound)},
+        {"UIManager.Vibrations", ui(&UIManager::Vibrations)},
+        {"UIManager.CloseLevelComplete", ui(&UIManager::CloseLevelComplete)},
     };
 }
 

@@ -17,6 +17,7 @@
 #include "player/Zoom.h"
 #include "world/DoorBehaviour.h"
 #include "world/InteractableObjects.h"
+#include "world/TrashBin.h"
 
 using namespace engine;
 
@@ -255,14 +256,19 @@ GameObject& BuildTrashBin(Fields& store, GameObject& parent) {
     GameObject& body =
         Block(root, "Body", PrimitiveType::Cylinder, {0, 0.5f, 0}, {0.7f, 1.0f, 0.7f}, {0.2f, 0.45f, 0.25f, 1});
     Solid(body, {0.7f, 1.0f, 0.7f});
+    auto& bin = body.AddComponent<TrashBin>();
+    // The lid's hinge stands turned half round at the bin's back edge; tilting it by -75 about
+    // its own x lifts the lid up and over the hinge.
     GameObject& lid = Child(root, "Cap", {0, 1.0f, 0.35f});
-    Block(lid, "Lid", PrimitiveType::Cylinder, {0, 0.02f, -0.35f}, {0.74f, 0.04f, 0.74f}, {0.15f, 0.35f, 0.2f, 1});
+    lid.transform().SetLocalEulerAngles({0, 180, 0});
+    Block(lid, "Lid", PrimitiveType::Cylinder, {0, 0.02f, 0.35f}, {0.74f, 0.04f, 0.74f}, {0.15f, 0.35f, 0.2f, 1});
     GameObject& zone = Child(root, "LidZone", {0, 1.0f, 0});
     auto& sphere = zone.AddComponent<SphereCollider>();
     sphere.radius = 2.0f;
     sphere.isTrigger = true;
-    Child(root, "PlaceHolder", {0, 0.6f, 0});
-    Marker(root, "TutorialArrow", {0, 2.0f, 0}, kMarker, false);
+    zone.AddComponent<TrasahBinInteraction>().binCap = &lid;
+    bin.placeHolder = &Child(root, "PlaceHolder", {0, 0.6f, 0});
+    bin.tutorailArrow = &Marker(root, "TutorialArrow", {0, 2.0f, 0}, kMarker, false);
     return root;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "store/ProductLIst.h"
+#include "store/StoreHandling.h"
 
 using namespace engine;
 
@@ -257,6 +258,7 @@ void GameManager::UpperButton() {
     DisableControl();
     if (auto* ui = UIManager::instance.get()) ui->DisableController();
     fromUpper = true;
+    OpenOrderingPanel();
 }
 
 void GameManager::BasketButton() {
@@ -271,6 +273,25 @@ void GameManager::BasketButton() {
             }
         }
     }
+    OpenOrderingPanel();
+}
+
+// The ordering panel is the first child of the computer's HUD root. Without one, the controls
+// the buttons took away come straight back, so the player is never left without them.
+void GameManager::OpenOrderingPanel() {
+    Transform* panel = _storeHandling ? _storeHandling->transform().GetChild(0) : nullptr;
+    if (panel)
+        panel->gameObject().SetActive(true);
+    else
+        CloseOrderingPanel();
+}
+
+void GameManager::CloseOrderingPanel() {
+    if (_storeHandling)
+        if (Transform* panel = _storeHandling->transform().GetChild(0)) panel->gameObject().SetActive(false);
+    fromUpper = false;
+    if (!isTutorial) EnableControl();
+    if (auto* ui = UIManager::instance.get(); ui && ui->_joyStick) ui->_joyStick->SetActive(true);
 }
 
 void GameManager::EnableCashier() {

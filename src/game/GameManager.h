@@ -158,6 +158,8 @@ public:
     void DisableStoreBasket();
     void UpperButton();
     void BasketButton();
+    // The ordering panel's close button: the panel goes and the controls come back.
+    void CloseOrderingPanel();
     void EnableCashier();
     void EnableCashierOnAd();
     void DisableCashier();
@@ -203,6 +205,10 @@ public:
     void CloclCycle();
     void SkyBoxCycle();
     void CustomersPull();
+    // The store has opened: customers may start coming.
+    void CallPull();
+    // The store has closed: customers who have picked nothing yet are sent away.
+    void OnStoreClosed();
     void RandomBox();
     void RandomFurniture();
     void RandomBoxOfferStep();
@@ -232,6 +238,7 @@ public:
 
 private:
     void ResumeAdCashier();
+    void OpenOrderingPanel();
     std::string DataFile(const char* name) const;
     static std::string ShiftText(float seconds);
 };

@@ -45,6 +45,10 @@ void GameManager::SkyBoxCycle() {}
 
 // ---- Customers ----
 void GameManager::CustomersPull() {}
+// Customers come with the spawning; until then an open store simply waits for them.
+void GameManager::CallPull() {}
+// Nobody is in the store to send away until customers come.
+void GameManager::OnStoreClosed() {}
 
 // ---- Free offers ----
 void GameManager::RandomBox() {}

@@ -102,6 +102,13 @@ public:
     static void UpdateTextValue(engine::Text* t, float value);
     static void UpdateTextValue(engine::Text* t, const std::string& value);
 
+    // ---- Settings toggles: each flips its stored flag and its button's icon ----
+    void Music();
+    void Sound();
+    void Vibrations();
+    // The OK of the level-up details: the banner and its details panel go.
+    void CloseLevelComplete();
+
     // ---- Operations of later parts of the game (stubs until they are built) ----
     void DisableController();
     void DoubleSpeedEnable();

@@ -1,6 +1,6 @@
 #pragma once
-// The store's main door. Data only for now: the opening for the player comes with the store
-// sign, doors and fridges.
+// The store's main door: while the store is closed it opens itself for the player walking up to
+// it; a customer walking in rings the door's sound.
 
 #include "platform/object.h"
 
@@ -8,4 +8,7 @@ class DoorBehaviour : public engine::Component {
 public:
     // The store is open (set by the sign); while false the door opens itself for the player.
     bool open = false;
+
+    void OnTriggerEnter(engine::Collider& other) override;
+    void DescribeState(nlohmann::ordered_json& out) const override;
 };

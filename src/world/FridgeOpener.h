@@ -1,9 +1,11 @@
 #pragma once
-// A fridge or freezer door that swings open while the player or a customer is near. Data only
-// for now: the swing comes with the store sign, doors and fridges.
+// A fridge or freezer door that swings open while the player or a customer is near and swings
+// shut when they leave. Each swing is a routine of one second; a newer swing redirects the
+// running ones, so the leaf always ends where the latest one heads.
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/routine.h"
 
 class FridgeOpener : public engine::Component {
 public:
@@ -12,4 +14,12 @@ public:
     float endRotation = 0;                       // open angle, degrees
     bool freezer = false;                        // swings about x (a chest lid) instead of y
     engine::Quaternion startRotationFinal, endRotationFinal;
+
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    // Turns the leaf from one angle to the other over one second.
+    engine::Routine RotateFromTo(float fromAngle, float toAngle);
+
+private:
+    engine::Quaternion Rotation(float angle) const;
 };

@@ -118,7 +118,7 @@ void InteractableObjects::OnEnable() {
 
 void InteractableObjects::Start() {
     Invoke("LoadAndGenerateProduct", kFillDelay, [this] { LoadAndGenerateProduct(); });
-    if (type == enums::Type::board) Invoke("CloseTheStore", 1.0f, [this] { CloseTheStore(); });
+    if (type == enums::Type::board) StartBoard();
     if (cardOnCashier) cardOnCashier->SetActive(false);
     if (type == enums::Type::box) {
         open = false;

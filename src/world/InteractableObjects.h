@@ -74,8 +74,12 @@ public:
     // Interactable
     void Interact() override;
     void UnInteract() override;
-    void Open() override {}
-    void Close() override {}
+    void Open() override {
+        if (type == enums::Type::door) OpenDoor();
+    }
+    void Close() override {
+        if (type == enums::Type::door) CloseDoor();
+    }
     engine::Transform* GetTransform() override { return camPoseCashier.get(); }
     enums::Type GetInteractableType() override { return type; }
 
@@ -132,9 +136,19 @@ public:
     static std::string PriceLabel(bool empty, float price);
 
     // ---- The sign and doors ----
-    void BoardInteract() {}
-    void OpenTheStore() {}
-    void CloseTheStore() {}
+    // The sign closes the store one second after it starts, so every game begins closed.
+    void StartBoard();
+    // The interact button on the sign: opens a closed store, closes an open one.
+    void BoardInteract();
+    void OpenTheStore();
+    void CloseTheStore();
+    // A plain door turns 120 degrees on its hinge; each use alternates closed and open.
+    void OpenDoor();
+    void CloseDoor();
+    // A plain door's hinge angle when shut, taken at its first use; the door's angles are read
+    // against it, so a door authored at any yaw opens to 120 degrees from where it stood.
+    float doorClosedYaw = 0;
+    bool doorClosedYawKnown = false;
 
 private:
     // Where a product of this box or shelf stands: slot i, or nothing.

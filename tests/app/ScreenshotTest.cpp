@@ -221,10 +221,12 @@ TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
     HudPoint coin = HudCentre(hud, {"Gameplay HUD", "MoneyPanel", "Coin"});
     ASSERT_GE(coin.x, 0) << "hud.json has no Gameplay HUD / MoneyPanel / Coin";
     Rgb expected{};
-    for (auto& e : hud["elements"][0]["children"])
-        if (e["name"] == "MoneyPanel")
-            for (auto& c : e["children"])
-                if (c["name"] == "Coin") expected = FromHex(c["colour"]);
+    for (auto& group : hud["elements"])
+        if (group["name"] == "Gameplay HUD")
+            for (auto& e : group["children"])
+                if (e["name"] == "MoneyPanel")
+                    for (auto& c : e["children"])
+                        if (c["name"] == "Coin") expected = FromHex(c["colour"]);
     Rgb got = p.Around(coin.x, coin.y);
     EXPECT_LE(Distance(got, expected), 12)
         << "coin at (" << coin.x << ", " << coin.y << ") is " << Show(got) << ", expected " << Show(expected);

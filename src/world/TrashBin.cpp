@@ -1,0 +1,53 @@
+#include "world/TrashBin.h"
+
+#include "game/GameManager.h"
+#include "game/SoundManager.h"
+#include "game/Tags.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/tween.h"
+#include "world/InteractableObjects.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kLidSwing = 1.0f;  // seconds
+const Vector3 kLidOpen{-75, 180, 0};
+const Vector3 kLidShut{0, 180, 0};
+}  // namespace
+
+void TrashBin::Awake() {
+    if (!instance) instance = this;
+}
+
+void TrashBin::OnCollisionEnter(const Collision& collision) {
+    GameObject* box = collision.gameObject();
+    if (!box || !box->CompareTag(tags::kBox)) return;
+    collided = box;
+    GameManager* gm = GameManager::instance.get();
+    // A box that still holds products has a loose-box record, named after its first product.
+    if (auto* contents = box->GetComponent<InteractableObjects>(); gm && contents)
+        for (auto& product : contents->productPlacedBox)
+            if (product) {
+                gm->RemoveSavedObject(product.get());
+                break;
+            }
+    if (gm && gm->soundManager && gm->audioSource)
+        gm->audioSource->PlayOneShot(gm->soundManager->deleteSound);
+    else
+        Debug::Log("Sound Manager is not found");
+    Destroy(box);
+}
+
+void TrasahBinInteraction::OnTriggerEnter(Collider& other) {
+    if (other.gameObject().CompareTag(tags::kPlayer)) SwingLid(kLidOpen);
+}
+
+void TrasahBinInteraction::OnTriggerExit(Collider& other) {
+    if (other.gameObject().CompareTag(tags::kPlayer)) SwingLid(kLidShut);
+}
+
+void TrasahBinInteraction::SwingLid(Vector3 euler) {
+    swing_.Kill();
+    if (binCap) swing_ = Tween::LocalRotate(binCap->transform(), euler, kLidSwing);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Hides its object a set time after each activation (pop-ups and effects).
+
+#include "platform/object.h"
+
+class selfDistruct : public engine::Component {
+public:
+    float timeTaken = 0;  // seconds the object stays shown
+
+    void OnEnable() override;
+};
