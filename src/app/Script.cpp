@@ -61,23 +61,31 @@ std::string SetProblem(const std::string& key, const json& v) {
     return "";
 }
 
-void StoreSetting(const std::string& key, const json& v) {
+// Stores the value and says whether the store now holds it (it holds only what is on disk).
+bool StoreSetting(const std::string& key, const json& v) {
     std::optional<keys::Description> d = keys::Describe(key);
     keys::Kind kind = d               ? d->kind
                       : v.is_string() ? keys::Kind::String
                       : IsWhole(v)    ? keys::Kind::Int
                                       : keys::Kind::Float;
     switch (kind) {
-        case keys::Kind::Int:
-            Settings::SetInt(key, static_cast<int>(v.get<double>()));
-            break;
-        case keys::Kind::Float:
-            Settings::SetFloat(key, v.get<float>());
-            break;
-        case keys::Kind::String:
-            Settings::SetString(key, v.get<std::string>());
-            break;
+        case keys::Kind::Int: {
+            int value = static_cast<int>(v.get<double>());
+            Settings::SetInt(key, value);
+            return Settings::KindOf(key) == Settings::SettingEntry::Kind::Int && Settings::GetInt(key) == value;
+        }
+        case keys::Kind::Float: {
+            float value = v.get<float>();
+            Settings::SetFloat(key, value);
+            return Settings::KindOf(key) == Settings::SettingEntry::Kind::Float && Settings::GetFloat(key) == value;
+        }
+        case keys::Kind::String: {
+            std::string value = v.get<std::string>();
+            Settings::SetString(key, value);
+            return Settings::KindOf(key) == Settings::SettingEntry::Kind::String && Settings::GetString(key) == value;
+        }
     }
+    return false;
 }
 
 std::string StepLabel(const ScriptStep& s) {
@@ -258,13 +266,14 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit) {
             return false;
         }
     } else if (a == "set") {
-        std::string stored;
+        std::string stored, failed;
         for (auto& [key, v] : step.value.items()) {
-            StoreSetting(key, v);
-            stored += (stored.empty() ? " " : ", ") + key + " = " + v.dump();
+            std::string& list = StoreSetting(key, v) ? stored : failed;
+            list += (list.empty() ? " " : ", ") + key + " = " + v.dump();
         }
-        // Each write is on disk when it returns: the line says what a sudden stop keeps.
-        Debug::Log(StepLabel(step) + ": stored" + stored);
+        // A stored value is on disk: the line says what a sudden stop keeps.
+        if (!stored.empty()) Debug::Log(StepLabel(step) + ": stored" + stored);
+        if (!failed.empty()) Debug::LogWarning(StepLabel(step) + ": could not store" + failed);
     } else if (a == "save") {
         if (step.value.get<bool>()) {
             // The quit handler without the quit: the game writes its save files and plays on.

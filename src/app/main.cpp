@@ -21,8 +21,9 @@ namespace {
 // The longest frame the engine runs: World::Frame cuts a longer one to this, so a longer step
 // would run less game time than the runner counts.
 constexpr double kLongestStep = 1.0 / 3.0;
-// The shortest step taken: one that short still moves the game clock (a float of game time) on
-// every frame, and a run of any length ends.
+// The shortest step taken. A far shorter one adds nothing (1e-50 s is 0 as the engine's float
+// step, and the run never ends); 0.001 s moves the engine's clocks, kept in doubles, on every
+// frame of any run (a double's step at a year of game time is below 1e-8 s).
 constexpr double kShortestStep = 0.001;
 
 // A finite number written whole ("2", "0.05", "1e3"), or nothing.
