@@ -49,9 +49,9 @@ std::string ReadText(const std::string& path) {
     return ss.str();
 }
 
-// A counter value no other run writes: the run's number, then the step.
+// A counter value no nearby run writes: the run's number, then the step (it fits an int).
 int CounterValue(int run, int step) {
-    return run * 100000 + step;
+    return (run % 20000) * 100000 + step;
 }
 
 std::string Scenario(int run) {
