@@ -21,6 +21,9 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// Far deeper than any save file the game writes (a handful of levels).
+constexpr size_t kDeepestSaveFile = 512;
+
 ordered_json Vec(Vector3 v) {
     return ordered_json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
 }
@@ -58,18 +61,53 @@ ordered_json Settings() {
     return out;
 }
 
+// How deeply the text nests its arrays and objects, counted up to `limit` + 1 (brackets inside
+// strings aside). Done before parsing: a file nested 200,000 deep parses, but writing it out or
+// walking it would run out of stack.
+size_t NestingDepth(const std::string& text, size_t limit) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 ordered_json SaveFiles() {
     ordered_json out = ordered_json::object();
     std::string dir = Files::PersistentDataPath();
     if (dir.empty()) return out;
     std::error_code ec;
     std::vector<std::string> names;
-    for (auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().filename());
+    // Walked without exceptions: an entry that cannot be looked at (a symlink loop, no
+    // permission) is left out, not a reason to stop.
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_regular_file(entryError) && it->path().extension() == ".json")
+            names.push_back(it->path().filename());
+    }
     std::sort(names.begin(), names.end());
     for (auto& name : names) {
         auto text = Files::ReadAllText(dir + "/" + name);
         if (!text) continue;
+        if (NestingDepth(*text, kDeepestSaveFile) > kDeepestSaveFile) {
+            out[name] = ordered_json{{"unreadable", "nested deeper than " + std::to_string(kDeepestSaveFile)}};
+            continue;
+        }
         ordered_json parsed = ordered_json::parse(*text, nullptr, false);
         if (parsed.is_discarded())
             out[name] = ordered_json{{"unreadable", *text}};
@@ -137,7 +175,9 @@ ordered_json DumpState() {
 }
 
 bool WriteDump(const std::string& path) {
-    return Files::WriteAllText(path, DumpState().dump(2) + "\n");
+    // Stored texts and save files may hold bytes that are not UTF-8: they are written as U+FFFD
+    // rather than stopping the dump.
+    return Files::WriteAllText(path, DumpState().dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace app

@@ -1,14 +1,20 @@
 #include "app/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <cstring>
 
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
 #include "platform/application.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -23,11 +29,13 @@ using namespace engine;
 using nlohmann::json;
 
 namespace {
-const char* const kActions[] = {"press", "axis", "drag", "tap", "aim", "set", "quit"};
+const char* const kActions[] = {"press", "axis", "drag", "tap", "aim", "set", "save", "quit"};
 // The HUD object that takes look drags.
 constexpr const char* kLookSurface = UI_Drag_New::kObjectName;
 // How far in front of an aimed-at object the player stands.
 constexpr float kAimDistance = 1.4f;
+// The largest scenario read: far above any real one (a step is a few dozen bytes).
+constexpr uint64_t kLargestScenario = 64ull * 1024 * 1024;
 
 // A whole number that fits an int.
 bool IsWhole(const json& v) {
@@ -53,23 +61,31 @@ std::string SetProblem(const std::string& key, const json& v) {
     return "";
 }
 
-void StoreSetting(const std::string& key, const json& v) {
+// Stores the value and says whether the store now holds it (it holds only what is on disk).
+bool StoreSetting(const std::string& key, const json& v) {
     std::optional<keys::Description> d = keys::Describe(key);
     keys::Kind kind = d               ? d->kind
                       : v.is_string() ? keys::Kind::String
                       : IsWhole(v)    ? keys::Kind::Int
                                       : keys::Kind::Float;
     switch (kind) {
-        case keys::Kind::Int:
-            Settings::SetInt(key, static_cast<int>(v.get<double>()));
-            break;
-        case keys::Kind::Float:
-            Settings::SetFloat(key, v.get<float>());
-            break;
-        case keys::Kind::String:
-            Settings::SetString(key, v.get<std::string>());
-            break;
+        case keys::Kind::Int: {
+            int value = static_cast<int>(v.get<double>());
+            Settings::SetInt(key, value);
+            return Settings::KindOf(key) == Settings::SettingEntry::Kind::Int && Settings::GetInt(key) == value;
+        }
+        case keys::Kind::Float: {
+            float value = v.get<float>();
+            Settings::SetFloat(key, value);
+            return Settings::KindOf(key) == Settings::SettingEntry::Kind::Float && Settings::GetFloat(key) == value;
+        }
+        case keys::Kind::String: {
+            std::string value = v.get<std::string>();
+            Settings::SetString(key, value);
+            return Settings::KindOf(key) == Settings::SettingEntry::Kind::String && Settings::GetString(key) == value;
+        }
     }
+    return false;
 }
 
 std::string StepLabel(const ScriptStep& s) {
@@ -170,7 +186,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             for (auto& [key, v] : step.value.items())
                 if (std::string why = SetProblem(key, v); !why.empty()) return bad(why);
         }
-        if (step.action == "quit" && !step.value.is_boolean()) return bad("expects true");
+        if ((step.action == "quit" || step.action == "save") && !step.value.is_boolean()) return bad("expects true");
         script.steps_.push_back(std::move(step));
     }
     std::stable_sort(script.steps_.begin(), script.steps_.end(),
@@ -179,14 +195,47 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Opened without waiting (a FIFO would block until a writer came) and looked at before a
+    // byte is read: only a regular file of a sane size is read, so /dev/zero or a FIFO behind
+    // the name never hangs or grows the run.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = "cannot read the scenario " + path;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), error);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "the scenario " + path + " is not a regular file";
+        return std::nullopt;
+    }
+    const std::string tooLarge =
+        "the scenario " + path + " is larger than " + std::to_string(kLargestScenario / (1024 * 1024)) + " MB";
+    if (static_cast<uint64_t>(st.st_size) > kLargestScenario) {
+        error = tooLarge;
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read the scenario " + path + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        // A file that grows while it is read stops at the limit too.
+        if (text.size() + static_cast<size_t>(n) > kLargestScenario) {
+            error = tooLarge;
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return Parse(text, error);
 }
 
 bool Script::RunDue(double gameTime, std::string& error, bool& quit) {
@@ -237,7 +286,20 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit) {
             return false;
         }
     } else if (a == "set") {
-        for (auto& [key, v] : step.value.items()) StoreSetting(key, v);
+        std::string stored, failed;
+        for (auto& [key, v] : step.value.items()) {
+            std::string& list = StoreSetting(key, v) ? stored : failed;
+            list += (list.empty() ? " " : ", ") + key + " = " + v.dump();
+        }
+        // A stored value is on disk: the line says what a sudden stop keeps.
+        if (!stored.empty()) Debug::Log(StepLabel(step) + ": stored" + stored);
+        if (!failed.empty()) Debug::LogWarning(StepLabel(step) + ": could not store" + failed);
+    } else if (a == "save") {
+        if (step.value.get<bool>()) {
+            // The quit handler without the quit: the game writes its save files and plays on.
+            Application::SendQuit();
+            Debug::Log(StepLabel(step) + ": saved");
+        }
     } else if (a == "quit") {
         if (step.value.get<bool>()) {
             Application::SendQuit();

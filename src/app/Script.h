@@ -1,6 +1,6 @@
 #pragma once
 // A scenario for the headless runner: timed steps that press HUD buttons, move, look, tap,
-// aim at objects, change stored settings or quit, as a player would.
+// aim at objects, change stored settings, save or quit, as a player would.
 //
 //   [ {"at": 1.0, "press": "StoreButton"},
 //     {"at": 2.0, "axis": {"Horizontal": 0, "Vertical": 1}},
@@ -8,6 +8,7 @@
 //     {"at": 4.0, "aim": "Computer"},
 //     {"at": 4.5, "tap": "Customer(Clone)"},
 //     {"at": 5.0, "set": {"PREF_MONEY_COUNT": 500.0, "tuts": 1}},
+//     {"at": 6.0, "save": true},
 //     {"at": 9.0, "quit": true} ]
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,7 @@ namespace app {
 struct ScriptStep {
     int number = 0;      // 1-based, as reported in messages
     double at = 0;       // seconds of game time from the start
-    std::string action;  // press, axis, drag, tap, aim, set, quit
+    std::string action;  // press, axis, drag, tap, aim, set, save, quit
     nlohmann::json value;
 };
 

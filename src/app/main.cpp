@@ -2,10 +2,14 @@
 // when no window can be opened) it runs the same scenes without one, as fast as it can.
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "app/Headless.h"
@@ -14,19 +18,65 @@
 #endif
 
 namespace {
-// A readable refusal of a mistyped number ("--seconds abc", "--step -1").
-CLI::Validator Seconds(bool allowZero) {
+// The longest frame the engine runs: World::Frame cuts a longer one to this, so a longer step
+// would run less game time than the runner counts.
+constexpr double kLongestStep = 1.0 / 3.0;
+// The shortest step taken. A far shorter one adds nothing (1e-50 s is 0 as the engine's float
+// step, and the run never ends); 0.001 s moves the engine's clocks, kept in doubles, on every
+// frame of any run (a double's step at a year of game time is below 1e-8 s).
+constexpr double kShortestStep = 0.001;
+
+// A finite number written whole ("2", "0.05", "1e3"), or nothing.
+std::optional<double> NumberIn(const std::string& text) {
+    try {
+        size_t used = 0;
+        double v = std::stod(text, &used);
+        if (used == text.size() && std::isfinite(v)) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// A readable refusal of a mistyped number ("--seconds abc", "--seconds -3").
+CLI::Validator Seconds() {
     return CLI::Validator(
-        [allowZero](std::string& text) -> std::string {
-            try {
-                size_t used = 0;
-                double v = std::stod(text, &used);
-                if (used == text.size() && (allowZero ? v >= 0 : v > 0)) return {};
-            } catch (const std::exception&) {
-            }
-            return "\"" + text + "\" is not a number of seconds" + (allowZero ? " (0 or more)" : " above 0");
+        [](std::string& text) -> std::string {
+            if (auto v = NumberIn(text); v && *v >= 0) return {};
+            return "\"" + text + "\" is not a number of seconds (0 or more)";
         },
-        allowZero ? "SECONDS>=0" : "SECONDS>0");
+        "SECONDS>=0");
+}
+
+// A frame step the engine runs as it is: above 0, at least kShortestStep, at most kLongestStep.
+CLI::Validator Step() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::optional<double> v = NumberIn(text);
+            if (!v || *v <= 0) return "\"" + text + "\" is not a number of seconds above 0";
+            if (*v < kShortestStep)
+                return "a step of " + text + " s is too short for the game clock to move: 0.001 s is the shortest";
+            // Compared as the float the engine is given, so 1/3 written out to any length passes.
+            if (static_cast<float>(*v) > static_cast<float>(kLongestStep))
+                return "a step of " + text +
+                       " s is longer than the engine runs in one frame: 1/3 s (0.3333) is the longest";
+            return {};
+        },
+        "0.001<=SECONDS<=1/3");
+}
+
+// A seed written as a whole number from 0 to the largest 64-bit value; CLI11 would wrap "-1"
+// or a number too large without a word.
+CLI::Validator Seed() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            auto [stop, ec] = std::from_chars(text.data(), end, value);
+            if (!text.empty() && ec == std::errc() && stop == end) return {};
+            return "\"" + text + "\" is not a seed: a whole number from 0 to " +
+                   std::to_string(std::numeric_limits<uint64_t>::max());
+        },
+        "0<=SEED<=2^64-1");
 }
 }  // namespace
 
@@ -34,13 +84,12 @@ int main(int argc, char** argv) {
     app::RunOptions opts;
     CLI::App cli{"cornershop - run a small supermarket"};
     cli.add_flag("--headless", opts.headless, "Run without a window, as fast as possible");
-    cli.add_option("--seconds", opts.seconds, "Seconds of game time to run (headless default 10)")
-        ->check(Seconds(true));
-    cli.add_option("--seed", opts.seed, "Random seed, so a run can be repeated exactly");
+    cli.add_option("--seconds", opts.seconds, "Seconds of game time to run (headless default 10)")->check(Seconds());
+    cli.add_option("--seed", opts.seed, "Random seed, so a run can be repeated exactly")->check(Seed());
     cli.add_option("--data-dir", opts.dataDir, "Folder for saves and settings (default $XDG_DATA_HOME/cornershop)");
     cli.add_option("--scene", opts.scene, "Scene to start in");
-    cli.add_option("--step", opts.step, "Real seconds per frame in a headless run (default 1/60)")
-        ->check(Seconds(false));
+    cli.add_option("--step", opts.step, "Real seconds per frame in a headless run (default 1/60, 0.001 to 1/3)")
+        ->check(Step());
     cli.add_option("--device", opts.device, "Device profile to pretend to run on (see data/devices.json)");
     cli.add_flag("--verbose", opts.verbose, "Show every log line on the console");
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");

@@ -2,9 +2,11 @@
 // returning game leave behind.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -172,12 +174,99 @@ TEST_F(HeadlessRunTest, MistypedNumbersOnTheCommandLineAreRefusedPlainly) {
     } cases[] = {{"--seconds abc", "\"abc\" is not a number of seconds (0 or more)"},
                  {"--seconds -3", "\"-3\" is not a number of seconds (0 or more)"},
                  {"--step 0", "\"0\" is not a number of seconds above 0"},
+                 // A frame too short to move the game clock would loop for ever.
+                 {"--step 1e-50 --seconds 1", "0.001 s is the shortest"},
+                 {"--step 0.0009 --seconds 1", "0.001 s is the shortest"},
+                 // The engine cuts a frame to 1/3 s: a longer one would run less than it reports.
+                 {"--step 1 --seconds 3", "1/3 s (0.3333) is the longest"},
+                 {"--step 0.34 --seconds 3", "1/3 s (0.3333) is the longest"},
+                 {"--step inf --seconds 1", "\"inf\" is not a number of seconds above 0"},
+                 {"--seconds nan", "\"nan\" is not a number of seconds (0 or more)"},
+                 // A seed is a 64-bit whole number: nothing wraps.
+                 {"--seed -1 --seconds 0", "\"-1\" is not a seed: a whole number from 0 to 18446744073709551615"},
+                 {"--seed 18446744073709551616 --seconds 0", "\"18446744073709551616\" is not a seed"},
+                 {"--seed 1.5 --seconds 0", "\"1.5\" is not a seed"},
                  {"--scene Nowhere --seconds 1", "no scene named \"Nowhere\""}};
     for (auto& c : cases) {
         RunResult r = RunGame(std::string(c.args) + " --data-dir " + data.path());
         EXPECT_NE(r.exitCode, 0) << c.args;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+TEST_F(HeadlessRunTest, NumbersAtTheEdgesOfTheirRangesAreTaken) {
+    struct Case {
+        const char* args;
+        const char* summary;
+    } cases[] = {{"--step 0.001 --seconds 0.05", "headless: 50 frames, 0.05 s of game time"},
+                 {"--step 0.3333333333 --seconds 1", "headless: 3 frames, 1.00 s of game time"},
+                 {"--seed 18446744073709551615 --seconds 0.1", "headless: 6 frames"},
+                 {"--seed 0 --seconds 1e300 --scene Nowhere", "no scene named"}};
+    for (auto& c : cases) {
+        RunResult r = RunGame(std::string(c.args) + " --data-dir " + data.path());
+        EXPECT_NE(r.output.find(c.summary), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(HeadlessRunTest, ScenarioThatIsNotARegularFileOrIsHugeIsRefusedWithoutReadingIt) {
+    // A FIFO with no writer would block a plain read; /dev/zero would grow it without end.
+    ASSERT_EQ(mkfifo(scratch.file("fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_directory(scratch.file("folder.json"));
+    std::filesystem::create_symlink("/dev/zero", scratch.file("zero.json"));
+    WriteText(scratch.file("huge.json"), "[");
+    std::filesystem::resize_file(scratch.file("huge.json"), 64ull * 1024 * 1024 + 1);
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {{"fifo.json", "is not a regular file"},
+                 {"folder.json", "is not a regular file"},
+                 {"zero.json", "is not a regular file"},
+                 {"huge.json", "is larger than 64 MB"}};
+    for (auto& c : cases) {
+        RunResult r = RunGame("--seconds 1 --data-dir " + data.path() + " --script " + scratch.file(c.file));
+        EXPECT_EQ(r.exitCode, 2) << c.file << "\n" << r.output;
+        EXPECT_NE(r.output.find("cornershop: the scenario " + scratch.file(c.file) + " " + c.message),
+                  std::string::npos)
+            << c.file << "\n"
+            << r.output;
+    }
+}
+
+TEST_F(HeadlessRunTest, SaveAndSetStepsSayWhatIsOnDiskAndPlayOn) {
+    // (That the save files are there before the run ends is what the kill test checks.)
+    WriteText(scratch.file("scenario.json"), R"([{"at": 0, "set": {"tutsDone": 1, "toolCounter": 7}},
+                                                 {"at": 1, "save": true}])");
+    RunResult r = RunGame("--verbose --seconds 3 --step 0.05 --data-dir " + data.path() + " --script " +
+                          scratch.file("scenario.json") + " --dump " + dumpFile());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("step 1 (set): stored toolCounter = 7, tutsDone = 1"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("step 2 (save): saved"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("headless: 60 frames"), std::string::npos) << "the run goes on\n" << r.output;
+    json dump = ReadJson(dumpFile());
+    EXPECT_TRUE(dump["files"].contains("gamedata.json")) << dump["files"].dump();
+    EXPECT_TRUE(dump["files"].contains("playerFile.json")) << dump["files"].dump();
+}
+
+TEST_F(HeadlessRunTest, DumpShowsSaveFilesWithBadBytesOrDeepNestingWithoutCrashing) {
+    // Bytes that are not UTF-8 (a Latin-1 "é", a lone continuation byte, a cut-off sequence).
+    WriteText(data.file("notes.json"), "{\"name\": \"caf\xe9 \x80 \xe2\x82\"}");
+    std::string deep(200000, '[');
+    deep += std::string(200000, ']');
+    WriteText(data.file("deep.json"), deep);
+    // Deep, but within what the dump walks.
+    std::string nested = "1";
+    for (int i = 0; i < 100; ++i) nested = "{\"a\": " + nested + "}";
+    WriteText(data.file("nested.json"), nested);
+
+    json dump = Play(1);
+    ASSERT_TRUE(dump.is_object()) << last.output;
+    auto& files = dump["files"];
+    ASSERT_TRUE(files["notes.json"].contains("unreadable")) << files.dump();
+    EXPECT_EQ(files["notes.json"]["unreadable"], "{\"name\": \"caf\uFFFD \uFFFD \uFFFD\"}")
+        << "each bad sequence becomes U+FFFD, the rest is kept";
+    EXPECT_EQ(files["deep.json"], json({{"unreadable", "nested deeper than 512"}}));
+    EXPECT_EQ(files["nested.json"], json::parse(nested));
+    EXPECT_TRUE(files.contains("playerFile.json")) << "the game's own files are still listed";
 }
 
 TEST_F(HeadlessRunTest, QuitStepRunsTheQuitHandlerAndStops) {
