@@ -82,6 +82,10 @@ void Transform::Touch() {
     localVersion_ = ++gTransformVersion;
 }
 
+uint64_t Transform::latestVersion() {
+    return gTransformVersion.load(std::memory_order_relaxed);
+}
+
 uint64_t Transform::version() const {
     uint64_t v = localVersion_;
     for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->localVersion_);

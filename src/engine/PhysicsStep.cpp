@@ -150,6 +150,7 @@ void PhysicsService::Impl::FollowBodies() {
         uint64_t version = p.transform->version();
         if (version == p.seenVersion) continue;
         PlaceOwnObject(p);
+        p.world = ComputeWorldShape(*p.collider);
         p.seenVersion = version;
         Remember(p);
     }

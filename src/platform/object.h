@@ -226,6 +226,8 @@ public:
 
     // Bumped on every change of this transform or an ancestor's (physics syncs on it).
     uint64_t version() const;
+    // The newest version of any transform: while it stays the same, no transform has changed.
+    static uint64_t latestVersion();
 
 private:
     friend class World;
