@@ -15,6 +15,11 @@ namespace {
 // The world whose colliders Bullet's child-pair filter asks about (one world at a time).
 PhysicsService::Impl* gActive = nullptr;
 
+// How often the touched Transforms could not all be listed. The list is one for every world:
+// whichever takes it hands each collider to its own world, and a world that sees this change
+// reads every collider's version.
+uint64_t gIncompleteTouches = 0;
+
 bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     if (!gActive) return true;
     auto* p0 = static_cast<const Collider::Proxy*>(s0->getUserPointer());
@@ -241,6 +246,25 @@ void PhysicsService::Impl::MarkDirty(Collider::Proxy& p) {
     dirty.push_back(&p);
 }
 
+void PhysicsService::Impl::TakeTouched() {
+    if (!Transform::TakeTouched(touched)) ++gIncompleteTouches;
+    for (const Transform* top : touched) {
+        subtree.assign(1, top);
+        while (!subtree.empty()) {
+            const Transform* t = subtree.back();
+            subtree.pop_back();
+            for (const auto& component : t->gameObject().components())
+                if (auto* c = dynamic_cast<Collider*>(component.get()))
+                    if (Collider::Proxy* p = PhysicsService::ProxySlot(*c)) p->impl->MarkDirty(*p);
+            subtree.insert(subtree.end(), t->children().begin(), t->children().end());
+        }
+    }
+}
+
+bool PhysicsService::Impl::TouchesUnlisted() const {
+    return seenIncompleteTouches != gIncompleteTouches;
+}
+
 void PhysicsService::Impl::RemoveCollider(Collider& c) {
     Collider::Proxy* p = PhysicsService::ProxySlot(c);
     if (!p) return;
@@ -329,17 +353,16 @@ void PhysicsService::Impl::Sync() {
         world->setGravity(ToBt(appliedGravity));
         for (auto& b : bodies) b->gravity = !b->rb->useGravity;  // re-applied below
     }
-    // Only the colliders that moved or changed are looked at: reshaped ones are on the dirty
-    // list, and the Transforms are read only once one has changed somewhere. When the bodies
-    // changed, every collider finds its owner again.
-    uint64_t transforms = Transform::latestVersion();
+    // Only the colliders that moved or changed are looked at: those on the dirty list. When the
+    // bodies changed, every collider finds its owner again.
+    TakeTouched();
     if (syncedEpoch != epoch) {
         for (auto& p : colliders) {
             SyncCollider(*p);
             Remember(*p);
         }
     } else {
-        if (transforms != syncedTransforms) {
+        if (TouchesUnlisted()) {
             for (size_t i = 0; i < colliders.size(); ++i) {
                 if (watches[i].transform->version() == watches[i].version) continue;
                 SyncCollider(*colliders[i]);
@@ -353,7 +376,7 @@ void PhysicsService::Impl::Sync() {
     }
     for (Collider::Proxy* p : dirty) p->dirty = false;
     dirty.clear();
-    syncedTransforms = transforms;
+    seenIncompleteTouches = gIncompleteTouches;
     syncedEpoch = epoch;
     for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
 }

@@ -73,10 +73,11 @@ struct ShapeParams {
     bool operator==(const ShapeParams&) const = default;
 };
 
-// What Sync reads to find the colliders that moved since they were last handed over, once some
-// Transform has changed: each collider's Transform and the version last handed over, side by
-// side for every collider (in the order of Impl::colliders), so the look reads little memory.
-// Shaping fields need no look: setting one puts the collider on Impl::dirty.
+// What Sync reads to find the colliders that moved since they were last handed over when the
+// list of touched Transforms was incomplete: each collider's Transform and the version last
+// handed over, side by side for every collider (in the order of Impl::colliders). Otherwise
+// nothing is looked at: a collider whose shaping field is set, or whose Transform (or an
+// ancestor's) is touched, goes on Impl::dirty.
 struct ColliderWatch {
     const Transform* transform = nullptr;
     uint64_t version = 0;
@@ -183,6 +184,12 @@ struct PhysicsService::Impl {
     void RemoveBody(Rigidbody& rb);
     void ForgetCollider(const Collider& c);  // destroyed: drop ignored pairs
     void MarkDirty(Collider::Proxy& p);      // looked at again at the next sync
+    // Puts the colliders under the Transforms touched since they were last taken on the dirty
+    // lists of their worlds.
+    void TakeTouched();
+    // Some Transforms were touched without being listed since the last sync: every collider's
+    // version has to be read.
+    bool TouchesUnlisted() const;
 
     // Sync.
     void Sync();
@@ -240,9 +247,11 @@ struct PhysicsService::Impl {
 
     std::vector<std::unique_ptr<Collider::Proxy>> colliders;
     std::vector<ColliderWatch> watches;   // one per collider, same order
-    std::vector<Collider::Proxy*> dirty;  // joined or reshaped since the last sync
+    std::vector<Collider::Proxy*> dirty;  // joined, moved or reshaped since the last sync
     uint64_t syncedEpoch = 0;             // the body set the last sync saw
-    uint64_t syncedTransforms = 0;        // Transform::latestVersion() as the last sync began
+    uint64_t seenIncompleteTouches = 0;   // when it changes, every collider's version is read
+    std::vector<Transform*> touched;      // scratch for TakeTouched
+    std::vector<const Transform*> subtree;
     std::vector<std::unique_ptr<Rigidbody::Body>> bodies;
     std::unordered_map<const GameObject*, Rigidbody::Body*> bodyByObject;
     uint64_t colliderSequence = 0;

@@ -490,6 +490,48 @@ TEST_F(PhysicsTest, RayAfterAnAncestorChangesInAStillSceneSeesTheColliderWhereIt
     }
 }
 
+TEST_F(PhysicsTest, RayAfterABusyFrameSeesTheCollidersMovedLast) {
+    // More objects move at once than the physics is told about one by one (a whole store
+    // being laid out): the walls moved after them are still seen where they are now.
+    auto& wall = Crate("Wall", {0, 0, 5}, false);
+    auto& hangar = GameObject::Create("Hangar");
+    auto& shed = Crate("Shed", {0, 0, 0}, false);
+    shed.transform().SetParent(&hangar.transform());
+    Steps(1);
+    for (int i = 0; i < 5000; ++i) GameObject::Create("Crowd").transform().SetPosition({static_cast<float>(i), 50, 0});
+    wall.transform().SetPosition({0, 0, 8});
+    hangar.transform().SetPosition({0, 0, -8});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::back(), hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    EXPECT_EQ(hit.collider->name(), "Shed");
+}
+
+TEST_F(PhysicsTest, ObjectsMovedAfterTheStepAndDestroyedInTheSameFrameLeaveTheRestAsItWas) {
+    // Each box moves in LateUpdate, after the physics step, and is gone at the end of that frame.
+    class SlideLate : public Component {
+    public:
+        void LateUpdate() override { transform().Translate({0, 0, 1}); }
+    };
+    auto& wall = Crate("Wall", {0, 0, 5}, false);
+    auto& rack = GameObject::Create("Rack");
+    for (int i = 0; i < 10; ++i) {
+        auto& box = Crate("Box", {static_cast<float>(i) + 2.0f, 0, 0}, i % 2 == 0);
+        box.transform().SetParent(&rack.transform());
+    }
+    rack.AddComponent<SlideLate>();
+    Steps(2);
+    Destroy(&rack);
+    Steps(2);
+    EXPECT_EQ(physics().stats().colliders, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider, wall.GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, RayBetweenStepsMeetsAFallingBoxAndTheTriggerItCarriesWhereTheyAreNow) {
     auto& crate = Crate("Crate", {0, 10, 0});
     auto& halo = GameObject::Create("Halo", &crate.transform());
