@@ -1,5 +1,5 @@
-// The cost of physics in a store-sized scene: a step with its events, a ray cast, and the sync
-// every query starts with.
+// The cost of physics in a store-sized scene: a step with its events, a ray cast (in a still
+// store and after a change), and the sync every query starts with.
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +75,30 @@ void BM_RaycastInAStore(benchmark::State& state) {
     state.counters["hit"] = hits > 0 ? 1 : 0;
 }
 BENCHMARK(BM_RaycastInAStore)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The same ray with one box moved and one resized before it, as game code does between two
+// frames: the sync looks at those two colliders only.
+void BM_RaycastAfterOneBoxChanged(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    World world;
+    BuildStore(static_cast<int>(state.range(0)));
+    world.Run(0.1f, 0.02f);
+    Transform& moved = FindByName("Item")->transform();
+    auto* resized = FindByName("Floor")->GetComponent<BoxCollider>();
+    Vector3 at = moved.position();
+    RaycastHit hit;
+    int hits = 0;
+    float flip = 1.0f;
+    for (auto _ : state) {
+        flip = -flip;
+        moved.SetPosition(at + Vector3{0, 0.01f * flip, 0});
+        resized->size = {100, 1.0f + 0.01f * flip, 100};
+        hits += Physics::Raycast({0.1f, 1.0f, -12.0f}, {0.05f, 0.0f, 1.0f}, hit, 10.0f) ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hit"] = hits > 0 ? 1 : 0;
+}
+BENCHMARK(BM_RaycastAfterOneBoxChanged)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_SyncWithNothingChanged(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);

@@ -12,6 +12,12 @@ namespace {
 std::atomic<uint64_t> gTransformVersion{1};
 std::atomic<int> gLastInstanceId{0};
 
+// The transforms touched since Transform::TakeTouched last ran, each once, up to a bound (a world
+// without physics never takes them). Never freed: transforms leave it as they are destroyed.
+constexpr size_t kMaxTouched = 4096;
+std::vector<Transform*>& gTouched = *new std::vector<Transform*>();
+bool gTouchedIncomplete = false;
+
 World& RequireWorld() {
     World* w = World::Current();
     if (!w) {
@@ -84,8 +90,36 @@ Transform::Transform() {
     isTransform_ = true;
 }
 
+Transform::~Transform() {
+    if (!touchListed_) return;
+    Transform* last = gTouched.back();
+    gTouched[touchSlot_] = last;
+    last->touchSlot_ = touchSlot_;
+    gTouched.pop_back();
+}
+
 void Transform::Touch() {
     localVersion_ = ++gTransformVersion;
+    if (!touchListed_) ListTouch();
+}
+
+void Transform::ListTouch() {
+    if (gTouched.size() >= kMaxTouched) {
+        gTouchedIncomplete = true;
+        return;
+    }
+    touchListed_ = true;
+    touchSlot_ = static_cast<uint32_t>(gTouched.size());
+    gTouched.push_back(this);
+}
+
+bool Transform::TakeTouched(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(gTouched);
+    for (Transform* t : out) t->touchListed_ = false;
+    bool complete = !gTouchedIncomplete;
+    gTouchedIncomplete = false;
+    return complete;
 }
 
 uint64_t Transform::version() const {
@@ -165,7 +199,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetRotation(wr);
         localScale_ = parent_ ? SafeDivide(ws, parent_->lossyScale()) : ws;
     }
-    localVersion_ = ++gTransformVersion;
+    Touch();
     if (World* w = World::Current()) w->RefreshHierarchy(gameObject());
 }
 

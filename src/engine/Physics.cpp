@@ -15,6 +15,11 @@ namespace {
 // The world whose colliders Bullet's child-pair filter asks about (one world at a time).
 PhysicsService::Impl* gActive = nullptr;
 
+// How often the touched Transforms could not all be listed. The list is one for every world:
+// whichever takes it hands each collider to its own world, and a world that sees this change
+// reads every collider's version.
+uint64_t gIncompleteTouches = 0;
+
 bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
     if (!gActive) return true;
     auto* p0 = static_cast<const Collider::Proxy*>(s0->getUserPointer());
@@ -38,46 +43,34 @@ float SafeMass(float m) {
     return m > 1e-7f ? m : 1e-7f;
 }
 
-// The component's shaping fields: its centre and its sizes (box size | sphere radius | capsule
-// radius, height and axis).
-inline void ReadFields(const Collider& c, ColliderType type, Vector3& center, Vector3& dims) {
-    switch (type) {
-        case ColliderType::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            center = box.center;
-            dims = box.size;
-            break;
-        }
-        case ColliderType::Sphere: {
-            const auto& s = static_cast<const SphereCollider&>(c);
-            center = s.center;
-            dims = {s.radius, 0, 0};
-            break;
-        }
-        case ColliderType::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            center = cap.center;
-            dims = {cap.radius, cap.height, static_cast<float>(std::clamp(cap.direction, 0, 2))};
-            break;
-        }
-    }
-}
-
 ShapeParams ReadParams(const Collider& c, Vector3 scale) {
     ShapeParams p;
     p.type = c.type();
     p.scale = scale;
     p.trigger = c.isTrigger;
-    ReadFields(c, p.type, p.center, p.dims);
+    // The shaping fields: the centre and the sizes (box size | sphere radius | capsule radius,
+    // height and axis).
+    switch (p.type) {
+        case ColliderType::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            p.center = box.center;
+            p.dims = box.size;
+            break;
+        }
+        case ColliderType::Sphere: {
+            const auto& s = static_cast<const SphereCollider&>(c);
+            p.center = s.center;
+            p.dims = {s.radius, 0, 0};
+            break;
+        }
+        case ColliderType::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            p.center = cap.center;
+            p.dims = {cap.radius, cap.height, static_cast<float>(std::clamp(cap.direction.value(), 0, 2))};
+            break;
+        }
+    }
     return p;
-}
-
-// Whether the collider moved (it or an ancestor) or was reshaped since the watch was taken.
-inline bool Changed(const ColliderWatch& w) {
-    if (w.transform->version() != w.version || w.collider->isTrigger != w.trigger) return true;
-    Vector3 center, dims;
-    ReadFields(*w.collider, w.type, center, dims);
-    return !(center == w.center) || !(dims == w.dims);
 }
 
 // The same sizes ComputeWorldShape gives, centred at the origin.
@@ -240,14 +233,36 @@ void PhysicsService::Impl::AddCollider(Collider& c) {
     p->transform = &c.transform();
     p->slot = colliders.size();
     p->order = ++colliderSequence;
+    p->impl = this;
     PhysicsService::ProxySlot(c) = p.get();
-    ColliderWatch w;
-    w.collider = &c;
-    w.transform = p->transform;
-    w.type = c.type();
-    watches.push_back(w);
-    colliders.push_back(std::move(p));  // built at the next sync
-    syncAll = true;
+    watches.push_back({p->transform, 0});
+    MarkDirty(*p);  // built at the next sync
+    colliders.push_back(std::move(p));
+}
+
+void PhysicsService::Impl::MarkDirty(Collider::Proxy& p) {
+    if (p.dirty) return;
+    p.dirty = true;
+    dirty.push_back(&p);
+}
+
+void PhysicsService::Impl::TakeTouched() {
+    if (!Transform::TakeTouched(touched)) ++gIncompleteTouches;
+    for (const Transform* top : touched) {
+        subtree.assign(1, top);
+        while (!subtree.empty()) {
+            const Transform* t = subtree.back();
+            subtree.pop_back();
+            for (const auto& component : t->gameObject().components())
+                if (auto* c = dynamic_cast<Collider*>(component.get()))
+                    if (Collider::Proxy* p = PhysicsService::ProxySlot(*c)) p->impl->MarkDirty(*p);
+            subtree.insert(subtree.end(), t->children().begin(), t->children().end());
+        }
+    }
+}
+
+bool PhysicsService::Impl::TouchesUnlisted() const {
+    return seenIncompleteTouches != gIncompleteTouches;
 }
 
 void PhysicsService::Impl::RemoveCollider(Collider& c) {
@@ -258,6 +273,7 @@ void PhysicsService::Impl::RemoveCollider(Collider& c) {
     DetachCollider(*p);
     if (wasStatic) ++staticVersion;
     PhysicsService::ProxySlot(c) = nullptr;
+    if (p->dirty) dirty.erase(std::find(dirty.begin(), dirty.end(), p));
     size_t slot = p->slot;
     if (slot + 1 != colliders.size()) {
         colliders[slot] = std::move(colliders.back());
@@ -337,25 +353,36 @@ void PhysicsService::Impl::Sync() {
         world->setGravity(ToBt(appliedGravity));
         for (auto& b : bodies) b->gravity = !b->rb->useGravity;  // re-applied below
     }
-    // Only the colliders that moved or changed are looked at closely, unless one joined or the
-    // bodies changed (then every collider finds its owner again).
-    bool all = syncAll || syncedEpoch != epoch;
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        if (!all && !Changed(watches[i])) continue;
-        SyncCollider(*colliders[i]);
-        Remember(*colliders[i]);
+    // Only the colliders that moved or changed are looked at: those on the dirty list. When the
+    // bodies changed, every collider finds its owner again.
+    TakeTouched();
+    if (syncedEpoch != epoch) {
+        for (auto& p : colliders) {
+            SyncCollider(*p);
+            Remember(*p);
+        }
+    } else {
+        if (TouchesUnlisted()) {
+            for (size_t i = 0; i < colliders.size(); ++i) {
+                if (watches[i].transform->version() == watches[i].version) continue;
+                SyncCollider(*colliders[i]);
+                Remember(*colliders[i]);
+            }
+        }
+        for (Collider::Proxy* p : dirty) {
+            SyncCollider(*p);
+            Remember(*p);
+        }
     }
-    syncAll = false;
+    for (Collider::Proxy* p : dirty) p->dirty = false;
+    dirty.clear();
+    seenIncompleteTouches = gIncompleteTouches;
     syncedEpoch = epoch;
     for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
 }
 
 void PhysicsService::Impl::Remember(const Collider::Proxy& p) {
-    ColliderWatch& w = watches[p.slot];
-    w.version = p.seenVersion;
-    w.trigger = p.params.trigger;
-    w.center = p.params.center;
-    w.dims = p.params.dims;
+    watches[p.slot].version = p.seenVersion;
 }
 
 void PhysicsService::Impl::SyncCollider(Collider::Proxy& p) {
@@ -370,6 +397,7 @@ void PhysicsService::Impl::SyncCollider(Collider::Proxy& p) {
     if (!p.built || owner != p.body || !(params == p.params)) {
         RebuildCollider(p, owner, params);
         p.seenVersion = version;
+        p.world = ComputeWorldShape(c);
         return;
     }
     if (moved) {
@@ -385,6 +413,7 @@ void PhysicsService::Impl::SyncCollider(Collider::Proxy& p) {
                 p.body->shapeDirty = true;
             }
         }
+        p.world = ComputeWorldShape(c);
     }
     p.seenVersion = version;
 }

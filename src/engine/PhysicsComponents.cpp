@@ -138,6 +138,11 @@ void Collider::OnDisable() {
     if (auto* s = PhysicsService::Current()) s->RemoveCollider(*this);
 }
 
+void Collider::FieldChanged() {
+    // A collider out of the physics is read afresh when it joins.
+    if (proxy_) proxy_->impl->MarkDirty(*proxy_);
+}
+
 Bounds Collider::bounds() const {
     return ShapeBounds(ComputeWorldShape(*this));
 }

@@ -73,17 +73,14 @@ struct ShapeParams {
     bool operator==(const ShapeParams&) const = default;
 };
 
-// What Sync compares to find the colliders that changed since they were last handed over: the
-// Transform's version and the component's shaping fields. Kept side by side for every collider
-// (in the order of Impl::colliders), so a sync in a still scene reads little memory.
+// What Sync reads to find the colliders that moved since they were last handed over when the
+// list of touched Transforms was incomplete: each collider's Transform and the version last
+// handed over, side by side for every collider (in the order of Impl::colliders). Otherwise
+// nothing is looked at: a collider whose shaping field is set, or whose Transform (or an
+// ancestor's) is touched, goes on Impl::dirty.
 struct ColliderWatch {
-    const Collider* collider = nullptr;
     const Transform* transform = nullptr;
     uint64_t version = 0;
-    ColliderType type = ColliderType::Box;
-    bool trigger = false;
-    Vector3 center;
-    Vector3 dims;  // as in ShapeParams
 };
 
 inline btVector3 ToBt(Vector3 v) {
@@ -100,6 +97,7 @@ inline Quaternion FromBt(const btQuaternion& q) {
 }
 
 struct Collider::Proxy {
+    PhysicsService::Impl* impl = nullptr;
     Collider* collider = nullptr;
     const Transform* transform = nullptr;  // the collider's own, kept for the sync loop
     size_t slot = 0;                       // index in Impl::colliders
@@ -115,6 +113,8 @@ struct Collider::Proxy {
     uint64_t seenEpoch = 0;    // body set last looked at
     uint64_t stamp = 0;        // last change, for the static geometry list
     bool built = false;
+    bool dirty = false;  // on Impl::dirty: a shaping field was set, or it has just joined
+    WorldShape world;    // its exact shape as of the last sync, for the rays
 
     bool trigger() const { return params.trigger; }
     // A solid collider that no dynamic body moves.
@@ -183,6 +183,13 @@ struct PhysicsService::Impl {
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     void ForgetCollider(const Collider& c);  // destroyed: drop ignored pairs
+    void MarkDirty(Collider::Proxy& p);      // looked at again at the next sync
+    // Puts the colliders under the Transforms touched since they were last taken on the dirty
+    // lists of their worlds.
+    void TakeTouched();
+    // Some Transforms were touched without being listed since the last sync: every collider's
+    // version has to be read.
+    bool TouchesUnlisted() const;
 
     // Sync.
     void Sync();
@@ -239,9 +246,12 @@ struct PhysicsService::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
     std::vector<std::unique_ptr<Collider::Proxy>> colliders;
-    std::vector<ColliderWatch> watches;  // one per collider, same order
-    bool syncAll = true;                 // a collider joined: the next sync looks at every one
-    uint64_t syncedEpoch = 0;            // the body set the last sync saw
+    std::vector<ColliderWatch> watches;   // one per collider, same order
+    std::vector<Collider::Proxy*> dirty;  // joined, moved or reshaped since the last sync
+    uint64_t syncedEpoch = 0;             // the body set the last sync saw
+    uint64_t seenIncompleteTouches = 0;   // when it changes, every collider's version is read
+    std::vector<Transform*> touched;      // scratch for TakeTouched
+    std::vector<const Transform*> subtree;
     std::vector<std::unique_ptr<Rigidbody::Body>> bodies;
     std::unordered_map<const GameObject*, Rigidbody::Body*> bodyByObject;
     uint64_t colliderSequence = 0;

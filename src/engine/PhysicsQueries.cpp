@@ -1,9 +1,9 @@
 // Ray casts and overlap queries, ignored pairs, the layer matrix and layer names.
 //
 // Rays walk Bullet's broadphase trees to find candidates, nearer boxes first, and test each
-// collider's exact shape (PhysicsShapes.cpp), so a ray starting inside a collider passes it, as
-// game code expects. A ray after the nearest hit skips every box that starts beyond it.
-// Overlaps use Bullet's contact test against a probe shape.
+// collider's exact shape (PhysicsShapes.cpp, kept with the collider by the sync every query
+// starts with), so a ray starting inside a collider passes it, as game code expects. A ray after the nearest hit skips
+// every box that starts beyond it. Overlaps use Bullet's contact test against a probe shape.
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +63,7 @@ struct RayCandidates {
         if (!OnMask(c, mask) || (p.trigger() && !triggers)) return;
         float distance;
         Vector3 normal;
-        if (!RayShape(ComputeWorldShape(c), origin, dir, maxDistance, distance, normal)) return;
+        if (!RayShape(p.world, origin, dir, maxDistance, distance, normal)) return;
         RaycastHit hit;
         hit.point = origin + dir * distance;
         hit.normal = normal;

@@ -64,7 +64,7 @@ WorldShape ComputeWorldShape(const Collider& c) {
         }
         case ColliderType::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
-            int axis = std::clamp(cap.direction, 0, 2);
+            int axis = std::clamp(cap.direction.value(), 0, 2);
             float across = std::max(Axis(scale, (axis + 1) % 3), Axis(scale, (axis + 2) % 3));
             s.center = t.TransformPoint(cap.center);
             s.radius = std::fabs(cap.radius) * across;

@@ -143,15 +143,22 @@ void PhysicsService::Impl::PullBody(Rigidbody::Body& b) {
 
 void PhysicsService::Impl::FollowBodies() {
     // Nothing but the step has moved anything since the last sync: only triggers carried by
-    // bodies need to catch up (solid children move inside their body's compound).
-    for (auto& up : colliders) {
-        Collider::Proxy& p = *up;
-        if (!p.body || !p.object) continue;
+    // bodies need to catch up (solid children move inside their body's compound). The colliders
+    // it moved stay on the dirty list for the next sync.
+    TakeTouched();
+    auto follow = [this](Collider::Proxy& p) {
+        if (!p.body || !p.object) return;
         uint64_t version = p.transform->version();
-        if (version == p.seenVersion) continue;
+        if (version == p.seenVersion) return;
         PlaceOwnObject(p);
+        p.world = ComputeWorldShape(*p.collider);
         p.seenVersion = version;
         Remember(p);
+    };
+    if (TouchesUnlisted()) {
+        for (auto& p : colliders) follow(*p);
+    } else {
+        for (Collider::Proxy* p : dirty) follow(*p);
     }
 }
 

@@ -194,6 +194,7 @@ private:
 class Transform final : public Component {
 public:
     Transform();
+    ~Transform() override;
 
     Vector3 localPosition() const { return localPosition_; }
     Quaternion localRotation() const { return localRotation_; }
@@ -257,16 +258,23 @@ public:
 
     // Bumped on every change of this transform or an ancestor's (physics syncs on it).
     uint64_t version() const;
+    // For the engine (physics): the transforms touched since the last call, each once (a touch
+    // moves the descendants too), handed over in `out`. False when more were touched than could
+    // be listed: then any transform may have changed.
+    static bool TakeTouched(std::vector<Transform*>& out);
 
 private:
     friend class World;
     void Touch();
+    void ListTouch();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     uint64_t localVersion_ = 1;
+    bool touchListed_ = false;  // in the list TakeTouched hands over, at touchSlot_
+    uint32_t touchSlot_ = 0;
 };
 
 class GameObject final : public Object {

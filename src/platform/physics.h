@@ -132,13 +132,36 @@ private:
 
 enum class ColliderType { Box, Sphere, Capsule };
 
+class Collider;
+
+// A field that shapes a collider (its trigger flag, centre and sizes). It reads as its value
+// (`Vector3 s = box.size`, `box.size->x`, `box.size.value()`), and setting it (`box.size = {1,
+// 2, 1}`) tells the physics, so the next query or step sees the collider as it is now without
+// looking at every collider first.
+template <class T>
+class ColliderField {
+public:
+    ColliderField(Collider* owner, T value) : value_(value), owner_(owner) {}
+    ColliderField(const ColliderField&) = delete;
+    ColliderField& operator=(const ColliderField& other) { return *this = other.value_; }
+    ColliderField& operator=(const T& value);
+
+    operator const T&() const { return value_; }
+    const T& value() const { return value_; }
+    const T* operator->() const { return &value_; }
+
+private:
+    T value_;
+    Collider* owner_;
+};
+
 // The base of the collider shapes. Enable and disable it with SetEnabled.
 class Collider : public Component {
 public:
     ~Collider() override;
 
     // A trigger reports overlaps and blocks nothing.
-    bool isTrigger = false;
+    ColliderField<bool> isTrigger{this, false};
 
     virtual ColliderType type() const = 0;
     // The world box around the collider as its Transform stands now.
@@ -160,29 +183,41 @@ protected:
 
 private:
     friend class PhysicsService;
+    template <class T>
+    friend class ColliderField;
+    // A shaping field was set: the physics looks at this collider again at its next sync.
+    void FieldChanged();
     Proxy* proxy_ = nullptr;
 };
 
+template <class T>
+ColliderField<T>& ColliderField<T>::operator=(const T& value) {
+    if (value_ == value) return *this;
+    value_ = value;
+    owner_->FieldChanged();
+    return *this;
+}
+
 class BoxCollider final : public Collider {
 public:
-    Vector3 center{};       // local to the object
-    Vector3 size{1, 1, 1};  // local, scaled by the object's lossyScale
+    ColliderField<Vector3> center{this, {}};       // local to the object
+    ColliderField<Vector3> size{this, {1, 1, 1}};  // local, scaled by the object's lossyScale
     ColliderType type() const override { return ColliderType::Box; }
 };
 
 class SphereCollider final : public Collider {
 public:
-    Vector3 center{};
-    float radius = 0.5f;  // scaled by the largest axis of the lossyScale
+    ColliderField<Vector3> center{this, {}};
+    ColliderField<float> radius{this, 0.5f};  // scaled by the largest axis of the lossyScale
     ColliderType type() const override { return ColliderType::Sphere; }
 };
 
 class CapsuleCollider final : public Collider {
 public:
-    Vector3 center{};
-    float radius = 0.5f;  // scaled by the larger of the two other axes
-    float height = 2.0f;  // end to end, caps included; scaled along the axis
-    int direction = 1;    // the axis: 0 x, 1 y, 2 z
+    ColliderField<Vector3> center{this, {}};
+    ColliderField<float> radius{this, 0.5f};  // scaled by the larger of the two other axes
+    ColliderField<float> height{this, 2.0f};  // end to end, caps included; scaled along the axis
+    ColliderField<int> direction{this, 1};    // the axis: 0 x, 1 y, 2 z
     ColliderType type() const override { return ColliderType::Capsule; }
 };
 

@@ -341,6 +341,218 @@ TEST_F(PhysicsTest, RayBetweenChangesSeesTheColliderAsItIsNow) {
     }
 }
 
+TEST_F(PhysicsTest, EveryShapingFieldSetIsSeenByTheNextRay) {
+    // A ball and an upright post stand on the ray (along z from the origin) in a still scene.
+    // Each field is set between two rays, with no frame in between; triggers are not seen.
+    auto& ball = GameObject::Create("Ball");
+    ball.transform().SetPosition({0, 0, 10});
+    auto& sphere = ball.AddComponent<SphereCollider>();  // radius 0.5
+    auto& post = GameObject::Create("Post");
+    post.transform().SetPosition({0, 0, 20});
+    auto& capsule = post.AddComponent<CapsuleCollider>();  // radius 0.5, height 2, upright
+    Steps(3);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* hit;  // null: nothing is hit
+        float distance;
+    };
+    const Change changes[] = {
+        {"as built", [] {}, "Ball", 9.5f},
+        {"ball grown", [&] { sphere.radius = 2.0f; }, "Ball", 8.0f},
+        {"ball lifted off the ray",
+         [&] {
+             sphere.center = {0, 5, 0};
+         },
+         "Post", 19.5f},
+        {"post thickened", [&] { capsule.radius = 1.0f; }, "Post", 19.0f},
+        {"post thinned and laid along the ray",
+         [&] {
+             capsule.radius = 0.5f;
+             capsule.direction = 2;
+         },
+         "Post", 19.0f},
+        {"post lengthened", [&] { capsule.height = 6.0f; }, "Post", 17.0f},
+        {"post's centre moved",
+         [&] {
+             capsule.center = {0, 0, -1};
+         },
+         "Post", 16.0f},
+        {"post stood up again", [&] { capsule.direction = 1; }, "Post", 18.5f},
+        {"ball given the post's centre", [&] { sphere.center = capsule.center; }, "Ball", 7.0f},
+        {"ball made a trigger", [&] { sphere.isTrigger = true; }, "Post", 18.5f},
+        {"the same value set again", [&] { capsule.height = capsule.height.value(); }, "Post", 18.5f},
+        {"post made a trigger", [&] { capsule.isTrigger = true; }, nullptr, -1},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        for (int pass = 0; pass < 2; ++pass) {  // at once, then after a step
+            SCOPED_TRACE(pass == 0 ? "at once" : "after a step");
+            RaycastHit hit;
+            bool got = Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, Physics::kInfinity, Physics::AllLayers,
+                                        QueryTriggerInteraction::Ignore);
+            ASSERT_EQ(got, c.hit != nullptr);
+            if (got) {
+                EXPECT_EQ(hit.collider->name(), c.hit);
+                EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+            }
+            Steps(1);
+        }
+    }
+    EXPECT_EQ(sphere.radius, 2.0f) << "a field reads as its value";
+    EXPECT_EQ(capsule.center->z, -1.0f);
+}
+
+TEST_F(PhysicsTest, ColliderReshapedWhileOutOfThePhysicsIsSeenAsItIsWhenItComesBack) {
+    auto& wall = Crate("Wall", {0, 0, 5}, false);
+    auto& box = *wall.GetComponent<BoxCollider>();
+    Steps(1);
+    auto ray = [](RaycastHit& hit) {
+        return Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100.0f, Physics::AllLayers,
+                                QueryTriggerInteraction::Ignore);
+    };
+    RaycastHit hit;
+    box.size = {1, 1, 3};
+    box.SetEnabled(false);  // reshaped, then gone before any query
+    EXPECT_FALSE(ray(hit));
+    box.size = {1, 1, 5};  // reshaped while out
+    box.isTrigger = true;
+    box.isTrigger = false;
+    EXPECT_FALSE(ray(hit));
+    box.SetEnabled(true);
+    ASSERT_TRUE(ray(hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+
+    box.size = {1, 1, 1};  // reshaped, then destroyed: gone at the end of the frame
+    Destroy(&wall);
+    ASSERT_TRUE(ray(hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    Steps(1);
+    EXPECT_FALSE(ray(hit));
+    EXPECT_EQ(physics().stats().colliders, 0);
+}
+
+TEST_F(PhysicsTest, RayAfterAnAncestorChangesInAStillSceneSeesTheColliderWhereItIsNow) {
+    // store > unit > item; the item starts beside the ray (along z from the origin).
+    auto& store = GameObject::Create("Store");
+    auto& unit = GameObject::Create("Unit", &store.transform());
+    auto& item = Crate("Item", {2, 0, 5}, false);
+    item.transform().SetParent(&unit.transform());
+    Steps(3);  // a still scene, looked at by a few rays already
+    RaycastHit hit;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        float distance;  // negative: no hit
+    };
+    const Change changes[] = {
+        {"the store moved",
+         [&] {
+             store.transform().SetPosition({-2, 0, 0});
+         },
+         4.5f},
+        {"the store stretched",
+         [&] {
+             store.transform().SetLocalScale({1, 1, 2});
+         },
+         9.0f},
+        {"the unit turned half round",
+         [&] {
+             unit.transform().SetLocalRotation(Quaternion::Euler({0, 180, 0}));
+         },
+         -1},
+        {"the unit turned back", [&] { unit.transform().SetLocalRotation(Quaternion::identity()); }, 9.0f},
+        {"the unit taken out of the store", [&] { unit.transform().SetParent(nullptr); }, 9.0f},
+        {"the store moved without it",
+         [&] {
+             store.transform().SetPosition({10, 0, 0});
+         },
+         9.0f},
+        {"the unit moved",
+         [&] {
+             unit.transform().Translate({0, 0, -4});
+         },
+         5.0f},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        bool got = Physics::Raycast({0, 0, 0}, Vector3::forward(), hit);
+        ASSERT_EQ(got, c.distance >= 0);
+        if (got) {
+            EXPECT_EQ(hit.collider->name(), "Item");
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, RayAfterABusyFrameSeesTheCollidersMovedLast) {
+    // More objects move at once than the physics is told about one by one (a whole store
+    // being laid out): the walls moved after them are still seen where they are now.
+    auto& wall = Crate("Wall", {0, 0, 5}, false);
+    auto& hangar = GameObject::Create("Hangar");
+    auto& shed = Crate("Shed", {0, 0, 0}, false);
+    shed.transform().SetParent(&hangar.transform());
+    Steps(1);
+    for (int i = 0; i < 5000; ++i) GameObject::Create("Crowd").transform().SetPosition({static_cast<float>(i), 50, 0});
+    wall.transform().SetPosition({0, 0, 8});
+    hangar.transform().SetPosition({0, 0, -8});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::back(), hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    EXPECT_EQ(hit.collider->name(), "Shed");
+}
+
+TEST_F(PhysicsTest, ObjectsMovedAfterTheStepAndDestroyedInTheSameFrameLeaveTheRestAsItWas) {
+    // Each box moves in LateUpdate, after the physics step, and is gone at the end of that frame.
+    class SlideLate : public Component {
+    public:
+        void LateUpdate() override { transform().Translate({0, 0, 1}); }
+    };
+    auto& wall = Crate("Wall", {0, 0, 5}, false);
+    auto& rack = GameObject::Create("Rack");
+    for (int i = 0; i < 10; ++i) {
+        auto& box = Crate("Box", {static_cast<float>(i) + 2.0f, 0, 0}, i % 2 == 0);
+        box.transform().SetParent(&rack.transform());
+    }
+    rack.AddComponent<SlideLate>();
+    Steps(2);
+    Destroy(&rack);
+    Steps(2);
+    EXPECT_EQ(physics().stats().colliders, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.collider, wall.GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, RayBetweenStepsMeetsAFallingBoxAndTheTriggerItCarriesWhereTheyAreNow) {
+    auto& crate = Crate("Crate", {0, 10, 0});
+    auto& halo = GameObject::Create("Halo", &crate.transform());
+    halo.transform().SetLocalPosition({3, 0, 0});
+    auto& zone = halo.AddComponent<BoxCollider>();
+    zone.isTrigger = true;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        Steps(1);
+        float y = crate.transform().position().y;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, -5, 0}, Vector3::up(), hit));
+        EXPECT_EQ(hit.collider->name(), "Crate");
+        EXPECT_NEAR(hit.distance, y - 0.5f + 5.0f, 1e-4f);
+        ASSERT_TRUE(Physics::Raycast({3, -5, 0}, Vector3::up(), hit));
+        EXPECT_EQ(hit.collider, &zone);
+        EXPECT_NEAR(hit.distance, y - 0.5f + 5.0f, 1e-4f);
+    }
+    EXPECT_LT(crate.transform().position().y, 9.5f) << "it fell";
+}
+
 TEST_F(PhysicsTest, RaysThroughAFullStoreFindTheNearestOfEveryRow) {
     // 20 x 20 boxes, one metre apart; the rays run down each column.
     GameObject* first = nullptr;
