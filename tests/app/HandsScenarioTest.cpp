@@ -173,4 +173,29 @@ TEST_F(HandsScenarioTest, AFridgeProductStaysInItsBoxAtARack) {
     EXPECT_EQ((*box)["products"].size(), 9u);
 }
 
+TEST_F(HandsScenarioTest, AnEmptyBoxThrownAtTheBinVanishesAndTheSignOpensTheStore) {
+    SavedBox("BBQ Pringles1");
+    json steps = PickOpenAndAim();
+    Presses(steps, "InteractButton", 9, 5.0);
+    // Walk up to the bin (until it stops the player) and let the box drop in.
+    steps.push_back({{"at", 7.2}, {"aim", "Trash Bin/Body"}});
+    steps.push_back({{"at", 7.3}, {"axis", {{"Horizontal", 0}, {"Vertical", 1}}}});
+    steps.push_back({{"at", 7.8}, {"axis", {{"Horizontal", 0}, {"Vertical", 0}}}});
+    steps.push_back({{"at", 8.3}, {"press", "ThrowButton"}});
+    steps.push_back({{"at", 10.0}, {"aim", "Sign"}});
+    steps.push_back({{"at", 10.5}, {"press", "InteractButton"}});
+    json dump = Play(12, steps);
+    EXPECT_EQ(Find(dump, "Box(Clone)"), nullptr) << "the box went into the bin\n" << output;
+    EXPECT_EQ(dump["files"]["gamedata.json"]["instantiatedObjects"], json::array());
+    const json* sign = Find(dump, "Sign", "board");
+    ASSERT_NE(sign, nullptr);
+    EXPECT_EQ((*sign)["open"], true);
+    EXPECT_EQ(dump["settings"]["tutsDone"], 1) << "outside the tutorial the sign leaves it as it is";
+    // The HUD as the player sees it: the buttons that show and whether they can be pressed.
+    bool sawMoney = false;
+    for (auto& e : dump["hud"])
+        if (e["name"] == "MoneyText") sawMoney = e.value("text", "") == "100.00$";
+    EXPECT_TRUE(sawMoney) << dump["hud"].dump();
+}
+
 }  // namespace
