@@ -168,6 +168,7 @@ std::optional<std::string> ReadAllText(const std::string& path) {
 bool WriteAllText(const std::string& path, std::string_view text) {
     auto fail = [&](const std::string& why) {
         Debug::LogError(path + " could not be written (" + why + "); the old file is kept");
+        storage::NoteWriteFailure(path);
         return false;
     };
     if (path.empty()) return fail("no file name");

@@ -436,6 +436,7 @@ TEST_F(SettingsTest, DamagedDatabaseIsKeptAsideAndAFreshStoreWorks) {
         for (int i = 0; i < 300; ++i) Settings::SetString("filler" + std::to_string(i), std::string(40, 'x'));
         CloseStorage();
         for (const auto& aside : FilesStartingWith("settings.db.damaged-")) fs::remove_all(aside);
+        fs::remove(dbPath + ".bak");  // with no backup to restore from (that case is below)
         c.damage(dbPath);
         const bool wasFolder = fs::is_directory(dbPath);
         std::string before;
