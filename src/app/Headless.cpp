@@ -83,7 +83,7 @@ int RunHeadless(const RunOptions& options) {
     // A run whose saves did not all reach the disk fails, so that scripts notice.
     if (const uint64_t failed = engine::storage::WriteFailures(); failed > 0) {
         std::fprintf(stderr,
-                     "cornershop: %llu writes failed during the run, the first of %s; not everything was saved\n",
+                     "cornershop: %llu writes failed during the run (the first: %s); not everything was saved\n",
                      static_cast<unsigned long long>(failed), engine::storage::FirstWriteFailure().c_str());
         if (exitCode == 0) exitCode = 6;
     }

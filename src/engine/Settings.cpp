@@ -134,6 +134,8 @@ bool SchemaIsOurs(sqlite3* db, std::string& why, int& rc) {
         const std::string t = type ? type : "", n = name ? name : "";
         if (t == "table" && n == "settings") {
             hasTable = true;
+        } else if (n.rfind("sqlite_", 0) == 0) {
+            // SQLite's own tables (statistics of an ANALYZE) belong to any database
         } else if (why.empty()) {
             why = "it is a database of something else: it holds the " + t + " \"" + n + "\"";
         }
