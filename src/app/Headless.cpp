@@ -27,9 +27,8 @@ int RunHeadless(const RunOptions& options) {
     wo.seed = options.seed;
     wo.deviceProfile = options.device;
     engine::World world(wo);
-    if (engine::DataFolderInUse()) {
-        std::fprintf(stderr, "cornershop: the data folder %s is in use by another copy of the game; close it first\n",
-                     wo.dataDir.c_str());
+    if (engine::StorageUnavailable()) {
+        std::fprintf(stderr, "cornershop: %s\n", engine::StorageUnavailableReason().c_str());
         return 5;
     }
     content::RegisterScenes();
@@ -80,6 +79,13 @@ int RunHeadless(const RunOptions& options) {
     if (!dumpPath.empty() && !WriteDump(dumpPath)) {
         std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
         if (exitCode == 0) exitCode = 4;
+    }
+    // A run whose saves did not all reach the disk fails, so that scripts notice.
+    if (const uint64_t failed = engine::storage::WriteFailures(); failed > 0) {
+        std::fprintf(stderr,
+                     "cornershop: %llu writes failed during the run (the first: %s); not everything was saved\n",
+                     static_cast<unsigned long long>(failed), engine::storage::FirstWriteFailure().c_str());
+        if (exitCode == 0) exitCode = 6;
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double fps = wall > 0 ? frames / wall : 0;

@@ -262,6 +262,7 @@ void KeepPreviousAsBackup(const std::string& path);
 bool Replace(const std::string& path, std::string_view text, bool keepBackup) {
     auto fail = [&](const std::string& why) {
         Debug::LogError(path + " could not be written (" + why + "); the old file is kept");
+        storage::NoteWriteFailure(path);
         return false;
     };
     if (path.empty()) return fail("no file name");

@@ -1,13 +1,23 @@
 #include "platform/settings.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <variant>
 
 #include "engine/Storage.h"
@@ -18,6 +28,8 @@
 namespace engine {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using Value = std::variant<int, float, std::string>;
 
@@ -31,21 +43,27 @@ bool SameValue(const Value& a, const Value& b) {
     return a == b;
 }
 
+std::string ErrnoText(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
+
 // Why a database could not be opened, and whether the file itself is to blame.
 struct OpenFailure {
     std::string why;
     bool fileIsBad = false;
 };
 
+// The file is to blame only when SQLite read it and found no database of ours; busy, locked,
+// read-only, full, I/O and "cannot open" may pass, and such a file is never moved for them.
 bool FileIsToBlame(int code) {
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
         case SQLITE_ERROR:  // a database of some other shape
         case SQLITE_SCHEMA:
+        case SQLITE_FORMAT:
             return true;
-        default:  // busy, locked, full, I/O: the file may be fine, never move it for that
+        default:
             return false;
     }
 }
@@ -54,18 +72,131 @@ bool FileIsToBlame(int code) {
 // clearing; counted for tests and benchmarks).
 uint64_t gDiskWrites = 0;
 
-// A key's value in memory. A value set through SetFloatEverySecond may be newer than the
-// disk's copy for up to a second: it is then waiting.
+// Test hooks (see Storage.h).
+bool gFailWrites = false;
+int gFailAccess = 0;
+
+// A key's value in memory: what the disk holds. A value set through SetFloatEverySecond may be
+// newer than the disk's copy for up to a second (or until a failed write of it succeeds): it is
+// then waiting.
 struct Slot {
     Value value;
     bool waiting = false;
-    float writtenAt = -1.0f;  // the world's unscaled time of the last write to disk; < 0: none yet
+    float writtenAt = -1.0f;  // the world's unscaled time of the last write (or try) to disk; < 0: none yet
     uint64_t writes = 0;      // writes of this key since the store opened
 };
 
 // The world's unscaled time: seconds of play, however fast the game runs.
 float PlayTime() {
     return Time::unscaledTime;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void SyncFolderOf(const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void RemoveDatabaseFiles(const std::string& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
+}
+
+// Runs a statement that returns rows of one text column and gives back the first.
+int FirstText(sqlite3* db, const char* sql, std::string& result) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        result = t != nullptr ? reinterpret_cast<const char*>(t) : "";
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Whether the database holds the game's table and nothing else (an empty one is the game's
+// too). `why` says what else it holds; rc is SQLite's own failure, if any.
+bool SchemaIsOurs(sqlite3* db, std::string& why, int& rc) {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema", -1, &s, nullptr);
+    if (rc != SQLITE_OK) return false;
+    bool hasTable = false;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        const std::string t = type ? type : "", n = name ? name : "";
+        if (t == "table" && n == "settings") {
+            hasTable = true;
+        } else if (n.rfind("sqlite_", 0) == 0) {
+            // SQLite's own tables (statistics of an ANALYZE) belong to any database
+        } else if (why.empty()) {
+            why = "it is a database of something else: it holds the " + t + " \"" + n + "\"";
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return false;
+    rc = SQLITE_OK;
+    if (!why.empty() || !hasTable) return why.empty();
+
+    std::vector<std::string> columns;
+    rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('settings')", -1, &s, nullptr);
+    if (rc != SQLITE_OK) return false;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        columns.emplace_back(name ? name : "");
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return false;
+    rc = SQLITE_OK;
+    if (columns != std::vector<std::string>{"key", "value"}) {
+        why = "it is a database of something else: its settings table has other columns";
+        return false;
+    }
+    return true;
+}
+
+// Copies the whole database `from` into a new file at `to` through SQLite's online backup
+// (a temporary file beside it, renamed into place), as a database with a rollback journal so
+// that it can be checked read-only. Returns false with the reason.
+bool CopyDatabase(sqlite3* from, const std::string& to, std::string& why) {
+    const std::string temp = to + ".tmp";
+    RemoveDatabaseFiles(temp);  // a copy an earlier run did not finish
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool ok = rc == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* b = sqlite3_backup_init(dest, "main", from, "main");
+        ok = b != nullptr;
+        if (ok) {
+            rc = sqlite3_backup_step(b, -1);
+            ok = rc == SQLITE_DONE;
+            ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+        }
+        std::string mode;
+        ok = ok && FirstText(dest, "PRAGMA journal_mode=DELETE", mode) == SQLITE_OK && mode == "delete";
+    }
+    if (!ok) why = dest != nullptr ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
+    if (sqlite3_close(dest) != SQLITE_OK && ok) {
+        ok = false;
+        why = "it could not be closed";
+    }
+    if (ok && ::rename(temp.c_str(), to.c_str()) != 0) {
+        ok = false;
+        why = ErrnoText(errno);
+    }
+    if (!ok) {
+        RemoveDatabaseFiles(temp);
+        return false;
+    }
+    SyncFolderOf(to);
+    return true;
 }
 
 // The open database with its statements prepared once, and a copy of every value in memory
@@ -94,66 +225,121 @@ public:
         return it == values_.end() ? 0 : it->second.writes;
     }
 
+    // Writes the value; memory follows only once the disk has it. A write that fails is kept
+    // to be tried again at the key's next change and by Save and closing.
     void Set(std::string_view key, Value value) {
+        ForgetFailed(key);  // this change replaces whatever failed before
         auto it = values_.find(key);
         if (it != values_.end() && !it->second.waiting && SameValue(it->second.value, value)) return;  // on disk
-        Write(key, value);
-        if (it == values_.end()) {
-            it = values_.emplace(std::string(key), Slot{}).first;
-        } else if (it->second.waiting) {
-            --waiting_;
+        const bool written = Write(key, value);
+        if (it != values_.end() && it->second.waiting) {
+            // A waiting value is newer than the disk already: it stays waiting until written.
+            Slot& slot = it->second;
+            slot.value = std::move(value);
+            slot.writtenAt = PlayTime();
+            if (written) Written(slot);
+            return;
         }
+        if (!written) {
+            failed_.insert_or_assign(std::string(key), std::move(value));
+            return;
+        }
+        if (it == values_.end()) it = values_.emplace(std::string(key), Slot{}).first;
         Slot& slot = it->second;
         slot.value = std::move(value);
-        slot.waiting = false;
         slot.writtenAt = PlayTime();
         ++slot.writes;
     }
 
     // A value that changes every frame: kept in memory at once, written when its last write is
-    // a second of play old (or the clock went back, in a new world), else left waiting.
+    // a second of play old (or the clock went back, in a new world), else left waiting. A write
+    // that fails leaves it waiting, so it is tried again a second later, not every frame.
     void SetEverySecond(std::string_view key, Value value) {
+        ForgetFailed(key);
         auto it = values_.find(key);
-        if (it == values_.end()) return Set(key, std::move(value));
+        const float now = PlayTime();
+        if (it == values_.end()) {
+            Slot slot;
+            slot.value = value;
+            slot.writtenAt = now;
+            if (Write(key, value)) {
+                ++slot.writes;
+            } else {
+                slot.waiting = true;
+                ++waiting_;
+            }
+            values_.emplace(std::string(key), std::move(slot));
+            return;
+        }
         Slot& slot = it->second;
         if (SameValue(slot.value, value)) return;
-        const float now = PlayTime();
-        if (slot.writtenAt < 0 || now - slot.writtenAt >= 1.0f || now < slot.writtenAt)
-            return Set(key, std::move(value));
+        const bool due = slot.writtenAt < 0 || now - slot.writtenAt >= 1.0f || now < slot.writtenAt;
         slot.value = std::move(value);
         if (!slot.waiting) {
             slot.waiting = true;
             ++waiting_;
         }
+        if (due) {
+            slot.writtenAt = now;
+            if (Write(key, slot.value)) Written(slot);
+        }
     }
 
-    // Writes every value left waiting by SetEverySecond.
+    // Writes every value left waiting by SetEverySecond and every write that failed before;
+    // what fails again stays to be tried later.
     void WriteWaiting() {
+        for (auto it = failed_.begin(); it != failed_.end();) {
+            const std::string& key = it->first;
+            if (it->second ? !Write(key, *it->second) : !Remove(key)) {
+                ++it;
+                continue;
+            }
+            if (it->second) {
+                Slot& slot = values_[key];
+                slot.value = *it->second;
+                slot.writtenAt = PlayTime();
+                ++slot.writes;
+            } else {
+                values_.erase(key);
+            }
+            it = failed_.erase(it);
+        }
         if (waiting_ == 0) return;
         for (auto& [key, slot] : values_) {
             if (!slot.waiting) continue;
-            Write(key, slot.value);
-            slot.waiting = false;
             slot.writtenAt = PlayTime();
-            ++slot.writes;
+            if (Write(key, slot.value)) Written(slot);
         }
-        waiting_ = 0;
     }
 
     void Delete(std::string_view key) {
+        ForgetFailed(key);
         auto it = values_.find(key);
-        if (it == values_.end()) return;
-        BindKey(remove_, key);
-        Run(remove_, key);
-        if (it->second.waiting) --waiting_;
-        values_.erase(it);
+        if (it == values_.end()) return;  // not on disk
+        Slot& slot = it->second;
+        if (slot.waiting) {
+            slot.waiting = false;
+            --waiting_;
+        }
+        if (Remove(key)) {
+            values_.erase(it);
+        } else {
+            failed_.insert_or_assign(std::string(key), std::nullopt);
+        }
     }
 
     void DeleteAll() {
+        failed_.clear();
         if (values_.empty()) return;
-        Run(removeAll_, "every key");
-        values_.clear();
         waiting_ = 0;
+        if (Run(removeAll_, "every key")) {
+            values_.clear();
+            return;
+        }
+        for (auto& [key, slot] : values_) {
+            slot.waiting = false;
+            failed_.insert_or_assign(key, std::nullopt);
+        }
     }
 
     // Writes what is waiting, then copies the write-ahead log into the database, flushes it and
@@ -167,12 +353,30 @@ public:
         }
     }
 
+    bool BackUp(std::string& why) { return CopyDatabase(db_, path_ + kSettingsBackupSuffix, why); }
+
+    void FailWrites(bool on) {
+        sqlite3_exec(db_, on ? "PRAGMA query_only=1" : "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+    }
+
     const std::map<std::string, Slot, std::less<>>& values() const { return values_; }
 
 private:
     SettingsStore() = default;
 
-    void Write(std::string_view key, const Value& value) {
+    void ForgetFailed(std::string_view key) {
+        if (failed_.empty()) return;
+        auto it = failed_.find(key);
+        if (it != failed_.end()) failed_.erase(it);
+    }
+
+    void Written(Slot& slot) {
+        if (slot.waiting) --waiting_;
+        slot.waiting = false;
+        ++slot.writes;
+    }
+
+    bool Write(std::string_view key, const Value& value) {
         BindKey(upsert_, key);
         std::visit(
             [&](const auto& v) {
@@ -187,7 +391,12 @@ private:
                 }
             },
             value);
-        Run(upsert_, key);
+        return Run(upsert_, key);
+    }
+
+    bool Remove(std::string_view key) {
+        BindKey(remove_, key);
+        return Run(remove_, key);
     }
 
     bool Fail(OpenFailure& failure, int code) {
@@ -196,21 +405,9 @@ private:
         return false;
     }
 
-    // Runs a statement that returns rows of one text column and gives back the first.
     bool Pragma(const char* sql, std::string& result, OpenFailure& failure) {
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
-        if (rc != SQLITE_OK) return Fail(failure, rc);
-        rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(s, 0);
-            result = t != nullptr ? reinterpret_cast<const char*>(t) : "";
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            }
-        }
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) return Fail(failure, rc);
-        return true;
+        int rc = FirstText(db_, sql, result);
+        return rc == SQLITE_OK || Fail(failure, rc);
     }
 
     bool Prepare(const char* sql, sqlite3_stmt** out, OpenFailure& failure) {
@@ -219,15 +416,30 @@ private:
     }
 
     bool Init(const std::string& path, OpenFailure& failure) {
+        path_ = path;
         int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(failure, rc);
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, 250);  // a tool holding the file locked must not stall a frame for long
+        // Until the file is known to be the game's database nothing is written to it, not even
+        // the copy of its log that closing would make: a damaged file goes aside as it was.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
         std::string mode, check;
         // A write puts a whole page into the log; the table of short values needs no large pages.
         // (Only a new database takes this size; an existing one keeps its own.)
         if (!Pragma("PRAGMA page_size=1024", check, failure)) return false;
+        if (!Pragma("PRAGMA quick_check", check, failure)) return false;
+        if (check != "ok") {
+            failure = {"damaged: " + check, true};
+            return false;
+        }
+        std::string other;
+        if (!SchemaIsOurs(db_, other, rc)) {
+            if (rc != SQLITE_OK) return Fail(failure, rc);
+            failure = {other, true};
+            return false;
+        }
         // Every write commits at once; with a write-ahead log and NORMAL sync a commit survives
         // the game being killed, and costs microseconds instead of a flush each.
         if (!Pragma("PRAGMA journal_mode=WAL", mode, failure)) return false;
@@ -240,11 +452,6 @@ private:
         // closes, never by whichever write happens to fill it: that copy flushes the device and
         // took 10-17 ms inside a frame. In between the log grows by a page (1 KB) a write.
         if (!Pragma("PRAGMA wal_autocheckpoint=0", check, failure)) return false;
-        if (!Pragma("PRAGMA quick_check", check, failure)) return false;
-        if (check != "ok") {
-            failure = {"damaged: " + check, true};
-            return false;
-        }
         // ANY in a strict table keeps each value exactly as bound: its storage class is its kind.
         char* err = nullptr;
         rc = sqlite3_exec(db_,
@@ -261,7 +468,10 @@ private:
             !Prepare("DELETE FROM settings", &removeAll_, failure)) {
             return false;
         }
-        return Load(failure);
+        if (!Load(failure)) return false;
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (gFailWrites) FailWrites(true);
+        return true;
     }
 
     bool Load(OpenFailure& failure) {
@@ -300,31 +510,42 @@ private:
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
 
-    // A failing disk is reported once, not at every write of every frame; the value is still
-    // kept in memory so the game plays on.
-    void Run(sqlite3_stmt* s, std::string_view what) {
+    // A failing disk is reported once, not at every write of every frame; each failure is noted
+    // for the run's exit code.
+    bool Run(sqlite3_stmt* s, std::string_view what) {
         ++gDiskWrites;
-        int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE && !writesFailing_) {
-            Debug::LogError("The stored setting \"" + std::string(what) + "\" could not be written to disk (" +
-                            sqlite3_errmsg(db_) + "); further failures are not logged until a write succeeds");
+        const int rc = sqlite3_step(s);
+        const bool ok = rc == SQLITE_DONE;
+        if (!ok) {
+            storage::NoteWriteFailure("the stored setting \"" + std::string(what) + "\"");
+            if (!writesFailing_) {
+                Debug::LogError("The stored setting \"" + std::string(what) + "\" could not be written to disk (" +
+                                sqlite3_errmsg(db_) +
+                                "); it is tried again at its next change and at the next save, and further "
+                                "failures are not logged until a write succeeds");
+            }
         }
-        writesFailing_ = rc != SQLITE_DONE;
+        writesFailing_ = !ok;
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
+        return ok;
     }
 
+    std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeAll_ = nullptr;
     std::map<std::string, Slot, std::less<>> values_;
+    // Writes (a value) and deletes (nothing) that did not reach the disk, to be tried again.
+    std::map<std::string, std::optional<Value>, std::less<>> failed_;
     size_t waiting_ = 0;  // slots whose value is newer than the disk's
     bool writesFailing_ = false;
 };
 
 std::unique_ptr<SettingsStore> gStore;
 bool gDroppedWriteLogged = false;
+bool gLost = false;
 
 // Writes without a store are dropped; the first one says so.
 SettingsStore* Writable(std::string_view key) {
@@ -342,38 +563,226 @@ const T* Lookup(std::string_view key) {
     return v != nullptr ? std::get_if<T>(v) : nullptr;
 }
 
-// A damaged database goes aside with its write-ahead files, so that nothing of it is lost
-// and the fresh store does not pick them up.
-void KeepDatabaseAside(const std::string& path, const std::string& why) {
-    std::string aside = Files::KeepAside(path, why);
-    if (aside.empty()) return;
-    for (const char* suffix : {"-wal", "-shm"}) {
-        std::string side = path + suffix;
-        if (Files::Exists(side)) std::rename(side.c_str(), (aside + suffix).c_str());
+// ---- Opening: what the file is before SQLite touches it ----
+
+enum class FileState {
+    Absent,    // no database yet
+    Empty,     // zero bytes: SQLite would take it for a new database
+    Database,  // a regular file to open
+    Bad,       // a folder, a FIFO, a device, a link to nothing: never opened, kept aside
+    Busy,      // cannot be used for now (permissions, a read-only folder): left alone
+};
+
+FileState Inspect(const std::string& path, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        struct stat link {};
+        if (err == ENOENT && ::lstat(path.c_str(), &link) == 0) {
+            why = "it is a link to nothing";
+            return FileState::Bad;
+        }
+        if (err == ENOENT) return FileState::Absent;
+        why = ErrnoText(err);
+        return FileState::Busy;
     }
+    if (S_ISDIR(st.st_mode)) {
+        why = "it is a folder";
+        return FileState::Bad;
+    }
+    if (!S_ISREG(st.st_mode)) {  // a FIFO would block the open for ever
+        why = S_ISFIFO(st.st_mode) ? "it is a FIFO, not a file" : "it is not a regular file";
+        return FileState::Bad;
+    }
+    int err = gFailAccess;
+    if (err == 0 && ::access(path.c_str(), R_OK | W_OK) != 0) err = errno;
+    if (err != 0) {
+        why = "it may not be read and written: " + ErrnoText(err);
+        return FileState::Busy;
+    }
+    // Its write-ahead log goes beside it.
+    std::string dir = fs::path(path).parent_path().string();
+    if (::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0) {
+        why = "its folder is read-only: " + ErrnoText(errno);
+        return FileState::Busy;
+    }
+    if (st.st_size == 0) {
+        // A log with commits in it makes the database, whatever the main file holds.
+        struct stat wal {};
+        if (::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) return FileState::Database;
+        return FileState::Empty;
+    }
+    return FileState::Database;
+}
+
+// Whether the game has been played in this folder: its saves (the .json files beside the
+// database) or a backup of the database are there.
+bool PlayedHere(const std::string& dbPath) {
+    if (Files::Exists(dbPath + kSettingsBackupSuffix)) return true;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(dbPath).parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".json" && it->is_regular_file(ec)) return true;
+    }
+    return false;
+}
+
+std::string UtcStamp() {
+    std::time_t t = std::chrono::system_clock::to_time_t(Clock::Now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames without ever replacing what is already at `to`.
+bool RenameNoReplace(const std::string& from, const std::string& to, int& err) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    err = errno;
+    if (err != EINVAL && err != ENOSYS) return false;
+    // The file system cannot refuse to replace: look first.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        err = EEXIST;
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    err = errno;
+    return false;
+}
+
+// Moves a damaged database, as it is, to "<path>.damaged-<UTC yyyymmdd-hhmmss>[-n]" (the rule
+// of Files::KeepAside), with its write-ahead files, so that nothing of it is lost and the
+// fresh store does not pick them up. Nothing is read or written. Returns the new path, or
+// empty with the reason.
+std::string KeepDatabaseAside(const std::string& path, std::string& why) {
+    const std::string base = path + ".damaged-" + UtcStamp();
+    int err = 0;
+    for (int n = 0; n < 1000; ++n) {
+        std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
+        if (!RenameNoReplace(path, aside, err)) {
+            if (err == EEXIST || err == ENOTEMPTY) continue;
+            break;
+        }
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::string side = path + suffix;
+            if (Files::Exists(side)) ::rename(side.c_str(), (aside + suffix).c_str());
+        }
+        SyncFolderOf(path);
+        return aside;
+    }
+    why = ErrnoText(err);
+    return {};
+}
+
+// Puts the backup in the damaged database's place when it is whole: it passes SQLite's
+// integrity check and holds the game's table. Returns false with the reason.
+bool RestoreFromBackup(const std::string& dbPath, std::string& why) {
+    const std::string backup = dbPath + kSettingsBackupSuffix;
+    struct stat st {};
+    if (::stat(backup.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) {
+        why = "there is no backup";
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(backup.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string check, other;
+    if (rc == SQLITE_OK) rc = FirstText(db, "PRAGMA integrity_check", check);
+    bool ok = rc == SQLITE_OK && check == "ok" && SchemaIsOurs(db, other, rc);
+    if (!ok) {
+        why = "its backup " + backup + " is no good either (" +
+              (rc != SQLITE_OK ? std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))
+                               : (check != "ok" ? "damaged: " + check : other)) +
+              ")";
+    } else if (!CopyDatabase(db, dbPath, why)) {
+        why = "its backup " + backup + " could not be copied (" + why + ")";
+        ok = false;
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+// The database cannot be used for now: said once, and the front ends stop.
+std::string Unavailable(const std::string& dbPath, const std::string& why) {
+    const std::string text =
+        "stored settings " + dbPath + " cannot be used now (" + why + "); nothing was changed and the game stops";
+    Debug::LogError("The " + text);
+    return "the " + text;
 }
 
 }  // namespace
 
 namespace storage {
 
-void OpenSettingsStore(const std::string& dbPath) {
+std::string OpenSettingsStore(const std::string& dbPath) {
     CloseSettingsStore();
+    std::string why;
+    const FileState state = Inspect(dbPath, why);
+    if (state == FileState::Busy) return Unavailable(dbPath, why);
+
+    // Why the settings are lost: the file is bad, or it is empty or missing although the game
+    // has been played here (SQLite would take either for a new player).
+    std::string lost;
     OpenFailure failure;
-    gStore = SettingsStore::Open(dbPath, failure);
-    if (!gStore && failure.fileIsBad && Files::Exists(dbPath)) {
-        KeepDatabaseAside(dbPath, failure.why);
+    if (state == FileState::Bad) {
+        lost = why;
+    } else if (state != FileState::Database && PlayedHere(dbPath)) {
+        if (state == FileState::Empty) lost = "it is empty although the game has been played here";
+    } else {
         gStore = SettingsStore::Open(dbPath, failure);
+        if (gStore) {
+            std::string backupWhy;
+            if (state == FileState::Database && !gStore->values().empty() && !gStore->BackUp(backupWhy)) {
+                Debug::LogWarning("The stored settings could not be backed up to " + dbPath + kSettingsBackupSuffix +
+                                  " (" + backupWhy + ")");
+                NoteWriteFailure(dbPath + kSettingsBackupSuffix);
+            }
+            return {};
+        }
+        if (state != FileState::Database) {
+            Debug::LogError("Nothing can be saved: the stored settings " + dbPath + " could not be created (" +
+                            failure.why + ")");
+            NoteWriteFailure(dbPath);
+            return {};
+        }
+        if (!failure.fileIsBad) return Unavailable(dbPath, failure.why);
+        lost = failure.why;
     }
+
+    // Lost: kept aside as it is, then the backup if it is good, else a new store; the save files
+    // are not touched.
+    std::string line;
+    if (state == FileState::Absent) {
+        line = dbPath + " is missing although the game has been played here";
+    } else {
+        std::string asideWhy;
+        const std::string aside = KeepDatabaseAside(dbPath, asideWhy);
+        if (aside.empty()) return Unavailable(dbPath, lost + ", and it could not be kept aside: " + asideWhy);
+        line = dbPath + " could not be read (" + lost + "); kept aside as " + aside;
+    }
+    std::string restoreWhy;
+    const bool restored = RestoreFromBackup(dbPath, restoreWhy);
+    gStore = SettingsStore::Open(dbPath, failure);
     if (!gStore) {
-        Debug::LogError("The stored settings " + dbPath + " could not be opened (" + failure.why +
-                        "); settings will not be saved");
+        Debug::LogError(line + "; nothing can be saved: the stored settings could not be created (" + failure.why +
+                        ")");
+        NoteWriteFailure(dbPath);
+        return {};
     }
+    gLost = !restored;
+    if (restored) {
+        line += "; the settings were restored from " + dbPath + kSettingsBackupSuffix;
+    } else {
+        line += "; the settings start afresh (" + restoreWhy + ") and the save files are kept as they are";
+    }
+    Debug::LogError(line);
+    return {};
 }
 
 void CloseSettingsStore() {
     gStore.reset();
     gDroppedWriteLogged = false;
+    gLost = false;
 }
 
 uint64_t SettingsDiskWrites() {
@@ -382,6 +791,24 @@ uint64_t SettingsDiskWrites() {
 
 uint64_t SettingsDiskWrites(std::string_view key) {
     return gStore ? gStore->WritesOf(key) : 0;
+}
+
+bool BackUpSettings() {
+    if (!gStore) return false;
+    std::string why;
+    if (gStore->BackUp(why)) return true;
+    Debug::LogWarning("The stored settings could not be backed up (" + why + ")");
+    NoteWriteFailure(std::string(kSettingsFileName) + kSettingsBackupSuffix);
+    return false;
+}
+
+void FailSettingsWritesForTests(bool on) {
+    gFailWrites = on;
+    if (gStore) gStore->FailWrites(on);
+}
+
+void FailSettingsAccessForTests(int err) {
+    gFailAccess = err;
 }
 
 }  // namespace storage
@@ -439,6 +866,14 @@ void DeleteAll() {
 
 void Save() {
     if (gStore) gStore->Checkpoint();
+}
+
+bool WereLost() {
+    return gLost;
+}
+
+void BackUp() {
+    storage::BackUpSettings();
 }
 
 std::vector<SettingEntry> All() {

@@ -20,6 +20,10 @@ namespace {
 // goes with the process, however it ends.
 int gFolderLock = -1;
 bool gFolderInUse = false;
+std::string gUnavailable;  // why the storage cannot be used for now; empty when it can
+
+uint64_t gWriteFailures = 0;
+std::string gFirstWriteFailure;
 
 enum class FolderLock { Taken, InUse, Unavailable };
 
@@ -51,13 +55,17 @@ void UnlockFolder() {
 void OpenStorage(const std::string& dataDir) {
     CloseStorage();
     gFolderInUse = false;
+    gUnavailable.clear();
+    gWriteFailures = 0;
+    gFirstWriteFailure.clear();
     if (dataDir.empty()) return;
 
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec || !std::filesystem::is_directory(dataDir, ec)) {
-        Debug::LogError("The data folder " + dataDir + " could not be created (" +
-                        (ec ? ec.message() : std::string("a file is in the way")) + "); nothing will be saved");
+        Debug::LogError("Nothing can be saved: the data folder " + dataDir + " could not be created (" +
+                        (ec ? ec.message() : std::string("a file is in the way")) + ")");
+        storage::NoteWriteFailure(dataDir);
         return;
     }
     std::string why;
@@ -66,6 +74,7 @@ void OpenStorage(const std::string& dataDir) {
             break;
         case FolderLock::InUse:
             gFolderInUse = true;
+            gUnavailable = "the data folder " + dataDir + " is in use by another copy of the game; close it first";
             Debug::LogError("The data folder " + dataDir +
                             " is in use by another copy of the game; this one neither reads nor saves anything there");
             return;
@@ -75,7 +84,13 @@ void OpenStorage(const std::string& dataDir) {
             break;
     }
     storage::BindDataFolder(dataDir);
-    storage::OpenSettingsStore((std::filesystem::path(dataDir) / kSettingsFileName).string());
+    gUnavailable = storage::OpenSettingsStore((std::filesystem::path(dataDir) / kSettingsFileName).string());
+    if (!gUnavailable.empty()) {
+        // Nothing of the folder is used: no save file may be written beside settings that
+        // could not be read.
+        storage::UnbindDataFolder();
+        UnlockFolder();
+    }
 }
 
 void CloseStorage() {
@@ -87,5 +102,29 @@ void CloseStorage() {
 bool DataFolderInUse() {
     return gFolderInUse;
 }
+
+bool StorageUnavailable() {
+    return !gUnavailable.empty();
+}
+
+std::string StorageUnavailableReason() {
+    return gUnavailable;
+}
+
+namespace storage {
+
+void NoteWriteFailure(std::string_view what) {
+    if (gWriteFailures++ == 0) gFirstWriteFailure = std::string(what);
+}
+
+uint64_t WriteFailures() {
+    return gWriteFailures;
+}
+
+std::string FirstWriteFailure() {
+    return gFirstWriteFailure;
+}
+
+}  // namespace storage
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "game/UIManager.h"
 #include "npc/Cashier.h"
 #include "npc/CashierStanding.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -73,6 +74,13 @@ void GameManager::Start() {
     // 7. Tutorial or normal play.
     isTutorial = keys::Get(keys::tuts) == 0;
     if (keys::Get(keys::tutsDone) == 1) {
+        isTutorial = false;
+        keys::Set(keys::tuts, 1);
+    } else if (isTutorial && Settings::WereLost() &&
+               (Files::Exists(DataFile(kPlayerFile)) || Files::Exists(DataFile(kGameDataFile)))) {
+        // The stored settings were lost (kept aside as damaged) but the saves are the player's:
+        // a returning player, whose boxes and furniture are rebuilt. A tutorial would empty them.
+        Debug::Log("The stored settings were lost but the save files are there: normal play starts");
         isTutorial = false;
         keys::Set(keys::tuts, 1);
     } else if (isTutorial) {

@@ -6,6 +6,10 @@
 // when the call returns, so nothing is lost when the game stops without warning. A float reads
 // back bit for bit. While no store is open (no world, or a world without a data folder), reads
 // give the defaults and writes are dropped.
+//
+// Memory holds only what is on disk: a write that fails (a full disk, a read-only folder) leaves
+// the key reading as before; it is logged once and tried again at the key's next change and by
+// Save() and closing. (A value set through SetFloatEverySecond reads back at once, written or not.)
 
 #include <optional>
 #include <string>
@@ -39,6 +43,17 @@ void DeleteAll();
 // database (a flush of the device, some milliseconds), which no write does on its own: call it
 // when the game pauses, at night and when it quits, never every frame.
 void Save();
+
+// True when the stored settings were found damaged, empty or missing at start-up although the
+// game had been played in the data folder, and no good backup brought them back: they start
+// afresh, while the save files beside them are still the player's. (The damaged database is
+// kept aside; see README "Where saves live".)
+bool WereLost();
+
+// Keeps a copy of the stored settings as they are now ("settings.db.bak"), from which a damaged
+// database is restored at the next start. Taken when the game starts; the day clock calls it at
+// the start of each new day. A failure is logged.
+void BackUp();
 
 // One stored value, for tools and test dumps.
 struct SettingEntry {

@@ -2,7 +2,9 @@
 // returning game leave behind.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -290,6 +292,171 @@ TEST_F(HeadlessRunTest, ASecondCopyOnTheSameDataFolderStopsWithAMessage) {
     engine::CloseStorage();
     Play(0.5);  // once the first copy has gone the folder is free again
     EXPECT_NE(last.output.find("headless:"), std::string::npos) << last.output;
+}
+
+// ---- Stored settings that cannot be used, and runs that cannot save ----
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A returning player's folder: settings from a short run of normal play (and 200 more keys, so
+// that the database spans many pages) and the store's saved boxes and furniture.
+class SavedStoreTest : public HeadlessRunTest {
+protected:
+    void PlayedBefore(const std::string& folder) {
+        std::string set = R"("tutsDone": 1, "PREF_MONEY_COUNT": 500)";
+        for (int i = 0; i < 200; ++i)
+            set += ", \"toolFiller" + std::to_string(i) + "\": \"" + std::string(40, 'x') + "\"";
+        WriteText(scratch.file("before.json"), "[{\"at\": 0, \"set\": {" + set + "}}]");
+        RunResult r = RunGame("--seconds 0.5 --data-dir " + folder + " --script " + scratch.file("before.json"));
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        WriteText(folder + "/gamedata.json", Bytes(golden));
+    }
+    const std::string golden = std::string(STORE_TEST_DATA_DIR) + "/save/gamedata.json";
+};
+
+TEST_F(SavedStoreTest, AnUnusableSettingsDatabaseIsKeptAsideAndNeverEmptiesTheStore) {
+    struct Case {
+        const char* name;
+        void (*damage)(const std::string& db);
+    } cases[] = {
+        {"random bytes", [](const std::string& db) { WriteText(db, std::string(4096, '\x5a') + "noise"); }},
+        {"cut in half",
+         [](const std::string& db) { std::filesystem::resize_file(db, std::filesystem::file_size(db) / 2); }},
+        {"zero bytes", [](const std::string& db) { std::filesystem::resize_file(db, 0); }},
+        {"another program's database",
+         [](const std::string& db) {
+             std::filesystem::remove(db);
+             sqlite3* other = nullptr;
+             sqlite3_open(db.c_str(), &other);
+             sqlite3_exec(other, "CREATE TABLE notes (text TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         }},
+        {"a folder",
+         [](const std::string& db) {
+             std::filesystem::remove(db);
+             std::filesystem::create_directory(db);
+         }},
+        {"a FIFO",
+         [](const std::string& db) {
+             std::filesystem::remove(db);
+             mkfifo(db.c_str(), 0644);
+         }},
+    };
+    const json saved = ReadJson(golden);
+    ASSERT_FALSE(saved["instantiatedObjects"].empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        PlayedBefore(folder.path());
+        const std::string db = folder.file("settings.db");
+        c.damage(db);
+        const auto type = std::filesystem::symlink_status(db).type();
+        const std::string before = type == std::filesystem::file_type::regular ? Bytes(db) : "";
+
+        RunResult r = RunGame("--seconds 5 --step 0.05 --data-dir " + folder.path() + " --dump " + dumpFile());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(Count(r.output, "kept aside as " + db + ".damaged-"), 1u) << "said in one line\n" << r.output;
+        std::string aside;  // its write-ahead files go beside it under the same name
+        for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+            std::string name = e.path().string();
+            if (e.path().filename().string().rfind("settings.db.damaged-", 0) == 0 &&
+                (aside.empty() || name.size() < aside.size()))
+                aside = name;
+        }
+        ASSERT_FALSE(aside.empty()) << r.output;
+        EXPECT_EQ(std::filesystem::symlink_status(aside).type(), type);
+        if (type == std::filesystem::file_type::regular) {
+            EXPECT_TRUE(Bytes(aside) == before) << "byte for byte";
+        }
+        EXPECT_EQ(ReadJson(folder.file("gamedata.json")), saved) << "the tutorial did not empty the store";
+        json dump = ReadJson(dumpFile());
+        EXPECT_EQ(dump["settings"]["tuts"], 1) << "a returning player, in normal play";
+    }
+}
+
+TEST_F(SavedStoreTest, ADamagedSettingsDatabaseComesBackFromItsBackup) {
+    PlayedBefore(data.path());
+    Play(0.5);  // a start on settings that hold something: the backup is taken
+    ASSERT_TRUE(std::filesystem::exists(data.file("settings.db.bak")));
+    WriteText(data.file("settings.db"), "damaged");
+
+    json dump = Play(1);
+    EXPECT_NE(last.output.find("the settings were restored from " + data.file("settings.db.bak")), std::string::npos)
+        << last.output;
+    EXPECT_EQ(dump["settings"]["PREF_MONEY_COUNT"], 500.0);
+    EXPECT_EQ(dump["settings"]["toolFiller7"], std::string(40, 'x'));
+    EXPECT_EQ(ReadJson(data.file("gamedata.json")), ReadJson(golden));
+}
+
+TEST_F(SavedStoreTest, ALockedSettingsDatabaseStopsTheGameAndChangesNothing) {
+    PlayedBefore(data.path());
+    const std::string db = data.file("settings.db");
+    const std::string before = Bytes(db);
+    sqlite3* other = nullptr;  // another program holds the database
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    RunResult r = RunGame("--seconds 5 --data-dir " + data.path() + " --dump " + dumpFile());
+    EXPECT_EQ(r.exitCode, 5) << r.output;
+    EXPECT_NE(r.output.find("cornershop: the stored settings " + db + " cannot be used now (database is locked)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("headless:"), std::string::npos) << "it plays no frame";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(Bytes(db), before);
+    EXPECT_EQ(Bytes(data.file("gamedata.json")), Bytes(golden));
+    EXPECT_FALSE(std::filesystem::exists(db + ".damaged-")) << "nothing is kept aside";
+    for (const auto& e : std::filesystem::directory_iterator(data.path()))
+        EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos) << e.path();
+
+    json dump = Play(1);  // once the other program has let go the game is as it was
+    EXPECT_EQ(dump["settings"]["PREF_MONEY_COUNT"], 500.0);
+}
+
+TEST_F(SavedStoreTest, AnUnreadableSettingsDatabaseStopsTheGame) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root; SettingsTest covers it through a hook";
+    PlayedBefore(data.path());
+    const std::string db = data.file("settings.db");
+    std::filesystem::permissions(db, std::filesystem::perms::none);
+    RunResult r = RunGame("--seconds 5 --data-dir " + data.path());
+    std::filesystem::permissions(db, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(r.exitCode, 5) << r.output;
+    EXPECT_NE(r.output.find("cannot be used now (it may not be read and written: Permission denied)"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(Bytes(data.file("gamedata.json")), Bytes(golden));
+}
+
+TEST_F(HeadlessRunTest, ARunThatCannotSaveSaysSoAndExitsWithSix) {
+    const std::string file = scratch.file("not-a-folder");
+    WriteText(file, "x");
+    RunResult r = RunGame("--seconds 1 --data-dir " + file);
+    EXPECT_EQ(r.exitCode, 6) << r.output;
+    EXPECT_NE(r.output.find("Nothing can be saved: the data folder " + file + " could not be created"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("writes failed during the run"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("headless:"), std::string::npos) << "the game itself plays on";
+
+    if (geteuid() == 0) return;  // a read-only folder does not stop root
+    std::filesystem::permissions(data.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    r = RunGame("--seconds 1 --data-dir " + data.path());
+    std::filesystem::permissions(data.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(r.exitCode, 6) << r.output;
+    EXPECT_NE(r.output.find("Nothing can be saved: the stored settings"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -40,6 +43,8 @@ protected:
         OpenStorage(dir);
     }
     void TearDown() override {
+        storage::FailSettingsWritesForTests(false);
+        storage::FailSettingsAccessForTests(0);
         CloseStorage();
         Clock::Release();
         fs::remove_all(dir);
@@ -436,6 +441,7 @@ TEST_F(SettingsTest, DamagedDatabaseIsKeptAsideAndAFreshStoreWorks) {
         for (int i = 0; i < 300; ++i) Settings::SetString("filler" + std::to_string(i), std::string(40, 'x'));
         CloseStorage();
         for (const auto& aside : FilesStartingWith("settings.db.damaged-")) fs::remove_all(aside);
+        fs::remove(dbPath + ".bak");  // with no backup to restore from (that case is below)
         c.damage(dbPath);
         const bool wasFolder = fs::is_directory(dbPath);
         std::string before;
@@ -485,6 +491,350 @@ TEST_F(SettingsTest, WithoutAStoreReadsGiveDefaultsAndWritesAreDropped) {
     OpenStorage(dir);  // the dropped writes never reached the file
     EXPECT_EQ(Settings::GetInt("kept"), 1);
     EXPECT_FALSE(Settings::HasKey("energy"));
+}
+
+// ---- Databases that cannot be used, backups and failed writes ----
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The text of a key as another program reading the database file sees it now.
+std::optional<std::string> TextOnDisk(const std::string& dbPath, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> v;
+    if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(s) == SQLITE_ROW) v = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return v;
+}
+
+size_t LogLinesWith(const std::string& text) {
+    size_t n = 0;
+    for (const auto& line : Debug::Recorded()) n += line.text.find(text) != std::string::npos;
+    return n;
+}
+
+// Ways a settings database can stop being one, each applied to a closed database of 300 keys.
+struct Damage {
+    const char* name;
+    void (*apply)(const std::string& dbPath);
+};
+
+const Damage kDamages[] = {
+    {"random bytes",
+     [](const std::string& p) {
+         std::string noise(8192, '\0');
+         uint32_t x = 2463534242u;
+         for (char& c : noise) {
+             x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+             c = static_cast<char>(x);
+         }
+         Put(p, noise);
+     }},
+    {"cut in half", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+    {"zero bytes", [](const std::string& p) { fs::resize_file(p, 0); }},
+    {"another program's database",
+     [](const std::string& p) {
+         fs::remove(p);
+         sqlite3* db = nullptr;
+         sqlite3_open(p.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)",
+                      nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+     }},
+    {"a folder",
+     [](const std::string& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+         Put(p + "/inside.txt", "kept");
+     }},
+    {"a FIFO",
+     [](const std::string& p) {
+         fs::remove(p);
+         mkfifo(p.c_str(), 0644);
+     }},
+};
+
+TEST_F(SettingsTest, AnUnusableDatabaseBesideSavesIsKeptAsideAsItWasAndTheSavesAreKept) {
+    Clock::Set(std::chrono::sys_days{std::chrono::year{2024} / 5 / 6} + std::chrono::hours{7});
+    const std::string aside = dbPath + ".damaged-20240506-070000";
+    const std::string save = (fs::path(dir) / "gamedata.json").string();
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.name);
+        Settings::DeleteAll();
+        for (int i = 0; i < 300; ++i) Settings::SetString("filler" + std::to_string(i), std::string(40, 'x'));
+        CloseStorage();
+        for (const auto& old : FilesStartingWith("settings.db.")) fs::remove_all(old);  // no backup, no leftovers
+        Put(save, R"({"instantiatedObjects":[{"prefabName":"Rack Small"}]})");
+        d.apply(dbPath);
+        const auto type = fs::symlink_status(dbPath).type();
+        const std::string before = type == fs::file_type::regular ? Bytes(dbPath) : "";
+
+        Debug::ClearRecorded();
+        OpenStorage(dir);
+
+        EXPECT_FALSE(StorageUnavailable()) << StorageUnavailableReason();
+        ASSERT_EQ(fs::symlink_status(aside).type(), type) << "kept aside, as the same kind of file";
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(Bytes(aside), before) << "byte for byte";
+        }
+        if (type == fs::file_type::directory) {
+            EXPECT_EQ(Bytes(aside + "/inside.txt"), "kept");
+        }
+        EXPECT_EQ(Bytes(save), R"({"instantiatedObjects":[{"prefabName":"Rack Small"}]})");
+        EXPECT_EQ(LogLinesWith("kept aside as " + aside +
+                               "; the settings start afresh (there is no backup) and the save files are kept"),
+                  1u);
+        EXPECT_TRUE(Settings::WereLost());
+        EXPECT_TRUE(Settings::All().empty());
+        Settings::SetInt("tutsDone", 1);  // the fresh store works
+        Reopen();
+        EXPECT_EQ(Settings::GetInt("tutsDone"), 1);
+        EXPECT_FALSE(Settings::WereLost());
+        fs::remove_all(aside);
+    }
+}
+
+TEST_F(SettingsTest, AnEmptyOrMissingDatabaseIsANewPlayerOnlyWhereNothingWasSaved) {
+    CloseStorage();
+    fs::remove(dbPath);
+    Put(dbPath, "");  // SQLite takes a zero-length file for a new database
+    Debug::ClearRecorded();
+    OpenStorage(dir);
+    EXPECT_FALSE(Settings::WereLost());
+    EXPECT_TRUE(FilesStartingWith("settings.db.damaged-").empty());
+    EXPECT_FALSE(Debug::LogContains("settings.db"));
+    Settings::SetInt("energy", 80);
+
+    // Beside a save file, a database that is gone means the settings were lost.
+    CloseStorage();
+    for (const auto& f : FilesStartingWith("settings.db")) fs::remove(f);
+    Put((fs::path(dir) / "playerFile.json").string(), R"({"days":4})");
+    Debug::ClearRecorded();
+    OpenStorage(dir);
+    EXPECT_TRUE(Settings::WereLost());
+    EXPECT_EQ(LogLinesWith(dbPath + " is missing although the game has been played here; the settings start afresh"),
+              1u);
+    EXPECT_EQ(Bytes((fs::path(dir) / "playerFile.json").string()), R"({"days":4})");
+}
+
+TEST_F(SettingsTest, ADamagedDatabaseComesBackFromTheBackupTakenAtStartUp) {
+    Settings::SetFloat("PREF_MONEY_COUNT", 250.0f);
+    Settings::SetInt("tutsDone", 1);
+    Reopen();  // the start of a game on settings that hold something: the backup is taken
+    const std::string backup = dbPath + ".bak";
+    ASSERT_TRUE(fs::exists(backup));
+    EXPECT_TRUE(FilesStartingWith("settings.db.bak.").empty()) << "no temporary copy is left";
+    Settings::SetFloat("PREF_MONEY_COUNT", 300.0f);  // after the backup
+    CloseStorage();
+    Put(dbPath, "not a database any more");
+
+    Debug::ClearRecorded();
+    OpenStorage(dir);
+    EXPECT_EQ(LogLinesWith("; the settings were restored from " + backup), 1u);
+    EXPECT_FALSE(Settings::WereLost());
+    EXPECT_EQ(Settings::GetFloat("PREF_MONEY_COUNT"), 250.0f) << "as it was when the game started";
+    EXPECT_EQ(Settings::GetInt("tutsDone"), 1);
+    ASSERT_EQ(FilesStartingWith("settings.db.damaged-").size(), 1u);
+    EXPECT_EQ(Bytes(FilesStartingWith("settings.db.damaged-")[0].string()), "not a database any more");
+    Settings::SetInt("energy", 5);  // the restored store is the game's store
+    Reopen();
+    EXPECT_EQ(Settings::GetInt("energy"), 5);
+
+    // The day clock's copy holds what was set before it.
+    Settings::SetFloat("PREF_MONEY_COUNT", 400.0f);
+    Settings::BackUp();
+    CloseStorage();
+    fs::resize_file(dbPath, 0);
+    OpenStorage(dir);
+    EXPECT_EQ(Settings::GetFloat("PREF_MONEY_COUNT"), 400.0f);
+
+    // A backup that is damaged too is not used: the settings start afresh.
+    CloseStorage();
+    for (const auto& f : FilesStartingWith("settings.db.damaged-")) fs::remove_all(f);
+    Put(backup, "damaged as well");
+    Put(dbPath, "damaged");
+    Debug::ClearRecorded();
+    OpenStorage(dir);
+    EXPECT_TRUE(Settings::WereLost());
+    EXPECT_TRUE(Settings::All().empty());
+    EXPECT_TRUE(Debug::LogContains("the settings start afresh (its backup " + backup + " is no good either"));
+    EXPECT_EQ(Bytes(backup), "damaged as well") << "the damaged backup is left as it is";
+}
+
+TEST_F(SettingsTest, ALockedOrForbiddenDatabaseIsLeftAloneAndNothingIsOpened) {
+    Settings::SetInt("tutsDone", 1);
+    Settings::SetFloat("PREF_MONEY_COUNT", 250.0f);
+    CloseStorage();
+    OpenStorage(dir);  // takes the backup
+    CloseStorage();
+    Put((fs::path(dir) / "gamedata.json").string(), "{}");
+
+    struct Case {
+        const char* name;
+        std::function<void()> cause, end;
+        const char* says;
+    };
+    sqlite3* other = nullptr;
+    const Case cases[] = {
+        {"another program holds it locked",
+         [&] {
+             sqlite3_open(dbPath.c_str(), &other);
+             sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+         },
+         [&] {
+             sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         },
+         "database is locked"},
+        {"its permissions forbid it", [] { storage::FailSettingsAccessForTests(EACCES); },
+         [] { storage::FailSettingsAccessForTests(0); }, "it may not be read and written: Permission denied"},
+    };
+    const std::string before = Bytes(dbPath);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.cause();
+        Debug::ClearRecorded();
+        OpenStorage(dir);
+        EXPECT_TRUE(StorageUnavailable());
+        EXPECT_FALSE(DataFolderInUse());
+        EXPECT_NE(StorageUnavailableReason().find("the stored settings " + dbPath + " cannot be used now (" + c.says),
+                  std::string::npos)
+            << StorageUnavailableReason();
+        EXPECT_EQ(LogLinesWith("cannot be used now"), 1u);
+        EXPECT_FALSE(Settings::HasKey("tutsDone")) << "nothing is read";
+        EXPECT_EQ(Files::PersistentDataPath(), "") << "and no save file is written beside it";
+        EXPECT_FALSE(Settings::WereLost());
+        CloseStorage();
+        EXPECT_EQ(Bytes(dbPath), before) << "not moved, not written";
+        EXPECT_TRUE(FilesStartingWith("settings.db.damaged-").empty());
+
+        c.end();
+        OpenStorage(dir);  // once the cause has passed it opens as it was
+        EXPECT_FALSE(StorageUnavailable());
+        EXPECT_EQ(Settings::GetInt("tutsDone"), 1);
+        EXPECT_EQ(Settings::GetFloat("PREF_MONEY_COUNT"), 250.0f);
+        CloseStorage();
+    }
+}
+
+TEST_F(SettingsTest, ADatabaseThePlayerMayNotReadIsLeftAlone) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root; the test hook above covers it";
+    Settings::SetInt("tutsDone", 1);
+    CloseStorage();
+    for (const std::string& locked : {dbPath, dir}) {
+        SCOPED_TRACE(locked);
+        fs::permissions(locked, locked == dir ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::none);
+        OpenStorage(dir);
+        EXPECT_TRUE(StorageUnavailable());
+        CloseStorage();
+        fs::permissions(locked, locked == dir ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(FilesStartingWith("settings.db.damaged-").empty());
+        OpenStorage(dir);
+        EXPECT_EQ(Settings::GetInt("tutsDone"), 1);
+        CloseStorage();
+    }
+}
+
+TEST_F(SettingsTest, AFailedWriteIsNotRememberedAndIsTriedAgain) {
+    Settings::SetInt("energy", 100);
+    Settings::SetString("tROASbanner", "0.1");
+    storage::FailSettingsWritesForTests(true);
+    Debug::ClearRecorded();
+    for (int i = 0; i < 50; ++i) Settings::SetInt("energy", 80 - i % 2);  // frame after frame
+    Settings::SetInt("energy", 80);
+    EXPECT_EQ(Settings::GetInt("energy"), 100) << "memory holds what the disk holds";
+    EXPECT_EQ(OnDisk(dbPath, "energy"), 100.0);
+    EXPECT_EQ(Settings::All()[0].i, 100);
+    EXPECT_EQ(LogLinesWith("could not be written to disk"), 1u) << "logged once";
+    EXPECT_GE(storage::WriteFailures(), 51u);
+    EXPECT_EQ(storage::FirstWriteFailure(), "the stored setting \"energy\"");
+
+    storage::FailSettingsWritesForTests(false);
+    Settings::SetInt("energy", 80);  // the value that failed: not skipped as already on disk
+    EXPECT_EQ(OnDisk(dbPath, "energy"), 80.0);
+    EXPECT_EQ(Settings::GetInt("energy"), 80);
+
+    // What failed is written by Save and by closing; a later change replaces it.
+    struct Case {
+        const char* name;
+        void (*retry)();
+    };
+    const Case cases[] = {{"Save", [] { Settings::Save(); }}, {"closing", [] { CloseStorage(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reopen();
+        storage::FailSettingsWritesForTests(true);
+        Settings::SetString("tROASbanner", "0.5");
+        Settings::DeleteKey("energy");
+        Settings::SetInt("XP", 3);
+        Settings::SetInt("XP", 0);  // an earlier failed write of another value is not retried
+        Settings::SetInt("newKey", 7);
+        EXPECT_TRUE(Settings::HasKey("energy"));
+        EXPECT_FALSE(Settings::HasKey("newKey"));
+        storage::FailSettingsWritesForTests(false);
+        c.retry();
+        EXPECT_EQ(TextOnDisk(dbPath, "tROASbanner"), "0.5");
+        EXPECT_EQ(OnDisk(dbPath, "energy"), std::nullopt);
+        EXPECT_EQ(OnDisk(dbPath, "XP"), 0.0);
+        EXPECT_EQ(OnDisk(dbPath, "newKey"), 7.0);
+        Reopen();
+        EXPECT_EQ(Settings::GetString("tROASbanner"), "0.5");
+        EXPECT_FALSE(Settings::HasKey("energy"));
+        Settings::SetInt("energy", 80);
+        Settings::DeleteKey("XP");
+        Settings::SetString("tROASbanner", "0.1");
+        Settings::DeleteKey("newKey");
+    }
+}
+
+TEST_F(SettingsTest, AFailingTimerIsTriedOnceASecondNotEveryFrame) {
+    storage::FailSettingsWritesForTests(true);
+    Time::unscaledTime = 10.0f;
+    const uint64_t before = storage::SettingsDiskWrites();
+    for (int frame = 0; frame < 48; ++frame) {  // a second and a half at 32 frames a second
+        Time::unscaledTime = 10.0f + frame * 0.03125f;
+        Settings::SetFloatEverySecond("adCashierTime", 1.0f + frame * 0.03125f);
+    }
+    EXPECT_EQ(storage::SettingsDiskWrites() - before, 2u) << "tried at 10 s and at 11 s";
+    EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), std::nullopt);
+    EXPECT_EQ(Settings::GetFloat("adCashierTime"), 2.46875f) << "the shift goes on in memory";
+
+    storage::FailSettingsWritesForTests(false);
+    Settings::Save();
+    EXPECT_EQ(OnDisk(dbPath, "adCashierTime"), 2.46875);
+    Time::unscaledTime = 0;
+}
+
+TEST_F(SettingsTest, WriteFailuresAreCountedForTheRunUntilTheStorageOpensAgain) {
+    EXPECT_EQ(storage::WriteFailures(), 0u);
+    fs::create_directory(fs::path(dir) / "gamedata.json");  // a folder where the save goes
+    EXPECT_FALSE(Files::WriteAllText((fs::path(dir) / "gamedata.json").string(), "{}"));
+    EXPECT_EQ(storage::WriteFailures(), 1u);
+    EXPECT_EQ(storage::FirstWriteFailure(), (fs::path(dir) / "gamedata.json").string());
+    Reopen();
+    EXPECT_EQ(storage::WriteFailures(), 0u);
+
+    // A data folder that cannot be made: nothing at all can be saved.
+    CloseStorage();
+    const std::string file = (fs::path(dir) / "a-file").string();
+    Put(file, "x");
+    Debug::ClearRecorded();
+    OpenStorage(file);
+    EXPECT_TRUE(Debug::LogContains("Nothing can be saved: the data folder " + file + " could not be created"));
+    EXPECT_EQ(storage::WriteFailures(), 1u);
+    EXPECT_FALSE(StorageUnavailable()) << "the game plays on";
 }
 
 }  // namespace

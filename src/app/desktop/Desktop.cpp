@@ -104,9 +104,8 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     worldOptions.seed = options.seed;
     worldOptions.deviceProfile = options.device;
     World world(worldOptions);
-    if (DataFolderInUse()) {
-        std::fprintf(stderr, "cornershop: the data folder %s is in use by another copy of the game; close it first\n",
-                     worldOptions.dataDir.c_str());
+    if (StorageUnavailable()) {
+        std::fprintf(stderr, "cornershop: %s\n", StorageUnavailableReason().c_str());
         return 5;
     }
     content::RegisterScenes();
