@@ -1,9 +1,12 @@
-// The store scene: the cost of a frame at rest and the time from launch to the first frame.
+// The store scene: the cost of a frame at rest, with every shelf full, and of the hands'
+// targeting; the time from launch to the first frame.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -11,8 +14,14 @@
 #include "content/StoreScene.h"
 #include "engine/EngineLog.h"
 #include "engine/World.h"
+#include "game/Tags.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
 #include "platform/scenes.h"
 #include "platform/settings.h"
+#include "player/PlayerInteract.h"
+#include "world/InteractableObjects.h"
 
 namespace {
 
@@ -23,6 +32,12 @@ std::string FreshDataDir() {
     char* made = mkdtemp(tmpl.data());
     return made ? made : tmpl;
 }
+
+// A fresh data folder, removed when the benchmark ends however it ends.
+struct ScratchDataDir {
+    std::string path = FreshDataDir();
+    ~ScratchDataDir() { std::filesystem::remove_all(path); }
+};
 
 // Normal play (past the tutorial), store closed, nobody about: the scene's floor cost.
 void BM_GamePlayFrameAtRest(benchmark::State& state) {
@@ -41,6 +56,110 @@ void BM_GamePlayFrameAtRest(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GamePlayFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+// Turns the player so the centre of the view rests on the object, from 1.4 m away.
+void Aim(GameObject& target) {
+    GameObject* player = FindWithTag(tags::kPlayer);
+    if (!player) return;
+    Vector3 at = target.transform().position();
+    if (auto* c = target.GetComponentInChildren<Collider>()) at = c->bounds().center;
+    Vector3 body = player->transform().position();
+    Vector3 dir = Vector3{at.x - body.x, 0, at.z - body.z}.normalized();
+    Vector3 stand{at.x - dir.x * 1.4f, body.y, at.z - dir.z * 1.4f};
+    player->transform().SetPosition(stand);
+    if (auto* rb = player->GetComponent<Rigidbody>()) rb->MovePosition(stand);
+    player->transform().SetEulerAngles({0, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg, 0});
+    if (auto* camera = player->GetComponentInChildren<Camera>()) {
+        float drop = camera->transform().position().y - at.y;
+        camera->transform().SetLocalEulerAngles({std::atan2(drop, 1.4f) * Mathf::Rad2Deg, 0, 0});
+    }
+}
+
+// The hands' work in one frame (the targeting ray and the rules that show and hide the HUD's
+// action buttons), with the player aiming at a rack level while carrying an open, full box.
+void BM_TargetingAndButtonRules(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    ScratchDataDir scratch;
+    const std::string& dir = scratch.path;
+    std::ofstream(std::filesystem::path(dir) / "gamedata.json")
+        << R"({"instantiatedObjects": [{"prefabName": "BBQ Pringles1", "position": {"x": 0, "y": 0, "z": 0},)"
+           R"( "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "quantity": 9}]})";
+    {
+        WorldOptions o;
+        o.dataDir = dir;
+        World world(o);
+        Settings::SetInt("tutsDone", 1);
+        content::RegisterScenes();
+        SceneManager::LoadScene(content::kGamePlayScene);
+        world.Run(3.0f);
+        PlayerInteract* hands = PlayerInteract::instance.get();
+        GameObject* box = FindByName("Box(Clone)");
+        GameObject* rack = FindByName("Shelf 1");
+        if (!hands || !box || !rack) {
+            state.SkipWithError("the store has no hands, saved box or rack");
+            return;
+        }
+        Aim(*box);
+        world.Run(0.2f);
+        hands->PickUpObject();
+        world.Run(0.5f);
+        hands->OpenBox();
+        Aim(*rack);
+        world.Run(0.5f);
+        if (hands->newtarget.get() != rack || !hands->pickedObject) {
+            state.SkipWithError("the player does not carry the box to the rack");
+            return;
+        }
+        for (auto _ : state) hands->Update();
+    }
+}
+BENCHMARK(BM_TargetingAndButtonRules)->Unit(benchmark::kMicrosecond);
+
+// As the frame at rest, with every shelf level of the store full: the stored shelf keys of
+// every level are written (a rack's levels with a rack product, a fridge's with a fridge one)
+// and the store is started again, so the shelves restore their products.
+void BM_GamePlayFrameShelvesFull(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    ScratchDataDir scratch;
+    const std::string& dir = scratch.path;
+    {
+        WorldOptions o;
+        o.dataDir = dir;
+        World world(o);
+        Settings::SetInt("tutsDone", 1);
+        content::RegisterScenes();
+        SceneManager::LoadScene(content::kGamePlayScene);
+        world.Run(0.1f);
+        for (InteractableObjects* shelf : FindObjectsOfType<InteractableObjects>()) {
+            if (shelf->type != enums::Type::Shelf) continue;
+            const std::string stem = shelf->ShelfStem();
+            Settings::SetString(stem + "product", shelf->isFridge ? "Morning Milk" : "BBQ Pringles1");
+            Settings::SetInt(stem + "Count", static_cast<int>(shelf->productsPlaceHolderShelf.size()));
+        }
+    }
+    {
+        WorldOptions o;
+        o.dataDir = dir;
+        World world(o);
+        content::RegisterScenes();
+        SceneManager::LoadScene(content::kGamePlayScene);
+        world.Run(4.0f);
+        int products = 0, slots = 0;
+        for (InteractableObjects* shelf : FindObjectsOfType<InteractableObjects>())
+            if (shelf->type == enums::Type::Shelf) {
+                products += static_cast<int>(shelf->productPlacedShelf.size());
+                slots += static_cast<int>(shelf->productsPlaceHolderShelf.size());
+            }
+        if (products == 0 || products != slots) {
+            state.SkipWithError("the shelves did not restore full");
+            return;
+        }
+        state.counters["products"] = products;
+        state.counters["meshes"] = static_cast<double>(FindObjectsOfType<MeshRenderer>().size());
+        for (auto _ : state) world.Frame(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_GamePlayFrameShelvesFull)->Unit(benchmark::kMicrosecond);
 
 // From a new world (the game's launch) to the end of the store scene's first frame.
 void BM_GamePlayStartup(benchmark::State& state) {

@@ -6,7 +6,11 @@
 // catalogue.json: {"products": [row, ...]} in authored order; a row is
 //   {"name", "shape" ("Cube" | "Sphere" | "Capsule" | "Cylinder"), "size": [x, y, z] metres,
 //    "colour": "#rrggbb", "cost", "marketPrice", "sellingPrice", "xp", "isFridgeProduct",
-//    "licence" (0 = orderable from the start), "icon": {"text", "colour"}}.
+//    "licence" (0 = orderable from the start), "icon": {"text", "colour"},
+//    "look": {"pack" ("box" | "can" | "bottle" | "jar" | "bag" | "carton"), "label", "accent": "#rrggbb"}}.
+// The look says how the product is drawn: its pack, the short name printed on the pack's front and
+// the colour of its cap, lid, rims, crimps or band. Without it a cylinder is a can, anything else a
+// box, labelled with the icon's text.
 
 #include <memory>
 #include <string>
@@ -19,6 +23,9 @@
 class ProductLIst;
 
 namespace content {
+
+// The pack a product comes in: each is drawn as a few primitives inside the product's size.
+enum class Pack { Box, Can, Bottle, Jar, Bag, Carton };
 
 struct ProductDef {
     std::string name;
@@ -33,6 +40,9 @@ struct ProductDef {
     int licence = 0;
     std::string iconText;  // the short label drawn on the icon
     engine::Color iconColour = engine::Color::white();
+    Pack pack = Pack::Box;
+    std::string packLabel;  // the short name on the pack's front
+    engine::Color accent = engine::Color::white();
 };
 
 struct Catalogue {
@@ -53,6 +63,29 @@ engine::Sprite ProductIcon(const ProductDef& def);
 
 // The primitive named in the data; false for an unknown name.
 bool ParseShape(const std::string& name, engine::PrimitiveType& out);
+
+// The pack named in the data ("can", "bottle", ...); false for an unknown name.
+bool ParsePack(const std::string& name, Pack& out);
+
+// One primitive of a product's look, in the product's own space (metres, centred on it).
+struct PackPart {
+    const char* name;
+    engine::PrimitiveType shape;
+    engine::Vector3 center;
+    engine::Vector3 size;  // outer size: a cylinder or capsule of size (w, h, d) is h tall
+    engine::Color colour;
+    float tilt = 0;  // degrees about x (the carton's gable)
+};
+// The primitives a product is drawn with: the body first, then its cap, lid, rims, crimps or
+// band. Every part stays inside the product's size.
+std::vector<PackPart> PackParts(const ProductDef& def);
+// Where the name on the pack stands: the centre of its rectangle on the front face (-z) and the
+// rectangle's size in metres.
+struct PackFront {
+    engine::Vector3 center;
+    engine::Vector2 size;
+};
+PackFront PackLabelPlace(const ProductDef& def);
 
 // Registers one template per row under the product's name: the product's look, a BoxCollider (a
 // trigger, off until the counter lays the product out), a switched-off Outline and its ProductBuy.

@@ -81,8 +81,9 @@ void BuildBox(GameObject& root, bool freeOffer) {
             box.productsPlaceHolderBox.push_back(&slot.transform());
         }
 
-    // 2: the label on the front face.
-    const Vector3 front{0, 0.02f, -kBoxSize.z * 0.5f - 0.01f};
+    // 2: the label, lying on the closed lid so that it shows from every side of a box on the
+    // floor, read from the front.
+    const Vector3 front{0, kBoxSize.y * 0.5f + 0.025f, 0};
     if (freeOffer) {
         GameObject& label = Child(root, kFreeBoxLabelName, {0, kBoxSize.y * 0.5f + 0.35f, 0});
         WorldImage(label, "Background", {}, Sprite::Solid("free box", {0.1f, 0.1f, 0.1f, 0.7f}), {40, 14});
@@ -90,10 +91,15 @@ void BuildBox(GameObject& root, bool freeOffer) {
         WorldText(label, "Caption", {0, 0.12f, -0.01f}, "free with an ad", Color::white(), 18);
     } else {
         GameObject& label = Child(root, "Canvas", front);
+        label.transform().SetLocalEulerAngles({90, 0, 0});
         WorldImage(label, "Background", {}, Sprite::Solid("box label", {1, 1, 1, 0.9f}), {40, 22});
-        WorldImage(label, "Picture", {-0.12f, 0, -0.005f}, {}, {8, 8});
-        WorldText(label, "Name", {0.04f, 0.05f, -0.005f}, "", Color::black(), 20);
-        WorldText(label, "Count", {0.04f, -0.05f, -0.005f}, "", Color::black(), 24);
+        // The picture takes its sprite's own size (a product icon is 100 pixels square), shown
+        // 10 cm square at the left end of the label, beside the name and the count.
+        Image& picture = WorldImage(label, "Picture", {-0.13f, 0, -0.005f}, {}, Sprite::kDefaultSize);
+        picture.transform().SetLocalScale(Vector3::one() * 0.1f);
+        WorldText(label, "Name", {0.055f, 0.05f, -0.005f}, "", Color::black(), 20).rectTransform()->sizeDelta = {27, 9};
+        WorldText(label, "Count", {0.055f, -0.05f, -0.005f}, "", Color::black(), 28).rectTransform()->sizeDelta = {27,
+                                                                                                                   9};
     }
 
     // 3: the tutorial's marker; 4: the targeting highlight.

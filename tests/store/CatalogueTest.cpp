@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "content/Catalogue.h"
+#include "content/ContentData.h"
 #include "game/GameManager.h"
 #include "game/SoundManager.h"
 #include "game/UIManager.h"
@@ -22,6 +26,7 @@
 #include "world/InteractableObjects.h"
 
 using namespace engine;
+using testing_support::TempDir;
 using testing_support::WorldTest;
 
 namespace {
@@ -247,3 +252,107 @@ TEST_F(CatalogueTest, ScanWithoutSoundManagerIsLoggedAndGoesOn) {
 }
 
 }  // namespace
+
+// ---- How products look ----
+
+namespace {
+
+// The catalogue read from one authored row.
+content::Catalogue CatalogueOfRow(const TempDir& dir, const std::string& row) {
+    std::ofstream(dir.file("catalogue.json")) << R"({"products": [)" << row << "]}";
+    return content::LoadCatalogue(dir.file("catalogue.json"));
+}
+
+bool ErrorLogged() {
+    for (const LogLine& line : Debug::Recorded())
+        if (line.level == LogLevel::Error) return true;
+    return false;
+}
+
+class ProductLookTest : public WorldTest {};
+
+}  // namespace
+
+TEST_F(ProductLookTest, ALookGivesThePackItsLabelAndAccentAndWithoutOneTheShapeDecides) {
+    TempDir dir;
+    const std::string base =
+        R"("cost": 1, "marketPrice": 2, "xp": 1, "icon": {"text": "JJ", "colour": "#112233"}, "colour": "#8e1f4f")";
+    struct Case {
+        const char* what;
+        std::string row;
+        bool read;
+        content::Pack pack;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"a bottle",
+         R"({"name": "Jam", "shape": "Cylinder", )" + base +
+             R"(, "look": {"pack": "bottle", "label": "Jam", "accent": "#d4af37"}})",
+         true, content::Pack::Bottle, "Jam"},
+        {"a cylinder without a look is a can", R"({"name": "Jam", "shape": "Cylinder", )" + base + "}", true,
+         content::Pack::Can, "JJ"},
+        {"a cube without a look is a box", R"({"name": "Jam", "shape": "Cube", )" + base + "}", true,
+         content::Pack::Box, "JJ"},
+        {"a look without a pack keeps the shape's",
+         R"({"name": "Jam", "shape": "Cube", )" + base + R"(, "look": {"label": "Jam"}})", true, content::Pack::Box,
+         "Jam"},
+        {"an unknown pack", R"({"name": "Jam", )" + base + R"(, "look": {"pack": "barrel"}})", false,
+         content::Pack::Box, ""},
+        {"a label that is no text", R"({"name": "Jam", )" + base + R"(, "look": {"label": 3}})", false,
+         content::Pack::Box, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Debug::ClearRecorded();
+        content::Catalogue catalogue = CatalogueOfRow(dir, c.row);
+        ASSERT_EQ(catalogue.products.size(), c.read ? 1u : 0u);
+        EXPECT_EQ(ErrorLogged(), !c.read);
+        if (!c.read) continue;
+        const content::ProductDef& def = catalogue.products[0];
+        EXPECT_EQ(def.pack, c.pack);
+        EXPECT_EQ(def.packLabel, c.label);
+    }
+    content::Catalogue bottle = CatalogueOfRow(dir, cases[0].row);
+    Color gold;
+    ASSERT_TRUE(content::ParseColour("#d4af37", gold));
+    EXPECT_EQ(bottle.products[0].accent, gold);
+    std::vector<content::PackPart> parts = content::PackParts(bottle.products[0]);
+    ASSERT_GE(parts.size(), 3u);
+    EXPECT_EQ(parts.back().colour, gold) << "the cap is in the accent colour";
+}
+
+TEST_F(ProductLookTest, EveryAuthoredProductIsDrawnAsItsPackWithItsNameOnTheFrontInsideItsSize) {
+    content::Catalogue catalogue = content::LoadCatalogue(content::DataPath(content::kCatalogueFile));
+    ASSERT_FALSE(catalogue.products.empty());
+    content::RegisterProductTemplates(catalogue);
+    std::set<content::Pack> packs;
+    for (const content::ProductDef& def : catalogue.products) {
+        SCOPED_TRACE(def.name);
+        packs.insert(def.pack);
+        EXPECT_FALSE(def.packLabel.empty());
+        GameObject& product = Instantiate(Templates::Find(def.name), {2, 1, 3});
+        std::vector<MeshRenderer*> looks = product.GetComponentsInChildren<MeshRenderer>();
+        std::vector<content::PackPart> parts = content::PackParts(def);
+        ASSERT_EQ(looks.size(), parts.size());
+        EXPECT_EQ(looks[0]->materials.front().color(), def.colour) << "the body is in the product's colour";
+        // No part spills over the product's neighbours on a shelf (a band may stand 2 mm proud).
+        for (const content::PackPart& part : parts) {
+            SCOPED_TRACE(part.name);
+            const float turn = part.tilt != 0 ? 1.4143f : 1.0f;
+            auto along = [](Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+            for (int axis = 0; axis < 3; ++axis) {
+                const float half = along(def.size, axis) * 0.5f + 0.002f;
+                const float reach = along(part.size, axis) * 0.5f * (axis == 0 ? 1.0f : turn);
+                EXPECT_LE(std::abs(along(part.center, axis)) + reach, half + 0.001f) << "axis " << axis;
+            }
+        }
+        Transform* label = product.transform().Find("PackLabel");
+        ASSERT_NE(label, nullptr);
+        auto* text = label->gameObject().GetComponent<Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, def.packLabel);
+        EXPECT_LT(label->position().z, 3.0f - def.size.z * 0.5f) << "the name stands on the front (-z) face";
+        EXPECT_FALSE(text->raycastTarget) << "the name never takes the player's taps";
+    }
+    EXPECT_GE(packs.size(), 6u) << "the catalogue uses every kind of pack";
+}

@@ -367,6 +367,7 @@ void Renderer::SweepScene(Sweep& sweep) const {
 
 void Renderer::Render(int width, int height, bool hidden) {
     stats_ = {};
+    viewportHeight_ = height;
     // The view is set up even when hidden: the controls aim with it.
     SetUpView(width, height);
 

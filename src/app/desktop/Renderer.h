@@ -104,6 +104,7 @@ private:
     ImFont* labelFont_ = nullptr;
     GLuint labelAtlas_ = 0;
     View view_;
+    int viewportHeight_ = 720;  // pixels of the frame being drawn
     float fieldOfViewScale_ = 1.0f;
     RenderStats stats_;
     std::vector<InstanceData> opaque_[kPrimitiveCount];

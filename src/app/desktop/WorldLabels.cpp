@@ -46,6 +46,9 @@ constexpr float kCentimetre = 0.01f;
 constexpr float kFontUnitsPerCentimetre = 4.0f;
 // Labels farther than this are too small to read; skipping them saves the work.
 constexpr float kMaxLabelDistance = 25.0f;
+// A text whose letters would be shorter than this on the screen cannot be read either: the names
+// on the packs of a stocked shelf are drawn only within a few metres.
+constexpr float kMinLetterPixels = 2.5f;
 
 void Quad(std::vector<float>& out, const Mat4& m, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
           float v1, Color c) {
@@ -81,17 +84,31 @@ void Renderer::DrawLabels(const Sweep& sweep) {
     if (!labelFont_ || !labelAtlas_ || sweep.labels.empty()) return;
     labelVertices_.clear();
     const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    // Screen pixels of one metre seen one metre away.
+    const float pixelsPerMetre = view_.projection.m[5] * static_cast<float>(viewportHeight_) * 0.5f;
     // Images first, so texts a few millimetres in front of their backgrounds draw over them.
     for (int pass = 0; pass < 2; ++pass)
         for (const Graphic* g : sweep.labels) {
             const Image* image = dynamic_cast<const Image*>(g);
             const Text* text = dynamic_cast<const Text*>(g);
             if ((pass == 0) != (image != nullptr) || (!image && !text)) continue;
-            if ((g->transform().position() - view_.position).magnitude() > kMaxLabelDistance) continue;
+            // An icon whose product is not known yet (an empty shelf's) shows nothing.
+            if (image && !image->sprite) continue;
+            const float distance = (g->transform().position() - view_.position).magnitude();
+            if (distance > kMaxLabelDistance) continue;
             const RectTransform* rt = g->rectTransform();
             Vector2 size = rt ? rt->sizeDelta : Vector2{10, 10};
             Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
-            Mat4 m = WorldMatrix(g->transform()) * Mat4::Scale({kCentimetre, kCentimetre, kCentimetre});
+            const Mat4 world = WorldMatrix(g->transform());
+            if (text) {
+                // The tallest its letters can be: the font size, or what the rectangle lets them.
+                const float up = Vector3{world.m[4], world.m[5], world.m[6]}.magnitude();
+                const float letter =
+                    std::min(static_cast<float>(text->fontSize) / kFontUnitsPerCentimetre, size.y * 1.6f) *
+                    kCentimetre * up;
+                if (letter * pixelsPerMetre < kMinLetterPixels * std::max(distance, 0.01f)) continue;
+            }
+            Mat4 m = world * Mat4::Scale({kCentimetre, kCentimetre, kCentimetre});
             float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y, x1 = x0 + size.x, y1 = y0 + size.y;
             ++stats_.labels;
             if (image) {
