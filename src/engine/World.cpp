@@ -183,19 +183,16 @@ void World::RefreshComponent(Component& c) {
 
 void World::Activate(Component& c) {
     c.live_ = true;
-    c.updateSlot_ = static_cast<int>(updateList_.size());
-    updateList_.push_back(&c);
+    if (!c.noFixedUpdate_) AddToCalls(c, kFixedCalls);
+    if (!c.noUpdate_) AddToCalls(c, kUpdateCalls);
+    if (!c.noLateUpdate_) AddToCalls(c, kLateCalls);
     if (!c.started_) pendingStart_.emplace_back(&c);
     CallContained("OnEnable", &c, [&c] { c.OnEnable(); });
 }
 
 void World::Deactivate(Component& c) {
     c.live_ = false;
-    if (c.updateSlot_ >= 0) {
-        updateList_[static_cast<size_t>(c.updateSlot_)] = nullptr;
-        ++updateTombstones_;
-        c.updateSlot_ = -1;
-    }
+    for (CallKind kind : {kFixedCalls, kUpdateCalls, kLateCalls}) DropFromCalls(c, kind);
     CallContained("OnDisable", &c, [&c] { c.OnDisable(); });
 }
 
@@ -355,17 +352,47 @@ void World::DestroyAllNow(bool keepSurvivors) {
     CompactUpdateList();
 }
 
+void World::AddToCalls(Component& c, CallKind kind) {
+    CallList& list = calls_[kind];
+    c.callSlot_[kind] = static_cast<int>(list.items.size());
+    list.items.push_back(&c);
+}
+
+void World::DropFromCalls(Component& c, CallKind kind) {
+    int& slot = c.callSlot_[kind];
+    if (slot < 0) return;
+    calls_[kind].items[static_cast<size_t>(slot)] = nullptr;
+    ++calls_[kind].tombstones;
+    slot = -1;
+}
+
 void World::CompactUpdateList() {
-    if (updateTombstones_ == 0) return;
-    size_t out = 0;
-    for (size_t i = 0; i < updateList_.size(); ++i) {
-        if (Component* c = updateList_[i]) {
-            c->updateSlot_ = static_cast<int>(out);
-            updateList_[out++] = c;
-        }
+    for (int kind = 0; kind < 3; ++kind) {
+        CallList& list = calls_[kind];
+        if (list.tombstones == 0) continue;
+        size_t out = 0;
+        for (Component* c : list.items)
+            if (c) {
+                c->callSlot_[kind] = static_cast<int>(out);
+                list.items[out++] = c;
+            }
+        list.items.resize(out);
+        list.tombstones = 0;
     }
-    updateList_.resize(out);
-    updateTombstones_ = 0;
+}
+
+// Calls one kind of callback on every started component of its list; a component whose call
+// reached the empty base leaves the list for good.
+template <class Call>
+void World::RunCalls(CallKind kind, const char* what, bool Component::*none, Call call) {
+    const size_t n = calls_[kind].items.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = calls_[kind].items[i];
+        if (!c || !c->started_) continue;
+        CallContained(what, c, [&] { call(*c); });
+        // The call may have destroyed or deactivated it: read the list again.
+        if (calls_[kind].items[i] == c && c->*none) DropFromCalls(*c, kind);
+    }
 }
 
 // ---- The frame ----
@@ -407,10 +434,7 @@ void World::Frame(float realDelta) {
     while (fixed > 0 && fixedAccumulator_ + 1e-7 >= fixed) {
         fixedAccumulator_ -= fixed;
         Time::deltaTime = Time::fixedDeltaTime;
-        size_t n = updateList_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_)
-                CallContained("FixedUpdate", c, [c] { c->FixedUpdate(); });
+        RunCalls(kFixedCalls, "FixedUpdate", &Component::noFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
         for (auto& s : serviceOrder_) s->FixedStep(Time::fixedDeltaTime);
         for (auto& s : serviceOrder_) s->AfterFixedStep();
     }
@@ -422,11 +446,7 @@ void World::Frame(float realDelta) {
 
     // 3. Start, then Update.
     RunStarts();
-    {
-        size_t n = updateList_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_) CallContained("Update", c, [c] { c->Update(); });
-    }
+    RunCalls(kUpdateCalls, "Update", &Component::noUpdate_, [](Component& c) { c.Update(); });
 
     // 4. Scheduled calls, routines, tweens.
     RunScheduledCalls();
@@ -434,12 +454,7 @@ void World::Frame(float realDelta) {
     for (auto& s : serviceOrder_) s->AfterRoutines(scaled);
 
     // 5. LateUpdate, then the destroy queue.
-    {
-        size_t n = updateList_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]; c && c->started_)
-                CallContained("LateUpdate", c, [c] { c->LateUpdate(); });
-    }
+    RunCalls(kLateCalls, "LateUpdate", &Component::noLateUpdate_, [](Component& c) { c.LateUpdate(); });
     FlushDestroyQueue();
     for (auto& s : serviceOrder_) s->EndOfFrame();
     while (!endOfFrame_.empty()) {

@@ -166,6 +166,16 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
     void CompactUpdateList();
+    // The components a step of the frame calls: live ones that may have a callback of that kind.
+    enum CallKind { kFixedCalls = 0, kUpdateCalls = 1, kLateCalls = 2 };
+    struct CallList {
+        std::vector<Component*> items;  // tombstoned with null
+        size_t tombstones = 0;
+    };
+    void AddToCalls(Component& c, CallKind kind);
+    void DropFromCalls(Component& c, CallKind kind);
+    template <class Call>
+    void RunCalls(CallKind kind, const char* what, bool Component::*none, Call call);
     void Unregister(GameObject& object);
 
     static inline World* current_ = nullptr;
@@ -173,8 +183,7 @@ private:
     WorldOptions options_;
     std::vector<std::shared_ptr<GameObject>> owned_;  // parallel to objectList_
     std::vector<GameObject*> objectList_;
-    std::vector<Component*> updateList_;  // live components, tombstoned with null
-    size_t updateTombstones_ = 0;
+    CallList calls_[3];
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> constructionQueue_;
     int constructionDepth_ = 0;

@@ -132,9 +132,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // A component that does not override one of these is left out of that step of the frame
+    // after its first call (the empty base marks it), so idle components cost nothing.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -187,7 +189,8 @@ private:
     bool started_ = false;
     bool queued_ = false;  // waiting for a deferred activation pass
     bool isTransform_ = false;
-    int updateSlot_ = -1;  // index in the world's update list
+    int callSlot_[3] = {-1, -1, -1};  // index in the world's FixedUpdate, Update and LateUpdate lists
+    bool noUpdate_ = false, noFixedUpdate_ = false, noLateUpdate_ = false;  // see Update()
 };
 
 // Position, rotation and scale, local to the parent; world values are derived.

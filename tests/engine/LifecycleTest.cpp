@@ -249,3 +249,37 @@ TEST_F(LifecycleTest, InstanceIdsAreUniqueForTheRunAndStableForAnObjectsLife) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the late step of its own; the frame leaves it out of the others and keeps calling this one.
+class LateOnly : public Component {
+public:
+    int late = 0;
+    void LateUpdate() override { ++late; }
+};
+// The update comes from a base of its own, two classes down from Component.
+class CountsUpdates : public Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+class InheritsItsUpdate : public CountsUpdates {};
+
+}  // namespace
+
+TEST_F(LifecycleTest, OnlyTheStepsAComponentHasAreCalledAcrossDisablingAndReEnabling) {
+    auto& late = GameObject::Create("Late").AddComponent<LateOnly>();
+    auto& inherited = GameObject::Create("Inherited").AddComponent<InheritsItsUpdate>();
+    Run(10.0f / 60.0f);
+    EXPECT_EQ(late.late, 10);
+    EXPECT_EQ(inherited.updates, 10);
+    late.gameObject().SetActive(false);
+    inherited.SetEnabled(false);
+    Run(5.0f / 60.0f);
+    late.gameObject().SetActive(true);
+    inherited.SetEnabled(true);
+    Run(10.0f / 60.0f);
+    EXPECT_EQ(late.late, 20);
+    EXPECT_EQ(inherited.updates, 20);
+}
