@@ -1,9 +1,15 @@
 #include "ads/MyAdsFunctions.h"
 
+#include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "platform/log.h"
+#include "platform/scenes.h"
 
 using namespace engine;
+
+namespace {
+constexpr const char* kGamePlayScene = "GamePlay";
+}  // namespace
 
 void MyAdsFunctions::Awake() {
     if (!instance) instance = this;
@@ -23,6 +29,13 @@ void MyAdsFunctions::ShowInterstitialAd() {
 }
 void MyAdsFunctions::ShowRewardedAd() {
     Debug::Log("ShowRewardedAd");
+    if (rewardedAnswer == RewardedAnswer::None) return;
+    const bool watched = rewardedAnswer == RewardedAnswer::Watched;
+    // One answer per ad, and only to the store scene's controller.
+    Invoke("RewardedAnswer", rewardedAdSeconds, [watched] {
+        if (SceneManager::GetActiveSceneName() != kGamePlayScene) return;
+        if (auto* gm = GameManager::instance.get()) gm->GiveRewardAfterAd(watched);
+    });
 }
 void MyAdsFunctions::PulseEvent(const std::string& name) {
     Debug::Log("PulseEvent " + name);

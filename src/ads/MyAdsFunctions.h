@@ -14,6 +14,13 @@ public:
     // Stored int: level-ups counted for the ad and attribution layer.
     static constexpr const char* AppOpenLevelWinCounterString = keys::AppOpenLevelWinCounterString.name;
 
+    // The stand-in's answer to a rewarded ad, until the ad layer is built: none (the ad only
+    // logs), or an ad watched to the end or closed early, reported to the game controller
+    // after `rewardedAdSeconds` as the ad layer will.
+    enum class RewardedAnswer { None, Watched, Closed };
+    RewardedAnswer rewardedAnswer = RewardedAnswer::None;
+    float rewardedAdSeconds = 0.0f;
+
     void Awake() override;
 
     void ShowBannerAd();

@@ -126,7 +126,7 @@ void BuildWaitingWidget(GameObject& root) {
     rect.pivot = {0, 1};
     rect.sizeDelta = {320, 90};
     root.AddComponent<Image>().color = {0.1f, 0.12f, 0.16f, 0.85f};
-    root.AddComponent<ProductWaitingSlider>();
+    auto& widget = root.AddComponent<ProductWaitingSlider>();
     auto place = [](GameObject& go, Vector2 pos, Vector2 size) {
         auto& r = go.AddComponent<RectTransform>();
         r.anchorMin = r.anchorMax = r.pivot = {0, 0};
@@ -152,22 +152,44 @@ void BuildWaitingWidget(GameObject& root) {
     t.text = "00:30";
     t.fontSize = 28;
     t.color = Color::white();
+    widget.timeText = &t;
 
+    // The energy button: 0 the price, 1 the energy mark, 2 the caption, 3 the tutorial's hint.
     GameObject& energy = Child(root, "EnergyButton");
     place(energy, {200, 48}, {110, 34});
     energy.AddComponent<Image>().color = {0.95f, 0.75f, 0.15f, 1};
-    energy.AddComponent<Button>();
+    widget.energyButton = &energy.AddComponent<Button>();
     GameObject& energyText = Child(energy, "EnergyText");
-    energyText.AddComponent<RectTransform>().StretchToParent();
+    place(energyText, {4, 0}, {40, 34});
     auto& et = energyText.AddComponent<Text>();
     et.text = "2";
     et.fontSize = 24;
     et.alignment = TextAnchor::MiddleCenter;
+    et.raycastTarget = false;
+    widget.energyText = &et;
+    GameObject& mark = Child(energy, "EnergyMark");
+    place(mark, {46, 9}, {16, 16});
+    auto& markImage = mark.AddComponent<Image>();
+    markImage.color = {0.2f, 0.6f, 0.95f, 1};
+    markImage.raycastTarget = false;
+    GameObject& caption = Child(energy, "Caption");
+    place(caption, {62, 0}, {46, 34});
+    auto& ct = caption.AddComponent<Text>();
+    ct.text = "now";
+    ct.fontSize = 18;
+    ct.alignment = TextAnchor::MiddleCenter;
+    ct.raycastTarget = false;
+    GameObject& hint = Child(energy, "Hint");
+    place(hint, {90, 24}, {24, 24});
+    auto& hintImage = hint.AddComponent<Image>();
+    hintImage.color = {1.0f, 0.83f, 0.16f, 1};
+    hintImage.raycastTarget = false;
+    hint.SetActive(false);
 
     GameObject& ad = Child(root, "AdButton");
     place(ad, {200, 8}, {110, 34});
     ad.AddComponent<Image>().color = {0.85f, 0.3f, 0.65f, 1};
-    ad.AddComponent<Button>();
+    widget.adButton = &ad.AddComponent<Button>();
     GameObject& adText = Child(ad, "Label");
     adText.AddComponent<RectTransform>().StretchToParent();
     auto& at = adText.AddComponent<Text>();

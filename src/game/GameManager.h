@@ -209,10 +209,42 @@ public:
     void CallPull();
     // The store has closed: customers who have picked nothing yet are sent away.
     void OnStoreClosed();
+    // ---- Deliveries ----
+    // An ordered item's waiting widget; `energy` is the price of hurrying it.
+    void GenerateBuyingProductQuiry(const engine::Prefab& product, int energy);
+    // The saved record of an ordered box, at the box drop point, before it comes.
+    void SaveBoxBeforeComing(const engine::Prefab& product);
+    // Reserves the next furniture drop point and saves the ordered piece there.
+    void SaveFurnitureBeforeComing(const engine::Prefab& product);
+    // Starts the delivery routine unless one is already waiting.
+    void CallingHelper();
+    // Delivers the queues, boxes first, one item per wait of timeWaitingDelivery seconds.
+    engine::Routine PurchaseCalling();
+    void GenerateBoxProduct(const engine::Prefab& product);
+    void GenerateFurnitureProduct(const engine::Prefab& product);
+    // The instant-delivery reward: every queued item comes now, one a second.
+    void CallingOnAd();
+    engine::Routine CallingOnAdHelper();
+    // Two energy cut the current wait to a second.
+    void InstantCalling();
+    float WaitingDeliveryTime();
+    void RemoveBeforeComing(engine::GameObject* obj);
+    // The free offers: a box every 120 s and a piece of furniture every 130 s, each for 60 s.
     void RandomBox();
     void RandomFurniture();
     void RandomBoxOfferStep();
     void RandomFurnitureOfferStep();
+    void GenerateRandomBoxproductOnAd(const engine::Prefab& product);
+    void GeneraterandomFurnitureOnAd(const engine::Prefab& furniture);
+    void MakeDeliveryChildOff();
+    // The ad facade's answer to a rewarded ad: grants the first raised reward when it was
+    // earned, and clears every flag in both cases.
+    void GiveRewardAfterAd(bool giveReward);
+    // The delivery queue, the waiting widgets and the free offers.
+    void DescribeState(nlohmann::ordered_json& out) const override;
+    // Seconds the running delivery routine has waited so far.
+    float deliveryWaited = 0;
+
     // ---- Intro videos and the tutorial's start ----
     void VideoEnding();
     void SecondVideoEnding();

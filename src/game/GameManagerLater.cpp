@@ -49,9 +49,3 @@ void GameManager::CustomersPull() {}
 void GameManager::CallPull() {}
 // Nobody is in the store to send away until customers come.
 void GameManager::OnStoreClosed() {}
-
-// ---- Free offers ----
-void GameManager::RandomBox() {}
-void GameManager::RandomFurniture() {}
-void GameManager::RandomBoxOfferStep() {}
-void GameManager::RandomFurnitureOfferStep() {}

@@ -55,7 +55,7 @@ void UIManager::Start() {
         UpdateTextValue(t, 0.0f);
     levlValue = LevelValue(keys::Get(keys::_level));
     checkLevel();
-    // The price panel binds its plus and minus buttons here once it is built.
+    BindPricePanel();
     Invoke("PlayAudioSource", kMusicDelay, [this] { PlayAudioSource(); });
 }
 

@@ -109,6 +109,29 @@ public:
     // The OK of the level-up details: the banner and its details panel go.
     void CloseLevelComplete();
 
+    // ---- Delivery notices: the waiting strip's pacing ----
+    // Schedules the arrival notice after the current delivery wait.
+    void InstantDeliveryCalling();
+    // The arrival notice: one widget fewer, the arrival sound, the next widget a second later.
+    void HideDeliveryCalling();
+    void NextCalling();
+
+    // ---- The price panel ----
+    // Binds the price button, plus, minus, OK and the slider (when the HUD starts).
+    void BindPricePanel();
+    void ShowPetPriceButton();
+    void HidePetPriceButton();
+    void ShowPricePanel();
+    void UpdatePricePanelValue();
+    void onPlusPressed();
+    void onMinusPressed();
+    void ConfermEnterPrice();
+    void HidePricePanel();
+    float GetMarketePrice(const engine::GameObject* product) const;
+    float GetMarkedPrice(const engine::GameObject* product) const;
+    void OpenFrigdePanel();
+    void OpenRackPanel();
+
     // ---- Operations of later parts of the game (stubs until they are built) ----
     void DisableController();
     void DoubleSpeedEnable();

@@ -1,5 +1,8 @@
 #include "store/ProductLIst.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/StoredKeys.h"
 
 using namespace engine;
@@ -33,12 +36,19 @@ float ProductLIst::GetProductMarketPrice(const std::string& name) const {
 float ProductLIst::GetProductPickedPrice(const std::string& name) const {
     // The last matching row wins; all matching rows share one stored key.
     float price = 0;
-    for (auto& row : products)
-        if (row.productPrefab.name() == name) price = keys::Get(keys::PREF_PICKED_PRICE(name), row.productPickedPrice);
+    for (auto& row : products) {
+        if (row.productPrefab.name() != name) continue;
+        price = keys::Get(keys::PREF_PICKED_PRICE(name), row.productPickedPrice);
+        // A damaged stored price (not a number, negative) reads as the row's default.
+        if (!std::isfinite(price) || price < 0) price = row.productPickedPrice;
+    }
     return price;
 }
 
 void ProductLIst::SaveProProductPickedPrice(const std::string& name, float value) {
+    // A price is never stored negative or not a number.
+    if (!std::isfinite(value)) return;
+    value = std::max(0.0f, value);
     for (auto& row : products) {
         if (row.productPrefab.name() != name) continue;
         row.productPickedPrice = value;
