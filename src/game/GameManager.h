@@ -169,6 +169,15 @@ public:
     void ButtonClickSound();
     void TimerDelay(const std::function<void()>& act);
 
+    // Deliveries
+    // One ordered item's waiting widget, with the energy price of hurrying it.
+    void GenerateBuyingProductQuiry(const engine::Prefab& product, int energy);
+    // The saved record of a box / furniture piece paid for and still to come.
+    void SaveBoxBeforeComing(const engine::Prefab& product);
+    void SaveFurnitureBeforeComing(const engine::Prefab& product);
+    // Starts delivering the queues, one item per wait.
+    void CallingHelper();
+
     // ---- Catalogue forwarders ----
     float GetProductPrice(const std::string& name);
     float GetProductXP(const std::string& name);
