@@ -221,6 +221,8 @@ void StoreHandling::BuyProducts() {
         return;
     }
     const float spent = value;
+    Show(notEnoughMoney, false);
+    Show(emptySlots, false);
     Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, spent);
     Prefs::Pref::IncreaseFloatPref(keys::amountused.name, spent);
 
