@@ -14,17 +14,18 @@ using namespace engine;
 STORE_COMPONENT(ProductsBuying)
 
 const FieldTable* ProductsBuying::BindableFields() const {
-    static const FieldTable table("ProductsBuying", {
-                                                        Field("product", &ProductsBuying::product),
-                                                        Field("info", &ProductsBuying::info),
-                                                        Field("infoPanel", &ProductsBuying::infoPanel),
-                                                        Field("buyButton", &ProductsBuying::buyButton),
-                                                        Field("isFurniture", &ProductsBuying::isFurniture),
-                                                        Field("quantityText", &ProductsBuying::quantityText),
-                                                        Field("store", &ProductsBuying::store),
-                                                        Field("piecePrice", &ProductsBuying::piecePrice),
-                                                        Field("licence", &ProductsBuying::licence),
-                                                    });
+    static const FieldTable table("ProductsBuying",
+                                  {
+                                      Field("product", &ProductsBuying::product),
+                                      Field("info", &ProductsBuying::info),
+                                      Field("infoPanel", &ProductsBuying::infoPanel),
+                                      Field("buyButton", &ProductsBuying::buyButton),
+                                      Field("isFurniture", &ProductsBuying::isFurniture, FieldNeed::Optional),
+                                      Field("quantityText", &ProductsBuying::quantityText),
+                                      Field("store", &ProductsBuying::store),
+                                      Field("piecePrice", &ProductsBuying::piecePrice, FieldNeed::Optional),
+                                      Field("licence", &ProductsBuying::licence, FieldNeed::Optional),
+                                  });
     return &table;
 }
 
