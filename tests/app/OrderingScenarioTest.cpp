@@ -43,12 +43,13 @@ json ReadJson(const std::string& path) {
 class OrderingScenarioTest : public ::testing::Test {
 protected:
     // A returning player who opens the computer at 2.5 s and puts two boxes in the cart.
-    json Play(const json& extra = json::array()) {
-        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}},
-                                   {{"at", 2.0}, {"aim", "Computer"}},
-                                   {{"at", 2.5}, {"press", "InteractButton"}},
-                                   {{"at", 3.0}, {"press", std::string(kProduct) + "/Plus"}},
-                                   {{"at", 3.2}, {"press", std::string(kProduct) + "/Add"}}});
+    json Play(const json& extra = json::array(), bool openAndAdd = true) {
+        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
+        if (openAndAdd)
+            for (json step : {json{{"at", 2.0}, {"aim", "Computer"}}, json{{"at", 2.5}, {"press", "InteractButton"}},
+                              json{{"at", 3.0}, {"press", std::string(kProduct) + "/Plus"}},
+                              json{{"at", 3.2}, {"press", std::string(kProduct) + "/Add"}}})
+                script.push_back(step);
         for (auto& s : extra) script.push_back(s);
         std::ofstream(scratch.file("scenario.json")) << script.dump();
         int code = -1;
@@ -112,6 +113,21 @@ TEST_F(OrderingScenarioTest, TabsShowTheirPagesAndFurnitureIsOrderable) {
     EXPECT_EQ((*cart)["lines"][1]["furniture"], true);
     EXPECT_EQ((*cart)["lines"][1]["units"], 1);
     EXPECT_NEAR((*cart)["total"].get<double>(), kTwoBoxes + 150, 1e-3);
+}
+
+TEST_F(OrderingScenarioTest, UpperButtonOpensTheCashPageAndTheBasketTheFirstPage) {
+    json dump = Play(json::array({{{"at", 2.0}, {"press", "CashShopButton"}}}), false);
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_TRUE(HudShows(dump, "Page 3"));
+    EXPECT_FALSE(HudShows(dump, "Page 0"));
+
+    dump = Play(json::array({{{"at", 2.0}, {"press", "CashShopButton"}},
+                             {{"at", 2.5}, {"press", "ComputerPanel/CloseButton"}},
+                             {{"at", 3.0}, {"press", "StoreBasketButton"}}}),
+                false);
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_TRUE(HudShows(dump, "Page 0")) << "the upper button's page is not kept";
+    EXPECT_FALSE(HudShows(dump, "Page 3"));
 }
 
 }  // namespace
