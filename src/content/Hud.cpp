@@ -4,7 +4,9 @@
 #include <map>
 
 #include "content/Binding.h"
+#include "content/Catalogue.h"
 #include "content/ContentData.h"
+#include "content/Furniture.h"
 #include "game/GameManager.h"
 #include "game/Tags.h"
 #include "game/UIManager.h"
@@ -14,6 +16,9 @@
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "player/PlayerInteract.h"
+#include "store/ProductChecker.h"
+#include "store/ProductsBuying.h"
+#include "store/StoreHandling.h"
 
 using namespace engine;
 
@@ -41,7 +46,17 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
             if (auto* m = UIManager::instance.get()) (m->*op)();
         };
     };
+    // The computer's cart: the one store computer alive when the button is pressed.
+    auto store = [](void (StoreHandling::*op)()) {
+        return [op] {
+            if (auto* s = StoreHandling::instance.get()) (s->*op)();
+        };
+    };
     return {
+        {"StoreHandling.BuyAllProducts", store(&StoreHandling::BuyAllProducts)},
+        {"StoreHandling.SubtractLast", store(&StoreHandling::SubtractLast)},
+        {"StoreHandling.DeleteAll", store(&StoreHandling::DeleteAll)},
+        {"StoreHandling.ButtonClickSound", store(&StoreHandling::ButtonClickSound)},
         {"PlayerInteract.IntercatWithObject", hands(&PlayerInteract::IntercatWithObject)},
         {"PlayerInteract.ThrowPickedObject", hands(&PlayerInteract::ThrowPickedObject)},
         {"PlayerInteract.OpenBox", hands(&PlayerInteract::OpenBox)},
@@ -98,6 +113,160 @@ TextAnchor ReadAlign(const std::string& a) {
     if (a == "left") return TextAnchor::MiddleLeft;
     if (a == "right") return TextAnchor::MiddleRight;
     return TextAnchor::MiddleCenter;
+}
+
+// ---- The computer's orderable items and cart rows ----
+
+constexpr const char* kCartRow = "Cart Row";
+
+RectTransform& UiObject(GameObject& go, Vector2 anchor, Vector2 pos, Vector2 size) {
+    go.layer = layers::kUI;
+    auto& rect = go.AddComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.pivot = anchor;
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(pos);
+    return rect;
+}
+
+Text& UiText(Transform& parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 pos,
+             Vector2 size, int fontSize, TextAnchor align = TextAnchor::MiddleCenter) {
+    GameObject& go = GameObject::Create(name, &parent);
+    UiObject(go, anchor, pos, size);
+    auto& t = go.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.alignment = align;
+    t.raycastTarget = false;
+    return t;
+}
+
+Button& UiButton(Transform& parent, const std::string& name, const std::string& label, Color colour, Vector2 anchor,
+                 Vector2 pos, Vector2 size) {
+    GameObject& go = GameObject::Create(name, &parent);
+    UiObject(go, anchor, pos, size);
+    go.AddComponent<Image>().color = colour;
+    auto& b = go.AddComponent<Button>();
+    GameObject& l = GameObject::Create("Label", &go.transform());
+    l.layer = layers::kUI;
+    l.AddComponent<RectTransform>().StretchToParent();
+    auto& t = l.AddComponent<Text>();
+    t.text = label;
+    t.fontSize = 30;
+    t.color = Color::white();
+    t.alignment = TextAnchor::MiddleCenter;
+    t.bold = true;
+    t.raycastTarget = false;
+    return b;
+}
+
+// A cart row: child 0 its icon, child 1 its line price, child 2 its units.
+Prefab CartRowTemplate() {
+    if (Prefab p = Templates::Find(kCartRow)) return p;
+    return Templates::Register(kCartRow, [](GameObject& root) {
+        UiObject(root, {0, 1}, {0, 0}, {0, 64});
+        root.AddComponent<Image>().color = Color(1, 1, 1, 0.9f);
+        root.AddComponent<ProductChecker>();
+        GameObject& icon = GameObject::Create("Icon", &root.transform());
+        UiObject(icon, {0, 0.5f}, {12, 0}, {40, 40}).pivot = {0, 0.5f};
+        icon.AddComponent<Image>().raycastTarget = false;
+        UiText(root.transform(), "Price", "0", {0, 0.5f}, {70, 0}, {160, 56}, 28, TextAnchor::MiddleLeft).color =
+            Color(0.18f, 0.2f, 0.21f, 1);
+        UiText(root.transform(), "Units", "0", {1, 0.5f}, {-12, 0}, {140, 56}, 28, TextAnchor::MiddleRight).color =
+            Color(0.18f, 0.2f, 0.21f, 1);
+    });
+}
+
+struct Orderable {
+    std::string name;
+    Sprite icon;
+    bool furniture = false;
+    float piecePrice = 0;
+    int licence = 0;
+};
+
+// Every product of the catalogue, or every furniture piece, that has a template.
+std::vector<Orderable> Orderables(const std::string& source, Fields& f) {
+    std::vector<Orderable> out;
+    if (source == "products") {
+        for (const ProductDef& def : LoadCatalogue(DataPath(kCatalogueFile)).products)
+            out.push_back({def.name, ProductIcon(def), false, 0, def.licence});
+    } else if (source == "furniture") {
+        for (const FurnitureDef& def : LoadFurniture(DataPath(kFurnitureFile)).furniture)
+            out.push_back({def.name, Sprite::Solid(def.name, def.colour), true, def.price, def.licence});
+    } else {
+        f.Problem("has an unknown source \"" + source + "\" (\"products\" or \"furniture\")");
+    }
+    return out;
+}
+
+// One orderable item, named after what it orders: icon, name, price, quantity with "Minus"
+// and "Plus", and "Add" (the add-to-cart button).
+void BuildOrderable(const Orderable& o, Transform& list, float height) {
+    Prefab prefab = Templates::Find(o.name);
+    if (!prefab) {
+        Debug::LogWarning("Content: the computer cannot order \"" + o.name + "\", which has no template");
+        return;
+    }
+    GameObject& item = GameObject::Create(o.name, &list);
+    UiObject(item, {0, 1}, {0, 0}, {0, height});
+    item.AddComponent<Image>().color = Color(1, 1, 1, 1);
+    Transform& t = item.transform();
+    const Color dark(0.18f, 0.2f, 0.21f, 1);
+    GameObject& icon = GameObject::Create("Icon", &t);
+    UiObject(icon, {0, 0.5f}, {16, 0}, {height - 24, height - 24}).pivot = {0, 0.5f};
+    auto& iconImage = icon.AddComponent<Image>();
+    iconImage.sprite = o.icon;
+    iconImage.raycastTarget = false;
+    UiText(t, "Name", o.name, {0, 0.5f}, {height + 4, 0}, {300, 50}, 28, TextAnchor::MiddleLeft).color = dark;
+    UiText(t, "Price", "$0", {0, 0.5f}, {height + 310, 0}, {140, 50}, 28, TextAnchor::MiddleLeft).color = dark;
+    Text& quantity = UiText(t, "Quantity", "1", {1, 0.5f}, {-300, 0}, {70, 50}, 30);
+    quantity.color = dark;
+    Button& minus = UiButton(t, "Minus", "-", Color(0.5f, 0.55f, 0.6f, 1), {1, 0.5f}, {-390, 0}, {60, 60});
+    Button& plus = UiButton(t, "Plus", "+", Color(0.5f, 0.55f, 0.6f, 1), {1, 0.5f}, {-250, 0}, {60, 60});
+    Button& add = UiButton(t, "Add", "Add", Color(0.15f, 0.6f, 0.35f, 1), {1, 0.5f}, {-16, 0}, {180, 64});
+    for (Button* b : {&minus, &plus, &add}) b->GetComponent<RectTransform>()->pivot = {1, 0.5f};
+
+    auto& buying = item.AddComponent<ProductsBuying>();
+    buying.product = prefab;
+    buying.info = CartRowTemplate();
+    buying.buyButton = &add;
+    buying.isFurniture = o.furniture;
+    buying.quantityText = &quantity;
+    buying.piecePrice = o.piecePrice;
+    buying.licence = o.licence;
+    Ref<ProductsBuying> ref = &buying;
+    plus.onClick.AddListener([ref] {
+        if (auto* b = ref.get()) b->PlusFunctionality();
+    });
+    minus.onClick.AddListener([ref] {
+        if (auto* b = ref.get()) b->MinusFunctionality();
+    });
+}
+
+// A scrolling list: the element is the view, its "Viewport" clips, the viewport's "Content" is
+// a column fitted to what it holds.
+Transform& BuildScrollList(GameObject& view, float spacing) {
+    auto& scroll = view.AddComponent<ScrollRect>();
+    GameObject& viewport = GameObject::Create("Viewport", &view.transform());
+    viewport.layer = layers::kUI;
+    auto& vp = viewport.AddComponent<RectTransform>();
+    vp.StretchToParent();
+    GameObject& content = GameObject::Create("Content", &viewport.transform());
+    content.layer = layers::kUI;
+    auto& ct = content.AddComponent<RectTransform>();
+    ct.anchorMin = {0, 1};
+    ct.anchorMax = {1, 1};
+    ct.pivot = {0.5f, 1};
+    ct.sizeDelta = {0, 0};
+    auto& layout = content.AddComponent<VerticalLayoutGroup>();
+    layout.fitToChildren = true;
+    layout.stretchChildren = true;
+    layout.spacing = spacing;
+    layout.padding = {8, 8, 8, 8};
+    scroll.viewport = &vp;
+    scroll.content = &ct;
+    return content.transform();
 }
 
 class HudBuilder {
@@ -199,6 +368,47 @@ public:
                 else
                     player.clip = it->second;
             }
+        } else if (type == "list") {
+            // A scrolling column of the authored children, or the cart's rows when it has none.
+            addImage();
+            Transform& content = BuildScrollList(go, f.Number("spacing", 8));
+            binder_.BindObject(f, "bindContent", content.gameObject());
+            if (const Json::Value* children = f.Array("children"))
+                for (size_t i = 0; i < children->size(); ++i)
+                    Build((*children)[i], content.gameObject(), where + " children[" + std::to_string(i) + "]");
+            binder_.BindObject(f, "bind", go);
+            if (!f.Bool("shown", true)) go.SetActive(false);
+            return;
+        } else if (type == "orderList") {
+            // The computer's orderable items, built from the catalogue or the furniture data.
+            addImage();
+            Transform& content = BuildScrollList(go, f.Number("spacing", 8));
+            const float height = f.Number("itemHeight", 110);
+            for (const Orderable& o : Orderables(f.String("source"), f)) BuildOrderable(o, content, height);
+        } else if (type == "tab") {
+            // A tab of the computer's pages: it shows page "page" and lights itself.
+            Image& image = addImage();
+            auto& b = go.AddComponent<Button>();
+            const int page = f.Int("page");
+            Sprite off = image.sprite, on = image.sprite;
+            if (const Json::Value* s = f.Object("offSprite")) off = ReadSprite(*s, file_ + " " + where + " offSprite");
+            if (const Json::Value* s = f.Object("onSprite")) on = ReadSprite(*s, file_ + " " + where + " onSprite");
+            image.sprite = off;
+            if (auto* store = go.GetComponentInParent<StoreHandling>(); store && page >= 0) {
+                const size_t n = static_cast<size_t>(page) + 1;
+                if (store->onButtons.size() < n) store->onButtons.resize(n);
+                if (store->offSprite.size() < n) store->offSprite.resize(n);
+                if (store->onSprite.size() < n) store->onSprite.resize(n);
+                store->onButtons[page] = &b;
+                store->offSprite[page] = off;
+                store->onSprite[page] = on;
+                Ref<StoreHandling> ref = store;
+                b.onClick.AddListener([ref, page] {
+                    if (auto* s = ref.get()) s->PanelOpening(page);
+                });
+            } else {
+                f.Problem("is a tab outside the computer's panel, or has a negative page");
+            }
         } else {
             f.Problem("has an unknown type \"" + type + "\"");
         }
@@ -278,6 +488,11 @@ int BuildHud(const std::string& path, GameObject& canvasObject, UIManager& ui, G
     }
     for (size_t i = 0; i < elements->size(); ++i)
         builder.Build((*elements)[i], canvasObject, "elements[" + std::to_string(i) + "]");
+    // The orderable items put their cart rows into their computer's cart.
+    for (auto* item : canvasObject.GetComponentsInChildren<ProductsBuying>(true)) {
+        if (!item->store) item->store = item->GetComponentInParent<StoreHandling>();
+        if (!item->infoPanel && item->store) item->infoPanel = item->store->cartList;
+    }
     return builder.built;
 }
 

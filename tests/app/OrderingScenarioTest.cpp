@@ -1,0 +1,133 @@
+// The store computer through the game binary: opened from the computer, two boxes of the tutorial
+// product put in the cart and ordered; the cart shows in the dump until the order takes it, and
+// the cash and the day's spending change at once by the boxes' price.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::TempDir;
+
+constexpr const char* kProduct = "BBQ Pringles1";
+// Two boxes of 9 units at the catalogue's cost of 1.2 a unit.
+constexpr double kTwoBoxes = 2 * 9 * 1.2;
+
+std::string RunGame(const std::string& args, int& exitCode) {
+    std::string cmd = std::string(STORE_BINARY) + " --headless " + args + " 2>&1";
+    std::string out;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    int status = pclose(pipe);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+json ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return json::parse(ss.str(), nullptr, false);
+}
+
+class OrderingScenarioTest : public ::testing::Test {
+protected:
+    // A returning player who opens the computer at 2.5 s and puts two boxes in the cart.
+    json Play(const json& extra = json::array(), bool openAndAdd = true) {
+        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
+        if (openAndAdd)
+            for (json step : {json{{"at", 2.0}, {"aim", "Computer"}}, json{{"at", 2.5}, {"press", "InteractButton"}},
+                              json{{"at", 3.0}, {"press", std::string(kProduct) + "/Plus"}},
+                              json{{"at", 3.2}, {"press", std::string(kProduct) + "/Add"}}})
+                script.push_back(step);
+        for (auto& s : extra) script.push_back(s);
+        std::ofstream(scratch.file("scenario.json")) << script.dump();
+        int code = -1;
+        output = RunGame("--seconds 5 --step 0.05 --data-dir " + data.path() + " --dump " + scratch.file("dump.json") +
+                             " --script " + scratch.file("scenario.json"),
+                         code);
+        EXPECT_EQ(code, 0) << output;
+        return ReadJson(scratch.file("dump.json"));
+    }
+    static const json* Cart(const json& dump) {
+        for (auto& o : dump["scene"])
+            if (o.contains("cart")) return &o["cart"];
+        return nullptr;
+    }
+    static bool HudShows(const json& dump, const std::string& name) {
+        for (auto& e : dump["hud"])
+            if (e.value("name", "") == name) return true;
+        return false;
+    }
+    TempDir data, scratch;
+    std::string output;
+};
+
+TEST_F(OrderingScenarioTest, ComputerOpensOnItsFirstPageWithTheCartFilled) {
+    json dump = Play();
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_TRUE(HudShows(dump, "Page 0"));
+    EXPECT_FALSE(HudShows(dump, "Page 1"));
+    EXPECT_TRUE(HudShows(dump, kProduct));
+    const json* cart = Cart(dump);
+    ASSERT_NE(cart, nullptr) << "the dump has the cart";
+    ASSERT_EQ((*cart)["lines"].size(), 1u);
+    EXPECT_EQ((*cart)["lines"][0]["product"], kProduct);
+    EXPECT_EQ((*cart)["lines"][0]["units"], 18);
+    EXPECT_NEAR((*cart)["lines"][0]["price"].get<double>(), kTwoBoxes, 1e-4);
+    EXPECT_NEAR((*cart)["total"].get<double>(), kTwoBoxes, 1e-4);
+    EXPECT_NEAR(dump["settings"]["PREF_MONEY_COUNT"].get<double>(), 100.0, 1e-4) << "nothing is paid before the order";
+}
+
+TEST_F(OrderingScenarioTest, OrderPaysForTwoBoxesAtOnceAndEmptiesTheCart) {
+    json dump = Play(json::array({{{"at", 3.6}, {"press", "OrderButton"}}}));
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_NEAR(dump["settings"]["PREF_MONEY_COUNT"].get<double>(), 100.0 - kTwoBoxes, 1e-4);
+    EXPECT_NEAR(dump["settings"]["amountused"].get<double>(), kTwoBoxes, 1e-4);
+    const json* cart = Cart(dump);
+    ASSERT_NE(cart, nullptr);
+    EXPECT_TRUE((*cart)["lines"].empty());
+    EXPECT_EQ((*cart)["total"], 0.0);
+}
+
+TEST_F(OrderingScenarioTest, TabsShowTheirPagesAndFurnitureIsOrderable) {
+    json dump = Play(json::array({{{"at", 3.6}, {"press", "Tab 1"}}, {{"at", 3.8}, {"press", "Rack Small/Add"}}}));
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_FALSE(HudShows(dump, "Page 0"));
+    EXPECT_TRUE(HudShows(dump, "Page 1"));
+    EXPECT_FALSE(HudShows(dump, "Rack Tall")) << "a piece whose licence is not owned is not offered";
+    const json* cart = Cart(dump);
+    ASSERT_NE(cart, nullptr);
+    ASSERT_EQ((*cart)["lines"].size(), 2u);
+    EXPECT_EQ((*cart)["lines"][1]["product"], "Rack Small");
+    EXPECT_EQ((*cart)["lines"][1]["furniture"], true);
+    EXPECT_EQ((*cart)["lines"][1]["units"], 1);
+    EXPECT_NEAR((*cart)["total"].get<double>(), kTwoBoxes + 150, 1e-3);
+}
+
+TEST_F(OrderingScenarioTest, UpperButtonOpensTheCashPageAndTheBasketTheFirstPage) {
+    json dump = Play(json::array({{{"at", 2.0}, {"press", "CashShopButton"}}}), false);
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_TRUE(HudShows(dump, "Page 3"));
+    EXPECT_FALSE(HudShows(dump, "Page 0"));
+
+    dump = Play(json::array({{{"at", 2.0}, {"press", "CashShopButton"}},
+                             {{"at", 2.5}, {"press", "ComputerPanel/CloseButton"}},
+                             {{"at", 3.0}, {"press", "StoreBasketButton"}}}),
+                false);
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_TRUE(HudShows(dump, "Page 0")) << "the upper button's page is not kept";
+    EXPECT_FALSE(HudShows(dump, "Page 3"));
+}
+
+}  // namespace
