@@ -87,7 +87,6 @@ ordered_json Player() {
     o["position"] = Vec(player->transform().position());
     Camera* cam = player->GetComponentInChildren<Camera>();
     if (!cam) return o;
-    RaycastHit hit;
     Vector3 from = cam->transform().position();
     Vector3 dir = cam->transform().forward();
     // Skip the player's own colliders: walk the hits nearest first.

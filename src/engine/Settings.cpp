@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <variant>
@@ -209,6 +210,11 @@ private:
                     values_[key] = std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
                     break;
                 }
+                case SQLITE_NULL:
+                    // SQLite keeps a NaN float as NULL: it reads back as NaN, not as absent.
+                    Debug::LogWarning("The stored setting \"" + key + "\" is NaN");
+                    values_[key] = std::numeric_limits<float>::quiet_NaN();
+                    break;
                 default:
                     Debug::LogWarning("The stored setting \"" + key +
                                       "\" holds no int, float or string; it is ignored");
