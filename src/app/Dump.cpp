@@ -128,7 +128,6 @@ ordered_json Player() {
     for (auto& c : player->components()) c->DescribeState(o);
     Camera* cam = player->GetComponentInChildren<Camera>();
     if (!cam) return o;
-    RaycastHit hit;
     Vector3 from = cam->transform().position();
     Vector3 dir = cam->transform().forward();
     // Skip the player's own colliders: walk the hits nearest first.

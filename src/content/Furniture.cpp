@@ -192,8 +192,16 @@ FurnitureCatalogue LoadFurniture(const std::string& path) {
         def.price = row.Number("price");
         def.licence = row.Int("licence");
         if (def.levels < 1) row.Problem("needs at least one level");
-        if (def.columns < 1 || def.rows < 1 || def.slotsPerLevel() < kMinSlotsPerLevel)
+        if (def.levels > kMaxLevels)
+            row.Problem("has " + std::to_string(def.levels) + " levels, more than " + std::to_string(kMaxLevels));
+        if (def.columns > kMaxSlotsAcross || def.rows > kMaxSlotsAcross)
+            row.Problem("has " + std::to_string(def.columns) + " columns by " + std::to_string(def.rows) +
+                        " rows, more than " + std::to_string(kMaxSlotsAcross) + " of either");
+        else if (def.columns < 1 || def.rows < 1 || def.slotsPerLevel() < kMinSlotsPerLevel)
             row.Problem("needs at least " + std::to_string(kMinSlotsPerLevel) + " slots a level");
+        if (!(def.size.x > 0 && def.size.y > 0 && def.size.z > 0 && std::isfinite(def.size.x) &&
+              std::isfinite(def.size.y) && std::isfinite(def.size.z)))
+            row.Problem("needs a size of three positive numbers");
         if (def.levels >= 1 && LevelHeight(def, def.levels - 1) >= def.size.y)
             row.Problem("has its top level above its height");
         if (row.ok()) out.furniture.push_back(std::move(def));

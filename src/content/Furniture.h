@@ -48,12 +48,16 @@ struct FurnitureCatalogue {
 inline constexpr const char* kFurnitureFile = "furniture.json";
 // A level needs room for a whole delivery box.
 inline constexpr int kMinSlotsPerLevel = 9;
+// Bounds far above any real unit: each level and slot is a scene object of its own.
+inline constexpr int kMaxLevels = 16;
+inline constexpr int kMaxSlotsAcross = 16;  // columns, and rows, of a level
 // Suffixes of the templates made beside each unit.
 inline constexpr const char* kGhostSuffix = " Ghost";
 inline constexpr const char* kOfferSuffix = " Ad";
 
 // Reads the furniture. A missing or damaged file gives none; a unit that cannot be read (no
-// name, a repeated name, fewer than 9 slots a level, a member of the wrong type) is skipped.
+// name, a repeated name, fewer than 9 slots a level, more than 16 levels, columns or rows, a size
+// that is not a positive number, a member of the wrong type) is skipped.
 FurnitureCatalogue LoadFurniture(const std::string& path);
 
 // Fills `root` as a whole unit. A built-in unit is one of the store's own fittings.

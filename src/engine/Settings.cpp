@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -495,6 +496,11 @@ private:
                     values_[key].value = std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, 1)));
                     break;
                 }
+                case SQLITE_NULL:
+                    // SQLite keeps a NaN float as NULL: it reads back as NaN, not as absent.
+                    Debug::LogWarning("The stored setting \"" + key + "\" is NaN");
+                    values_[key].value = std::numeric_limits<float>::quiet_NaN();
+                    break;
                 default:
                     Debug::LogWarning("The stored setting \"" + key +
                                       "\" holds no int, float or string; it is ignored");

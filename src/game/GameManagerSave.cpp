@@ -262,7 +262,7 @@ void GameManager::SaveInstantiatedObject(GameObject* /*obj*/, const std::string&
 }
 
 Routine GameManager::DelayedSaving(Ref<GameObject> obj) {
-    co_await Wait(1.0f);
+    co_await Wait{1.0f};
     if (GameObject* o = obj.get()) SaveInstantiatedObject(o, o->name, 0, o);
 }
 
@@ -336,7 +336,7 @@ Routine GameManager::LoadInstantiatedObjects() {
             // starts, so the next box waits a second.
             GenerateBoxHelper(b.prefab, b.position);
             generateQuantity = b.quantity;
-            co_await Wait(1.0f);
+            co_await Wait{1.0f};
         } else if (b.settle) {
             GenerateFurniture(b.prefab, b.position, b.rotation);
         } else {
@@ -368,7 +368,7 @@ void GameManager::GenerateFurniture(const Prefab& prod, Vector3 pos, Quaternion 
 }
 
 Routine GameManager::RigDisable(Ref<GameObject> prod) {
-    co_await Wait(0.75f);
+    co_await Wait{0.75f};
     DisableRigBody(prod.get());
 }
 

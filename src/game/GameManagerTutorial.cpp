@@ -13,7 +13,6 @@
 using namespace engine;
 
 namespace {
-constexpr float kFirstVideoLength = 28.0f;
 constexpr float kSecondVideoLength = 30.0f;
 constexpr float kSkipAfter = 5.0f;
 constexpr float kBackgroundFor = 1.5f;

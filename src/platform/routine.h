@@ -67,6 +67,8 @@ double RealTimeForRoutines();
 // co_await Wait(s): resumes on the first frame at least s seconds of scaled time later
 // (never on the same frame).
 struct Wait {
+    // A constructor rather than an aggregate, so Wait(1.0f) reads the same with every compiler.
+    explicit Wait(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
@@ -80,6 +82,7 @@ struct Wait {
 
 // co_await WaitRealtime(s): as Wait, in unscaled time (runs while the game is paused).
 struct WaitRealtime {
+    explicit WaitRealtime(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
@@ -106,6 +109,7 @@ struct NextFrame {
 // condition holds; the engine checks it once a frame, after the scheduled calls. A condition
 // that throws ends the routine (and is logged).
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {

@@ -146,6 +146,20 @@ TEST_F(SettingsTest, FloatsReadBackBitForBit) {
     }
 }
 
+// SQLite keeps a NaN as NULL; the next start must not take the key for absent (a NaN cash would
+// otherwise come back as a new player's 100).
+TEST_F(SettingsTest, ANaNFloatIsStillAFloatAfterReopening) {
+    Settings::SetFloat("PREF_MONEY_COUNT", std::numeric_limits<float>::quiet_NaN());
+    Settings::SetFloat("XP", -std::numeric_limits<float>::quiet_NaN());
+    Reopen();
+    for (const char* key : {"PREF_MONEY_COUNT", "XP"}) {
+        EXPECT_TRUE(Settings::HasKey(key)) << key;
+        EXPECT_EQ(Settings::KindOf(key), Kind::Float) << key;
+        EXPECT_TRUE(std::isnan(Settings::GetFloat(key, 1.0f))) << key;
+    }
+    EXPECT_EQ(Settings::All().size(), 2u);
+}
+
 TEST_F(SettingsTest, AKeyHoldsOneKindAndOtherKindsReadTheDefault) {
     Settings::SetInt("k", 7);
     EXPECT_EQ(Settings::GetFloat("k", 2.5f), 2.5f);
