@@ -186,7 +186,12 @@ PhysicsService::Stats PhysicsService::stats() const {
 }
 
 PhysicsService::Impl::Impl() {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools (4,096 manifolds and algorithms) are zeroed for every world, a few
+    // megabytes each time; a store has tens of contacts, and past the pools Bullet allocates.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
