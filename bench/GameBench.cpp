@@ -1,5 +1,6 @@
 // The store scene: the cost of a frame at rest, with every shelf full, and of the hands'
-// targeting; the time from launch to the first frame.
+// targeting; the time from launch to the first frame; opening the store computer and a frame
+// with orders on their way.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "content/StoreScene.h"
 #include "engine/EngineLog.h"
 #include "engine/World.h"
+#include "game/GameManager.h"
 #include "game/Tags.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -21,6 +23,7 @@
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "player/PlayerInteract.h"
+#include "store/ProductsBuying.h"
 #include "world/InteractableObjects.h"
 
 namespace {
@@ -186,5 +189,65 @@ void BM_GamePlayStartup(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GamePlayStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Opening the store computer as the player's interaction does: the panel shown, its licences
+// applied to the orderable items of every page and its first page chosen. Closing it again is
+// not timed.
+void BM_OpenComputerPanel(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    ScratchDataDir scratch;
+    WorldOptions o;
+    o.dataDir = scratch.path;
+    World world(o);
+    Settings::SetInt("tutsDone", 1);
+    content::RegisterScenes();
+    SceneManager::LoadScene(content::kGamePlayScene);
+    world.Run(1.0f);
+    PlayerInteract* hands = PlayerInteract::instance.get();
+    GameManager* gm = GameManager::instance.get();
+    if (!hands || !gm || !hands->storePanel) {
+        state.SkipWithError("the store has no computer panel");
+        return;
+    }
+    for (auto _ : state) {
+        hands->OpenPurchasingPanel();
+        state.PauseTiming();
+        gm->CloseOrderingPanel();
+        state.ResumeTiming();
+    }
+    hands->OpenPurchasingPanel();
+    state.counters["items"] =
+        static_cast<double>(hands->storePanel->GetComponentsInChildren<ProductsBuying>(true).size());
+}
+BENCHMARK(BM_OpenComputerPanel)->Unit(benchmark::kMicrosecond);
+
+// One store frame with 20 orders on their way: 20 waiting widgets on the strip (the first one
+// counting down) and the delivery routine waiting. 1,200 frames stay inside the first wait.
+void BM_FrameWith20WaitingWidgets(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    ScratchDataDir scratch;
+    WorldOptions o;
+    o.dataDir = scratch.path;
+    World world(o);
+    Settings::SetInt("tutsDone", 1);
+    content::RegisterScenes();
+    SceneManager::LoadScene(content::kGamePlayScene);
+    world.Run(1.0f);
+    GameManager* gm = GameManager::instance.get();
+    Prefab chips = Templates::Find("BBQ Pringles1");
+    if (!gm || !chips || !gm->rectWaitingProduct) {
+        state.SkipWithError("the store has no waiting strip or no chips");
+        return;
+    }
+    for (int i = 0; i < 20; ++i) {
+        gm->GenerateBuyingProductQuiry(chips, 2);
+        gm->productsRef.push_back(chips);
+    }
+    gm->CallingHelper();
+    world.Frame(1.0f / 60.0f);
+    for (auto _ : state) world.Frame(1.0f / 60.0f);
+    state.counters["widgets"] = gm->rectWaitingProduct->childCount();
+}
+BENCHMARK(BM_FrameWith20WaitingWidgets)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 }  // namespace

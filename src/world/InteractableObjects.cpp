@@ -390,6 +390,7 @@ void InteractableObjects::DescribeState(nlohmann::ordered_json& o) const {
             o["product"] = _mainProduct ? _mainProduct.name() : "";
             o["products"] = Names(productPlacedBox);
             o["open"] = open;
+            o["isAdBox"] = isAdBox;
             const Text* count = ChildComponent<Text>(Child(gameObject(), kBoxLabel), kLabelCount);
             o["label"] = count && !isAdBox ? count->text : "";
             auto* hands = PlayerInteract::instance.get();

@@ -100,6 +100,17 @@ TEST_F(OrderingScenarioTest, OrderPaysForTwoBoxesAtOnceAndEmptiesTheCart) {
     EXPECT_EQ((*cart)["total"], 0.0);
 }
 
+TEST_F(OrderingScenarioTest, DirectBuyPaysForOneBoxWithoutTheCart) {
+    json dump = Play(json::array({{{"at", 3.6}, {"press", "BuyButton"}}, {{"at", 3.8}, {"press", "BuyButton"}}}));
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_NEAR(dump["settings"]["PREF_MONEY_COUNT"].get<double>(), 100.0 - 9 * 1.2, 1e-4)
+        << "one box, paid once although pressed twice";
+    EXPECT_NEAR(dump["settings"].value("amountused", 0.0), 0.0, 1e-9) << "not counted as the day's spending";
+    const json* cart = Cart(dump);
+    ASSERT_NE(cart, nullptr);
+    EXPECT_EQ((*cart)["lines"].size(), 1u) << "the cart keeps its line";
+}
+
 TEST_F(OrderingScenarioTest, TabsShowTheirPagesAndFurnitureIsOrderable) {
     json dump = Play(json::array({{{"at", 3.6}, {"press", "Tab 1"}}, {{"at", 3.8}, {"press", "Rack Small/Add"}}}));
     ASSERT_TRUE(dump.is_object()) << output;

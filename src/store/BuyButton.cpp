@@ -1,0 +1,101 @@
+#include "store/BuyButton.h"
+
+#include <cmath>
+
+#include "game/Format.h"
+#include "game/GameManager.h"
+#include "game/Pref.h"
+#include "game/StoredKeys.h"
+#include "platform/fields.h"
+#include "platform/log.h"
+#include "store/ProductLIst.h"
+
+using namespace engine;
+
+STORE_COMPONENT(BuyButton)
+
+const FieldTable* BuyButton::BindableFields() const {
+    static const FieldTable table("BuyButton", {
+                                                   Field("_price", &BuyButton::_price, FieldNeed::Optional),
+                                                   Field("button", &BuyButton::button, FieldNeed::Optional),
+                                                   Field("icon", &BuyButton::icon, FieldNeed::Optional),
+                                                   Field("isFurniture", &BuyButton::isFurniture, FieldNeed::Optional),
+                                                   Field("productName", &BuyButton::productName, FieldNeed::Optional),
+                                                   Field("piecePrice", &BuyButton::piecePrice, FieldNeed::Optional),
+                                               });
+    return &table;
+}
+
+float BuyButton::OrderPrice() const {
+    if (!product) return 0;
+    const std::string name = product.name();
+    float price = 0;
+    const GameManager* gm = GameManager::instance.get();
+    const ProductLIst* list = gm ? gm->productList.get() : nullptr;
+    bool listed = false;
+    if (list)
+        for (auto& row : list->products)
+            if (row.productPrefab.name() == name) listed = true;
+    if (listed)
+        price = kBoxUnits * list->GetProductOriginalPrice(name);
+    else if (isFurniture)
+        price = piecePrice;
+    return std::isfinite(price) && price > 0 ? price : 0.0f;
+}
+
+void BuyButton::Start() {
+    if (!product && !productName.empty()) {
+        product = Templates::Find(productName);
+        if (!product) Debug::LogWarning("Direct buy: there is no product \"" + productName + "\" to order");
+    }
+    if (!button) button = GetComponent<Button>();
+    if (button) {
+        button->onClick.RemoveAllListeners();
+        Ref<BuyButton> self = this;
+        button->onClick.AddListener([self] {
+            if (auto* b = self.get()) b->Buy();
+        });
+    }
+    productPrice = OrderPrice();
+    if (_price) _price->text = FormatGeneral(productPrice) + "$";
+}
+
+void BuyButton::OnDestroy() {
+    if (button) button->onClick.RemoveAllListeners();
+}
+
+void BuyButton::Buy() {
+    GameManager* gm = GameManager::instance.get();
+    // Nothing to order, or nothing to pay with: an item without a price is never given away.
+    if (!gm || !product || !(productPrice > 0)) return;
+    const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT.name);
+    if (!(productPrice < cash)) return;
+    if (button && !button->interactable) return;  // the last order is still on its way
+    gm->GenerateBuyingProductQuiry(product, kEnergyPrice);
+    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, productPrice);
+    if (button) button->interactable = false;
+    gm->StartRoutine(Deliver(this, product, isFurniture));
+}
+
+Routine BuyButton::Deliver(Ref<BuyButton> self, Prefab product, bool furniture) {
+    // The wait is read afresh every second, so a hurried delivery comes sooner.
+    for (int waited = 0;; ++waited) {
+        GameManager* gm = GameManager::instance.get();
+        if (!gm || !(waited < gm->timeWaitingDelivery)) break;
+        co_await Wait(1.0f);
+    }
+    if (BuyButton* b = self.get(); b && b->button) b->button->interactable = true;
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) co_return;
+    if (furniture)
+        gm->GenerateFurnitureProduct(product);
+    else
+        gm->GenerateBoxProduct(product);
+}
+
+void BuyButton::DescribeState(nlohmann::ordered_json& out) const {
+    out["product"] = product ? product.name() : "";
+    out["isFurniture"] = isFurniture;
+    out["productPrice"] = productPrice;
+    out["waiting"] = button && !button->interactable;
+}
