@@ -81,7 +81,10 @@ void SceneService::LoadNow(int buildIndex) {
     w.EndConstruction();
     w.NotifySceneLoaded();
     auto listeners = listeners_;
-    for (auto& [id, fn] : listeners) CallContained("a scene-loaded listener", nullptr, [&] { fn(activeName_); });
+    for (auto& entry : listeners) {
+        auto& fn = entry.second;
+        CallContained("a scene-loaded listener", nullptr, [&] { fn(activeName_); });
+    }
 }
 
 int SceneService::AddListener(std::function<void(const std::string&)> fn) {

@@ -74,23 +74,36 @@ void BuyButton::Buy() {
     gm->GenerateBuyingProductQuiry(product, kEnergyPrice);
     Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, productPrice);
     if (button) button->interactable = false;
-    gm->StartRoutine(Deliver(this, product, isFurniture));
+    gm->StartRoutine(Deliver(product, isFurniture));
 }
 
-Routine BuyButton::Deliver(Ref<BuyButton> self, Prefab product, bool furniture) {
-    // The wait is read afresh every second, so a hurried delivery comes sooner.
-    for (int waited = 0;; ++waited) {
-        GameManager* gm = GameManager::instance.get();
-        if (!gm || !(waited < gm->timeWaitingDelivery)) break;
-        co_await Wait(1.0f);
-    }
+namespace {
+bool StillWaiting(int waited) {
+    GameManager* gm = GameManager::instance.get();
+    return gm && waited < gm->timeWaitingDelivery;
+}
+}  // namespace
+
+void BuyButton::Arrive(const Ref<BuyButton>& self, const Prefab& product, bool furniture) {
     if (BuyButton* b = self.get(); b && b->button) b->button->interactable = true;
     GameManager* gm = GameManager::instance.get();
-    if (!gm) co_return;
+    if (!gm) return;
     if (furniture)
         gm->GenerateFurnitureProduct(product);
     else
         gm->GenerateBoxProduct(product);
+}
+
+// Runs on the game controller, so closing the computer does not lose an order paid for; the
+// button itself is only reached through a handle, taken before the first wait.
+Routine BuyButton::Deliver(Prefab product, bool furniture) {
+    Ref<BuyButton> self = this;
+    int waited = 0;
+    while (StillWaiting(waited)) {
+        co_await Wait(1.0f);
+        ++waited;
+    }
+    Arrive(self, product, furniture);
 }
 
 void BuyButton::DescribeState(nlohmann::ordered_json& out) const {

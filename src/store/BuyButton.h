@@ -40,5 +40,7 @@ public:
 private:
     // The wait and the delivery; run by the game controller, so closing the computer's panel
     // does not lose an order already paid for.
-    static engine::Routine Deliver(engine::Ref<BuyButton> self, engine::Prefab product, bool furniture);
+    engine::Routine Deliver(engine::Prefab product, bool furniture);
+    // The order is here: the button can be pressed again and the box or piece is delivered.
+    static void Arrive(const engine::Ref<BuyButton>& self, const engine::Prefab& product, bool furniture);
 };
