@@ -73,6 +73,11 @@ void BuyButton::Buy() {
     if (button && !button->interactable) return;  // the last order is still on its way
     gm->GenerateBuyingProductQuiry(product, kEnergyPrice);
     Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, productPrice);
+    // Paid for, so saved at once: a game closed during the wait rebuilds it at the next start.
+    if (isFurniture)
+        gm->SaveFurnitureBeforeComing(product);
+    else
+        gm->SaveBoxBeforeComing(product);
     if (button) button->interactable = false;
     gm->StartRoutine(Deliver(product, isFurniture));
 }

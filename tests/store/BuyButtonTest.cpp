@@ -62,7 +62,8 @@ protected:
         chips = &MakeButton(kChips, false);
         rack = &MakeButton(kRack, true);
         rack->piecePrice = 40;
-        Frame();
+        // Past the start-up rebuild of saved boxes, as any player pressing the button is.
+        Run(0.1f);
     }
 
     BuyButton& MakeButton(const char* name, bool furniture) {
@@ -112,6 +113,18 @@ TEST_F(BuyButtonTest, PaysAtOnceAndBringsTheBoxAfterTheWait) {
     EXPECT_TRUE(chips->button->interactable) << "usable again once delivered";
     Run(40);
     EXPECT_EQ(CountNamed(std::string(kBox) + "(Clone)"), 1) << "delivered once";
+}
+
+TEST_F(BuyButtonTest, APaidOrderIsSavedAtOnceSoAGameClosedDuringTheWaitStillGetsIt) {
+    Settings::SetFloat("PREF_MONEY_COUNT", 100);
+    chips->button->Press();
+    auto saved = gm->LoadGameData().instantiatedObjects;
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].prefabName, kChips);
+    EXPECT_EQ(saved[0].quantity, 9);
+    Run(31);
+    EXPECT_EQ(CountNamed(std::string(kBox) + "(Clone)"), 1);
+    EXPECT_EQ(gm->LoadGameData().instantiatedObjects.size(), 1u) << "the delivered box keeps the one record";
 }
 
 TEST_F(BuyButtonTest, DoesNothingUnlessTheCashExceedsThePrice) {
