@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -43,7 +45,7 @@ json ReadJson(const std::string& path) {
 class OrderingScenarioTest : public ::testing::Test {
 protected:
     // A returning player who opens the computer at 2.5 s and puts two boxes in the cart.
-    json Play(const json& extra = json::array(), bool openAndAdd = true) {
+    json Play(const json& extra = json::array(), bool openAndAdd = true, double seconds = 5) {
         json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
         if (openAndAdd)
             for (json step : {json{{"at", 2.0}, {"aim", "Computer"}}, json{{"at", 2.5}, {"press", "InteractButton"}},
@@ -53,8 +55,8 @@ protected:
         for (auto& s : extra) script.push_back(s);
         std::ofstream(scratch.file("scenario.json")) << script.dump();
         int code = -1;
-        output = RunGame("--seconds 5 --step 0.05 --data-dir " + data.path() + " --dump " + scratch.file("dump.json") +
-                             " --script " + scratch.file("scenario.json"),
+        output = RunGame("--seconds " + std::to_string(seconds) + " --step 0.05 --data-dir " + data.path() +
+                             " --dump " + scratch.file("dump.json") + " --script " + scratch.file("scenario.json"),
                          code);
         EXPECT_EQ(code, 0) << output;
         return ReadJson(scratch.file("dump.json"));
@@ -68,6 +70,10 @@ protected:
         for (auto& e : dump["hud"])
             if (e.value("name", "") == name) return true;
         return false;
+    }
+    // A new player again: the data folder emptied.
+    void Forget() {
+        for (auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry.path());
     }
     TempDir data, scratch;
     std::string output;
@@ -139,6 +145,36 @@ TEST_F(OrderingScenarioTest, UpperButtonOpensTheCashPageAndTheBasketTheFirstPage
     ASSERT_TRUE(dump.is_object()) << output;
     EXPECT_TRUE(HudShows(dump, "Page 0")) << "the upper button's page is not kept";
     EXPECT_FALSE(HudShows(dump, "Page 3"));
+}
+
+// The boxes at the box drop point, by their product.
+int BoxesAtTheDropPoint(const json& dump) {
+    int n = 0;
+    for (auto& o : dump["scene"])
+        if (o.value("type", "") == "box" && o.value("product", "") == kProduct &&
+            std::abs(o["position"]["x"].get<double>() - -3.5) < 0.6 &&
+            std::abs(o["position"]["z"].get<double>() - -8.6) < 0.6)
+            ++n;
+    return n;
+}
+
+TEST_F(OrderingScenarioTest, OrderedBoxesArriveOneByOneAndARestartBeforehandDeliversEachOnce) {
+    const json order = json::array({json{{"at", 3.5}, {"press", "OrderButton"}}});
+    // One wait after the order the first box is there, after the second wait both.
+    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 32)), 0) << "the first box comes 30 s after the order";
+    Forget();
+    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 36)), 1) << output;
+    Forget();
+    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 66)), 2) << output;
+
+    // Paid, then the game closes before the first box: the next start brings each box once.
+    Forget();
+    json paid = Play(order, true, 10);
+    EXPECT_NEAR(paid["settings"]["PREF_MONEY_COUNT"].get<double>(), 100 - kTwoBoxes, 1e-3);
+    json next = Play(json::array(), false, 70);
+    EXPECT_EQ(BoxesAtTheDropPoint(next), 2) << output;
+    EXPECT_EQ(next["files"]["gamedata.json"]["instantiatedObjects"].size(), 2u);
+    EXPECT_NEAR(next["settings"]["PREF_MONEY_COUNT"].get<double>(), 100 - kTwoBoxes, 1e-3) << "paid once";
 }
 
 }  // namespace
