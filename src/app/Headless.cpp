@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/AdStandIn.h"
 #include "app/Dump.h"
 #include "app/Script.h"
 #include "content/Scenes.h"
@@ -32,6 +33,7 @@ int RunHeadless(const RunOptions& options) {
         return 5;
     }
     content::RegisterScenes();
+    InstallAdStandIn(options.rewardedAds);
 
     std::optional<Script> script;
     if (!options.script.empty()) {

@@ -14,9 +14,10 @@ struct RunOptions {
     std::string scene;    // empty: the first scene
     double step = 1.0 / 60.0;
     bool verbose = false;
-    std::string script;  // scenario file, empty: none
-    std::string dump;    // state dump written at the end, empty: none
-    std::string device;  // device profile (data/devices.json), empty: this machine
+    std::string script;       // scenario file, empty: none
+    std::string dump;         // state dump written at the end, empty: none
+    std::string device;       // device profile (data/devices.json), empty: this machine
+    std::string rewardedAds;  // "watched" / "closed": the ad facade's stand-in answers so; empty: no ads
 };
 
 // Runs and prints one summary line; returns the process exit code.

@@ -55,9 +55,10 @@ protected:
         for (auto& s : extra) script.push_back(s);
         std::ofstream(scratch.file("scenario.json")) << script.dump();
         int code = -1;
-        output = RunGame("--seconds " + std::to_string(seconds) + " --step 0.05 --data-dir " + data.path() +
-                             " --dump " + scratch.file("dump.json") + " --script " + scratch.file("scenario.json"),
-                         code);
+        output =
+            RunGame(extraArgs + " --seconds " + std::to_string(seconds) + " --step 0.05 --data-dir " + data.path() +
+                        " --dump " + scratch.file("dump.json") + " --script " + scratch.file("scenario.json"),
+                    code);
         EXPECT_EQ(code, 0) << output;
         return ReadJson(scratch.file("dump.json"));
     }
@@ -77,6 +78,7 @@ protected:
     }
     TempDir data, scratch;
     std::string output;
+    std::string extraArgs;
 };
 
 TEST_F(OrderingScenarioTest, ComputerOpensOnItsFirstPageWithTheCartFilled) {
@@ -175,6 +177,16 @@ TEST_F(OrderingScenarioTest, OrderedBoxesArriveOneByOneAndARestartBeforehandDeli
     EXPECT_EQ(BoxesAtTheDropPoint(next), 2) << output;
     EXPECT_EQ(next["files"]["gamedata.json"]["instantiatedObjects"].size(), 2u);
     EXPECT_NEAR(next["settings"]["PREF_MONEY_COUNT"].get<double>(), 100 - kTwoBoxes, 1e-3) << "paid once";
+}
+
+TEST_F(OrderingScenarioTest, AWatchedAdOnTheWaitingWidgetBringsTheOrderAtOnce) {
+    const json order =
+        json::array({json{{"at", 3.5}, {"press", "OrderButton"}}, json{{"at", 4.0}, {"press", "AdButton"}}});
+    extraArgs = "--rewarded-ads watched";
+    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 9)), 2) << output;
+    Forget();
+    extraArgs = "--rewarded-ads closed";
+    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 9)), 0) << "an ad closed early brings nothing\n" << output;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdStandIn.h"
 #include "app/Dump.h"
 #include "app/Script.h"
 #include "app/desktop/Controls.h"
@@ -109,6 +110,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         return 5;
     }
     content::RegisterScenes();
+    app::InstallAdStandIn(options.rewardedAds);
 
     std::optional<Script> script;
     if (!options.script.empty()) {
