@@ -94,17 +94,17 @@ struct Ring {
     float radius, y, nr, ny;
 };
 
-void BuildSphere(Builder& b) {
-    BuildRevolution(b, 32, 16, [](float t) {
+void BuildSphere(Builder& b, int slices) {
+    BuildRevolution(b, slices, slices / 2, [](float t) {
         float phi = PI * (t - 0.5f);
         return Ring{0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)};
     });
 }
 
-void BuildCapsule(Builder& b) {
+void BuildCapsule(Builder& b, int slices) {
     // Two hemispheres of radius 0.5 joined by a cylinder 1 tall: 2 in all.
-    const int cap = 8;
-    BuildRevolution(b, 32, 2 * cap + 1, [](float t) {
+    const int cap = slices / 4;
+    BuildRevolution(b, slices, 2 * cap + 1, [cap](float t) {
         int ring = static_cast<int>(std::lround(t * (2 * cap + 1)));
         bool lower = ring <= cap;
         int k = lower ? ring : ring - 1;
@@ -114,11 +114,15 @@ void BuildCapsule(Builder& b) {
     });
 }
 
-void BuildCylinder(Builder& b) {
-    BuildRevolution(b, 32, 1, [](float t) { return Ring{0.5f, t * 2 - 1, 1, 0}; });
-    BuildDisc(b, 32, 1.0f, 1.0f);
-    BuildDisc(b, 32, -1.0f, -1.0f);
+void BuildCylinder(Builder& b, int slices) {
+    BuildRevolution(b, slices, 1, [](float t) { return Ring{0.5f, t * 2 - 1, 1, 0}; });
+    BuildDisc(b, slices, 1.0f, 1.0f);
+    BuildDisc(b, slices, -1.0f, -1.0f);
 }
+
+// Round in 32 slices; the coarse meshes in 16, whose outline strays from the circle by under 2 %
+// of its radius (under half a pixel on a pack 40 pixels across).
+constexpr int kSlices = 32, kCoarseSlices = 16;
 
 void BuildPlane(Builder& b) {
     const float h = 5.0f;
@@ -131,22 +135,44 @@ void BuildQuad(Builder& b) {
 
 }  // namespace
 
+int CoarseSlot(engine::PrimitiveType shape) {
+    using engine::PrimitiveType;
+    switch (shape) {
+        case PrimitiveType::Sphere:
+            return kPrimitiveCount;
+        case PrimitiveType::Capsule:
+            return kPrimitiveCount + 1;
+        case PrimitiveType::Cylinder:
+            return kPrimitiveCount + 2;
+        default:
+            return -1;
+    }
+}
+
+engine::PrimitiveType SlotShape(int slot) {
+    using engine::PrimitiveType;
+    if (slot < kPrimitiveCount) return static_cast<PrimitiveType>(slot);
+    constexpr PrimitiveType coarse[] = {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder};
+    return coarse[slot - kPrimitiveCount];
+}
+
 void Meshes::Build(GLuint instanceBuffer) {
     using engine::PrimitiveType;
-    for (int i = 0; i < kPrimitiveCount; ++i) {
+    for (int i = 0; i < kMeshSlotCount; ++i) {
         Builder b;
-        switch (static_cast<PrimitiveType>(i)) {
+        const int slices = i < kPrimitiveCount ? kSlices : kCoarseSlices;
+        switch (SlotShape(i)) {
             case PrimitiveType::Cube:
                 BuildCube(b);
                 break;
             case PrimitiveType::Sphere:
-                BuildSphere(b);
+                BuildSphere(b, slices);
                 break;
             case PrimitiveType::Capsule:
-                BuildCapsule(b);
+                BuildCapsule(b, slices);
                 break;
             case PrimitiveType::Cylinder:
-                BuildCylinder(b);
+                BuildCylinder(b, slices);
                 break;
             case PrimitiveType::Plane:
                 BuildPlane(b);

@@ -18,6 +18,13 @@ struct Mesh {
 };
 
 inline constexpr int kPrimitiveCount = 6;
+// Each primitive has a slot of its own (its PrimitiveType's value); the round ones have a second,
+// coarser mesh for copies that come out small on screen (the packs on the shelves), whose
+// slots follow: sphere, capsule, cylinder.
+inline constexpr int kMeshSlotCount = kPrimitiveCount + 3;
+// The coarse mesh's slot for a round shape, or -1.
+int CoarseSlot(engine::PrimitiveType shape);
+engine::PrimitiveType SlotShape(int slot);
 
 // What each drawn copy of a mesh carries (vertex attributes 2 ... 10).
 struct InstanceData {
@@ -33,10 +40,10 @@ public:
     // attributes 2 ... 10 of every mesh's vertex array.
     void Build(GLuint instanceBuffer);
     void Release();
-    const Mesh& Get(engine::PrimitiveType shape) const { return meshes_[static_cast<int>(shape)]; }
+    const Mesh& Get(int slot) const { return meshes_[slot]; }
 
 private:
-    std::array<Mesh, kPrimitiveCount> meshes_{};
+    std::array<Mesh, kMeshSlotCount> meshes_{};
 };
 
 }  // namespace desktop

@@ -489,7 +489,24 @@ void Renderer::DrawSky() {
     glEnable(GL_CULL_FACE);
 }
 
-void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount], const MeshRenderer& r,
+int Renderer::MeshSlot(PrimitiveType shape, const Mat4& model) const {
+    int coarse = CoarseSlot(shape);
+    if (coarse < 0) return static_cast<int>(shape);
+    // How wide the round shape comes out on screen, in pixels, at its centre's distance less its
+    // width (so a copy close to the eye counts as larger than it is).
+    auto length = [&](int column) {
+        const float* c = model.m + column * 4;
+        return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    };
+    float width =
+        shape == PrimitiveType::Sphere ? std::max({length(0), length(1), length(2)}) : std::max(length(0), length(2));
+    Vector3 centre{model.m[12], model.m[13], model.m[14]};
+    float distance = (centre - view_.position).magnitude();
+    float pixelsPerUnit = viewportHeight_ / (2.0f * std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f));
+    return width * pixelsPerUnit < kCoarsePixels * std::max(distance - width, 0.0f) ? coarse : static_cast<int>(shape);
+}
+
+void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount], const MeshRenderer& r,
                            const Color* overrideColour) {
     Mat4 model = WorldMatrix(r.transform()) * Mat4::TRS(r.center, Quaternion::identity(), r.size);
     InstanceData d;
@@ -509,15 +526,15 @@ void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount]
     d.colour[0] = c.r, d.colour[1] = c.g, d.colour[2] = c.b, d.colour[3] = c.a;
     d.emission[0] = emission.r, d.emission[1] = emission.g, d.emission[2] = emission.b;
     d.emission[3] = unlit ? 1.0f : 0.0f;
-    batches[static_cast<int>(r.shape)].push_back(d);
+    batches[MeshSlot(r.shape, model)].push_back(d);
 }
 
-void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount], bool lit) {
-    for (int i = 0; i < kPrimitiveCount; ++i) {
+void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount], bool lit) {
+    for (int i = 0; i < kMeshSlotCount; ++i) {
         auto& list = batches[i];
         if (list.empty()) continue;
-        if (lit) UseMeshProgram(static_cast<PrimitiveType>(i));
-        const Mesh& mesh = meshes_.Get(static_cast<PrimitiveType>(i));
+        if (lit) UseMeshProgram(SlotShape(i));
+        const Mesh& mesh = meshes_.Get(i);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         // Orphan the buffer each time, so the driver never waits for the previous draw.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(InstanceData)), list.data(),

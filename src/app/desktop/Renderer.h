@@ -73,10 +73,14 @@ private:
     void DrawOutlines(const Sweep& sweep, int width, int height);
     void DrawParticles(const Sweep& sweep, int height);
     void DrawLabels(const Sweep& sweep);
-    void AddInstance(std::vector<InstanceData> (&batches)[kPrimitiveCount], const engine::MeshRenderer& r,
+    // The mesh slot for a copy of `shape` drawn with `model`: the coarse round mesh while it comes
+    // out under kCoarsePixels across on screen.
+    static constexpr float kCoarsePixels = 40.0f;
+    int MeshSlot(engine::PrimitiveType shape, const Mat4& model) const;
+    void AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount], const engine::MeshRenderer& r,
                      const engine::Color* overrideColour);
     // `lit`: each batch with its mesh shader; otherwise with the program in use (outlines).
-    void DrawBatches(std::vector<InstanceData> (&batches)[kPrimitiveCount], bool lit);
+    void DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount], bool lit);
 
     Meshes meshes_;
     GLuint instanceBuffer_ = 0;
@@ -107,9 +111,9 @@ private:
     int viewportHeight_ = 720;  // pixels of the frame being drawn
     float fieldOfViewScale_ = 1.0f;
     RenderStats stats_;
-    std::vector<InstanceData> opaque_[kPrimitiveCount];
-    std::vector<InstanceData> transparent_[kPrimitiveCount];
-    std::vector<InstanceData> scratch_[kPrimitiveCount];
+    std::vector<InstanceData> opaque_[kMeshSlotCount];
+    std::vector<InstanceData> transparent_[kMeshSlotCount];
+    std::vector<InstanceData> scratch_[kMeshSlotCount];
     Sweep sweep_;
     std::vector<float> particleVertices_;
     std::vector<float> labelVertices_;
