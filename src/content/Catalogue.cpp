@@ -76,6 +76,11 @@ Catalogue LoadCatalogue(const std::string& path) {
         std::string shape = row.String("shape", "Cube");
         if (!ParseShape(shape, def.shape)) row.Problem("has an unknown shape \"" + shape + "\"");
         def.size = row.Vec3("size", def.size);
+        // A product fits in a hand and on a shelf level.
+        constexpr float kMaxProductSize = 2.0f;
+        if (!(def.size.x > 0 && def.size.y > 0 && def.size.z > 0 && def.size.x <= kMaxProductSize &&
+              def.size.y <= kMaxProductSize && def.size.z <= kMaxProductSize))
+            row.Problem("needs a size of three positive numbers of at most 2 m");
         def.colour = row.Colour("colour", def.colour);
         def.cost = row.Number("cost");
         def.marketPrice = row.Number("marketPrice");

@@ -202,6 +202,10 @@ FurnitureCatalogue LoadFurniture(const std::string& path) {
         if (!(def.size.x > 0 && def.size.y > 0 && def.size.z > 0 && std::isfinite(def.size.x) &&
               std::isfinite(def.size.y) && std::isfinite(def.size.z)))
             row.Problem("needs a size of three positive numbers");
+        else if (def.size.x > kMaxUnitSize || def.size.y > kMaxUnitSize || def.size.z > kMaxUnitSize)
+            row.Problem("is larger than " + std::to_string(static_cast<int>(kMaxUnitSize)) + " m on a side");
+        if (!std::isfinite(def.firstLevel) || !std::isfinite(def.levelSpacing))
+            row.Problem("needs finite level heights");
         if (def.levels >= 1 && LevelHeight(def, def.levels - 1) >= def.size.y)
             row.Problem("has its top level above its height");
         if (row.ok()) out.furniture.push_back(std::move(def));

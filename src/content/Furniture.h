@@ -51,6 +51,7 @@ inline constexpr int kMinSlotsPerLevel = 9;
 // Bounds far above any real unit: each level and slot is a scene object of its own.
 inline constexpr int kMaxLevels = 16;
 inline constexpr int kMaxSlotsAcross = 16;  // columns, and rows, of a level
+inline constexpr float kMaxUnitSize = 20.0f;  // metres on any side: larger than the store itself
 // Suffixes of the templates made beside each unit.
 inline constexpr const char* kGhostSuffix = " Ghost";
 inline constexpr const char* kOfferSuffix = " Ad";

@@ -27,6 +27,7 @@ TEST(FurnitureLoadTest, AUnitWithHugeCountsOrANonPositiveSizeIsSkippedAndLogged)
         {"Tall", R"("levels": 2000000, "size": [1.6, 1e9, 0.5])", "levels, more than 16"},
         {"Flat", R"("size": [1.6, 1.8, 0])", "needs a size of three positive numbers"},
         {"Inside Out", R"("size": [-1.6, 1.8, 0.5])", "needs a size of three positive numbers"},
+        {"Huge", R"("size": [21474836481.6, 1.8, 0.5])", "is larger than 20 m on a side"},
     };
     testing_support::TempDir dir;
     const std::string good = R"({"name": "Good Rack", "size": [1.6, 1.8, 0.5], "levels": 3, "columns": 3, "rows": 3})";

@@ -374,7 +374,7 @@ TEST_F(StoreSceneTest, BadDataFilesAreLoggedAndNeverCrash) {
          [] { return content::LoadCatalogue(Fixture("catalogue_damaged.json")).products.size(); }, 0},
         {"no_such_catalogue.json",
          [] { return content::LoadCatalogue(Fixture("no_such_catalogue.json")).products.size(); }, 0},
-        // Only the one good row of six survives.
+        // Only the one good row of seven survives.
         {"catalogue_bad_rows.json",
          [] { return content::LoadCatalogue(Fixture("catalogue_bad_rows.json")).products.size(); }, 1},
         {"furniture_bad_rows.json",
