@@ -72,12 +72,12 @@ Component* Binder::Target(std::string_view typeName) {
 }
 
 void Binder::BindObject(Fields& f, const char* key, GameObject& object) {
-    const Json::Value* spec = f.Raw(key);
-    if (!spec) return;
-    if (spec->is_string()) {
-        BindOne(f, spec->get<std::string>(), object);
-    } else if (spec->is_array()) {
-        for (auto& s : *spec)
+    const Json::Value* binding = f.Raw(key);
+    if (!binding) return;
+    if (binding->is_string()) {
+        BindOne(f, binding->get<std::string>(), object);
+    } else if (binding->is_array()) {
+        for (auto& s : *binding)
             if (s.is_string())
                 BindOne(f, s.get<std::string>(), object);
             else
@@ -87,29 +87,29 @@ void Binder::BindObject(Fields& f, const char* key, GameObject& object) {
     }
 }
 
-void Binder::BindOne(Fields& f, const std::string& spec, GameObject& object) {
-    const size_t dot = spec.find('.');
+void Binder::BindOne(Fields& f, const std::string& binding, GameObject& object) {
+    const size_t dot = binding.find('.');
     if (dot == std::string::npos) {
-        f.Problem("binds \"" + spec + "\", which is not \"Type.field\"");
+        f.Problem("binds \"" + binding + "\", which is not \"Type.field\"");
         return;
     }
-    const std::string type = spec.substr(0, dot), name = spec.substr(dot + 1);
+    const std::string type = binding.substr(0, dot), name = binding.substr(dot + 1);
     Component* target = Target(type);
     if (!target) {
-        f.Problem("binds " + spec + " but the scene has no " + type);
+        f.Problem("binds " + binding + " but the scene has no " + type);
         return;
     }
     const FieldInfo* field = target->BindableFields()->Find(name);
     if (!field) {
-        f.Problem("names an unknown field " + spec);
+        f.Problem("names an unknown field " + binding);
         return;
     }
     if (!field->isReference()) {
-        f.Problem("binds " + spec + ", which holds a value, not a scene object");
+        f.Problem("binds " + binding + ", which holds a value, not a scene object");
         return;
     }
     if (std::string why = field->bindObject(*target, object); !why.empty())
-        f.Problem("binds " + spec + ", but the element " + why);
+        f.Problem("binds " + binding + ", but the element " + why);
 }
 
 void Binder::BindValues(const Json::Value& values, const std::string& where, Component& target) {

@@ -16,7 +16,7 @@ namespace content {
 
 class Binder {
 public:
-    // Fills every field `spec` names ("Type.field", or a list of them) with `object`; problems
+    // Fills every field `binding` names ("Type.field", or a list of them) with `object`; problems
     // are logged through `f`, which reads the element that names them.
     void BindObject(Fields& f, const char* key, engine::GameObject& object);
     // Fills the value fields of `target` from the members of `values` (each member names a field).
@@ -28,7 +28,7 @@ public:
     engine::Component* Target(std::string_view typeName);
 
 private:
-    void BindOne(Fields& f, const std::string& spec, engine::GameObject& object);
+    void BindOne(Fields& f, const std::string& binding, engine::GameObject& object);
     std::map<std::string, engine::Component*, std::less<>> targets_;
 };
 

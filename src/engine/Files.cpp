@@ -163,6 +163,17 @@ bool RenameNoReplace(const std::string& from, const std::string& to, int& err) {
 }  // namespace
 
 namespace storage {
+
+std::string MoveAside(const std::string& path, int& err) {
+    const std::string base = path + ".damaged-" + UtcStamp();
+    err = 0;
+    for (int n = 0; n < 1000; ++n) {
+        std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
+        if (RenameNoReplace(path, candidate, err)) return candidate;
+        if (err != EEXIST && err != ENOTEMPTY) break;
+    }
+    return {};
+}
 void BindDataFolder(const std::string& dir) {
     gDataFolder = dir;
     while (gDataFolder.size() > 1 && gDataFolder.back() == '/') gDataFolder.pop_back();
@@ -394,15 +405,10 @@ void FailReadsForTest(const std::string& path, int err) {
 }
 
 std::string KeepAside(const std::string& path, std::string_view why) {
-    const std::string base = path + ".damaged-" + UtcStamp();
     int err = 0;
-    for (int n = 0; n < 1000; ++n) {
-        std::string candidate = n == 0 ? base : base + "-" + std::to_string(n);
-        if (RenameNoReplace(path, candidate, err)) {
-            Debug::LogError(path + " could not be read (" + std::string(why) + "); kept aside as " + candidate);
-            return candidate;
-        }
-        if (err != EEXIST && err != ENOTEMPTY) break;
+    if (std::string aside = storage::MoveAside(path, err); !aside.empty()) {
+        Debug::LogError(path + " could not be read (" + std::string(why) + "); kept aside as " + aside);
+        return aside;
     }
     Debug::LogError(path + " could not be read (" + std::string(why) + ") and could not be kept aside (" +
                     ErrnoText(err) + "); it is left where it is");

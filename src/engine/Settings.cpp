@@ -632,53 +632,23 @@ bool PlayedHere(const std::string& dbPath) {
     return false;
 }
 
-std::string UtcStamp() {
-    std::time_t t = std::chrono::system_clock::to_time_t(Clock::Now());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
-// Renames without ever replacing what is already at `to`.
-bool RenameNoReplace(const std::string& from, const std::string& to, int& err) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    err = errno;
-    if (err != EINVAL && err != ENOSYS) return false;
-    // The file system cannot refuse to replace: look first.
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) {
-        err = EEXIST;
-        return false;
-    }
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
-    err = errno;
-    return false;
-}
-
 // Moves a damaged database, as it is, to "<path>.damaged-<UTC yyyymmdd-hhmmss>[-n]" (the rule
 // of Files::KeepAside), with its write-ahead files, so that nothing of it is lost and the
 // fresh store does not pick them up. Nothing is read or written. Returns the new path, or
 // empty with the reason.
 std::string KeepDatabaseAside(const std::string& path, std::string& why) {
-    const std::string base = path + ".damaged-" + UtcStamp();
     int err = 0;
-    for (int n = 0; n < 1000; ++n) {
-        std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
-        if (!RenameNoReplace(path, aside, err)) {
-            if (err == EEXIST || err == ENOTEMPTY) continue;
-            break;
-        }
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::string side = path + suffix;
-            if (Files::Exists(side)) ::rename(side.c_str(), (aside + suffix).c_str());
-        }
-        SyncFolderOf(path);
-        return aside;
+    std::string aside = storage::MoveAside(path, err);
+    if (aside.empty()) {
+        why = ErrnoText(err);
+        return {};
     }
-    why = ErrnoText(err);
-    return {};
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string side = path + suffix;
+        if (Files::Exists(side)) ::rename(side.c_str(), (aside + suffix).c_str());
+    }
+    SyncFolderOf(path);
+    return aside;
 }
 
 // Puts the backup in the damaged database's place when it is whole: it passes SQLite's

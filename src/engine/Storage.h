@@ -56,6 +56,10 @@ uint64_t SettingsDiskWrites(std::string_view key);
 // a data folder that could not be made. The writers note each failure (and log it themselves);
 // the headless runner turns any into its exit code, so that scripts notice.
 void NoteWriteFailure(std::string_view what);
+
+// Renames a damaged file, as it is, to "<path>.damaged-<UTC yyyymmdd-hhmmss>[-n]", never over
+// anything already there. Returns the new path, or empty with the errno in `err`. Nothing is logged.
+std::string MoveAside(const std::string& path, int& err);
 uint64_t WriteFailures();
 // What the first failure was about (a key or a file), empty when none failed.
 std::string FirstWriteFailure();

@@ -1,6 +1,5 @@
 #include "store/BuyButton.h"
 
-#include <cmath>
 
 #include "game/Format.h"
 #include "game/GameManager.h"
@@ -8,7 +7,7 @@
 #include "game/StoredKeys.h"
 #include "platform/fields.h"
 #include "platform/log.h"
-#include "store/ProductLIst.h"
+#include "store/ProductsBuying.h"
 
 using namespace engine;
 
@@ -27,20 +26,7 @@ const FieldTable* BuyButton::BindableFields() const {
 }
 
 float BuyButton::OrderPrice() const {
-    if (!product) return 0;
-    const std::string name = product.name();
-    float price = 0;
-    const GameManager* gm = GameManager::instance.get();
-    const ProductLIst* list = gm ? gm->productList.get() : nullptr;
-    bool listed = false;
-    if (list)
-        for (auto& row : list->products)
-            if (row.productPrefab.name() == name) listed = true;
-    if (listed)
-        price = kBoxUnits * list->GetProductOriginalPrice(name);
-    else if (isFurniture)
-        price = piecePrice;
-    return std::isfinite(price) && price > 0 ? price : 0.0f;
+    return product ? ProductsBuying::OrderPriceOf(product.name(), isFurniture, piecePrice) : 0.0f;
 }
 
 void BuyButton::Start() {

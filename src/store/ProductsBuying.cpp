@@ -30,8 +30,11 @@ const FieldTable* ProductsBuying::BindableFields() const {
 }
 
 float ProductsBuying::OrderPrice() const {
+    return OrderPriceOf(ProductName(), isFurniture, piecePrice);
+}
+
+float ProductsBuying::OrderPriceOf(const std::string& name, bool isFurniture, float piecePrice) {
     float price = 0;
-    const std::string name = ProductName();
     const GameManager* gm = GameManager::instance.get();
     const ProductLIst* list = gm ? gm->productList.get() : nullptr;
     bool listed = false;

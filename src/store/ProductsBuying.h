@@ -42,6 +42,10 @@ public:
 
     // One box (9 units at the catalogue's cost) or one furniture piece; never negative.
     float OrderPrice() const;
+    // The same for any orderable name: a catalogue row makes it a box (or a piece priced by its
+    // row), else a furniture piece costs `piecePrice`; 0 for anything else or a price that is no
+    // number.
+    static float OrderPriceOf(const std::string& name, bool isFurniture, float piecePrice);
     int Quantity() const { return quantity_; }
     std::string ProductName() const { return product ? product.name() : std::string(); }
 
