@@ -12,35 +12,19 @@
 #include <sstream>
 #include <string>
 
+#include "support/GameBinary.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 using nlohmann::json;
+using testing_support::ReadJson;
+using testing_support::RunGame;
 using testing_support::TempDir;
 
 constexpr const char* kProduct = "BBQ Pringles1";
 // Two boxes of 9 units at the catalogue's cost of 1.2 a unit.
 constexpr double kTwoBoxes = 2 * 9 * 1.2;
-
-std::string RunGame(const std::string& args, int& exitCode) {
-    std::string cmd = std::string(STORE_BINARY) + " --headless " + args + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
-json ReadJson(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return json::parse(ss.str(), nullptr, false);
-}
 
 class OrderingScenarioTest : public ::testing::Test {
 protected:

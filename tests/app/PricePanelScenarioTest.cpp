@@ -9,36 +9,16 @@
 #include <sstream>
 #include <string>
 
+#include "support/GameBinary.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 using nlohmann::json;
+using testing_support::ReadJson;
+using testing_support::RunGame;
 using testing_support::TempDir;
-
-std::string RunGame(const std::string& args, int& exitCode) {
-    std::string cmd = std::string(STORE_BINARY) + " --headless " + args + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-json ReadJson(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return json::parse(ss.str(), nullptr, false);
-}
+using testing_support::WriteText;
 
 const json* Find(const json& dump, const std::string& name, const char* type) {
     for (auto& o : dump["scene"])

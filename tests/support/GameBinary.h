@@ -1,0 +1,41 @@
+#pragma once
+// Runs the game binary headless, as a player's script would, and reads what it leaves.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace testing_support {
+
+// The game's output (stdout and stderr) for `cornershop --headless <args>`; its exit code in `exitCode`.
+inline std::string RunGame(const std::string& args, int& exitCode) {
+    std::string cmd = std::string(STORE_BINARY) + " --headless " + args + " 2>&1";
+    std::string out;
+    exitCode = -1;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    int status = pclose(pipe);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// The file parsed, or a discarded value when it is missing or not JSON.
+inline nlohmann::json ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return nlohmann::json::parse(ss.str(), nullptr, false);
+}
+
+}  // namespace testing_support
