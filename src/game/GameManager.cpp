@@ -241,6 +241,10 @@ void GameManager::OnApplicationPause(bool paused) {
     if (paused) Settings::Save();
 }
 
+bool GameManager::IsPointerOverJoystickArea(Vector2 screenPoint) {
+    return m_JoyStickArea && RectTransformUtility::RectangleContainsScreenPoint(*m_JoyStickArea, screenPoint);
+}
+
 void GameManager::TimerDelay(const std::function<void()>& act) {
     if (timer <= delayTimeToGenerateCustomer) {
         timer += Time::deltaTime;

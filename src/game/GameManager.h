@@ -201,14 +201,50 @@ public:
     // Adds a shelf unit customers shop in (once) and subscribes its levels to price updates.
     void AddtoShelves(engine::GameObject* unit);
 
-    // ---- Operations of later parts of the game (stubs until they are built) ----
+    // ---- The day clock, the sky and the day end (GameManagerDay.cpp) ----
+    // One frame of the clock: one in-game minute per second of play, the hour turning after 60.
     void CloclCycle();
+    // Sky, sun, ambient light and the time of day from the hour; at 21:00 night falls.
     void SkyBoxCycle();
+    // The day-end button: closes the store and shows the day's accounts (refused while anyone
+    // is queued at the counter).
+    void DayComplete();
+    // The summary's continue: the next day at 07:00.
+    void DayEndContinue();
+    void RateUs();
+    // The clock and the day's accounts, for the dump.
+    void DescribeDay(nlohmann::ordered_json& out) const;
+
+    // ---- Customers (GameManagerCustomers.cpp) ----
+    // One spawn pass: each shelf unit with a stocked shelf gets one customer from the pool.
     void CustomersPull();
-    // The store has opened: customers may start coming.
+    // A customer goes back to the pool (once, however often it is returned).
+    void CustomersPush(engine::GameObject* obj);
+    // The position of a random exit point.
+    engine::Vector3 KillNPC();
+    // The store has opened: spawning is driven by the pacing timer alone.
     void CallPull();
     // The store has closed: customers who have picked nothing yet are sent away.
     void OnStoreClosed();
+
+    // ---- Checkout payment (GameManagerPayment.cpp) ----
+    void CustomerHandMoney();
+    void CustomerUnHandMoney();
+    // The cash handed over: the total plus 1.00 to 1.90 in whole cents (1.50 in the tutorial).
+    void SetReceied();
+    void SetChange(float value);
+    // One denomination added to the change counted out.
+    void SetGive(float value);
+    void DeleteOne();
+    void ResetChange();
+    void ConfermChange();
+    void ConfermCard();
+    // The hired cashier settles the sale as a card sale.
+    void CashierHelper();
+    void ConfirmCardCashier();
+    void ChangeHelper();
+    // The sale in progress, for the dump.
+    void DescribeSale(nlohmann::ordered_json& out) const;
     // ---- Deliveries ----
     // An ordered item's waiting widget; `energy` is the price of hurrying it.
     void GenerateBuyingProductQuiry(const engine::Prefab& product, int energy);

@@ -390,6 +390,8 @@ void GameManager::DescribeState(nlohmann::ordered_json& o) const {
         if (Text* t = FurnitureCountdown(*adsFurnitureInstantiated)) furnitureCountdown = t->text;
     o["freeOffers"] = {{"box", std::move(box)},
                        {"furniture", offer(adsFurnitureInstantiated, furDelivered, furnitureCountdown)}};
+    DescribeDay(o);
+    DescribeSale(o);
 }
 
 // ---- The HUD's delivery notices ----

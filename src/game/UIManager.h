@@ -132,6 +132,44 @@ public:
     void OpenFrigdePanel();
     void OpenRackPanel();
 
+    // ---- The day end (UIManagerDay.cpp) ----
+    // Shows the day-end button, with its pointing hint the first time only.
+    void ActiveDayEndButton();
+    void DeactivateDayEndButton();
+    void EnableDaycomplete();
+
+    // ---- The payment panels (UIManagerPayment.cpp) ----
+    void ShowChnagePanel();
+    void HideChnagePanel();
+    void ShowCardPanel();
+    void HideCardPanel();
+    void SetMethodPayementCash();
+    void SetMethodPayementCard();
+    // The card keypad: a digit or the decimal point appended, the last character removed, all
+    // removed.
+    void AddNumber(const std::string& num);
+    void DeleteOneNumber();
+    void ResetCardTotal();
+    std::string GetCardTotal() const;
+    std::string GetCashierTotal() const;
+    // The keyed amount rounded to the cent; 0 when nothing is keyed. An entry that is not a
+    // number leaves `ok` false.
+    float GetCardTotalFloat(bool* ok = nullptr) const;
+    // The change counted turns green once it covers the change owed, red until then.
+    void GiveColor(float change, float give);
+    void SetTextValueRecieved(float v);
+    void SetTextValueTotal(float v);
+    void SetTextValueTotalCard(float v);
+    void SetTextValueChange(float v);
+    void SetTextValueGive(float v);
+
+    // ---- The counter's controls (UIManagerDesk.cpp) ----
+    void ShowButtonLeaveDesk();
+    void HideButtonLeaveDesk();
+    // The leave button (unless a payment panel is open) and its pointing hint.
+    void ShowLeaveButtonChild();
+    void EnableController();
+
     // ---- Operations of later parts of the game (stubs until they are built) ----
     void DisableController();
     void DoubleSpeedEnable();

@@ -1,18 +1,90 @@
 #pragma once
-// A customer, from entry to exit. Its walking and shopping come with the customer behaviour.
+// A customer, from entry to exit. It walks on the navigation mesh to the shelf unit it was sent
+// to, takes a product every 2 seconds while the selling price is fair, queues at the counter with
+// its quota of 1 to 3 products, holds out cash or a card, reacts to the player's handling of the
+// payment and walks to its exit point, where it goes back to the pool. A customer that is not at
+// the checkout within 60 seconds gives up and leaves.
 
 #include <vector>
 
 #include "game/Enums.h"
+#include "platform/audio.h"
+#include "platform/math.h"
 #include "platform/object.h"
+
+namespace engine {
+class Animator;
+class NavMeshAgent;
+}  // namespace engine
+class InteractableObjects;
 
 class NpcCustomer : public engine::Component {
 public:
-    enums::CustomerState customerState = enums::CustomerState::Shoping;
-    engine::Ref<engine::Transform> target;
-    std::vector<engine::Ref<engine::GameObject>> boughtProducts;
-    float _money = 0;
+    template <class T>
+    using Ref = engine::Ref<T>;
+    using GameObjectRef = Ref<engine::GameObject>;
 
-    // Its state ("customer") and what it has taken ("basket").
+    // Seconds a customer may be in the store before it gives up (unless it is at the checkout).
+    static constexpr float kTimeLimit = 60.0f;
+    // A selling price this far above the market price is still accepted.
+    static constexpr float kPriceTolerance = 0.01f;
+    // From this sequence number on a customer buys at any price.
+    static constexpr int kBuysAtAnyPriceFrom = 6;
+
+    // ---- Fields, in declaration order ----
+    std::vector<GameObjectRef> boughtProducts;  // the basket, in the order taken
+    float _money = 0;                           // payment marker: above 0 until it has paid
+    Ref<engine::Animator> anim;
+    engine::Vector3 target;                // the current destination
+    Ref<InteractableObjects> targetShelf;  // the shelf products are taken from
+    GameObjectRef methodPayemet[2];        // 0 the cash (Money), 1 the card (CreditCard)
+    enums::AnimState animState = enums::AnimState::Look;
+    int ShelfIndex = 0;
+    int SectionIndex = 0;
+    bool isMoving = false;
+    Ref<engine::NavMeshAgent> agent;
+    bool inGame = false;
+    enums::CustomerState customerState = enums::CustomerState::Shoping;
+    float delayTime = 2;
+    float timer = 0;
+    float numberProductToBuy = 1;
+    engine::AudioClip angrySound;
+    engine::AudioClip approvalSound;
+    engine::AudioClip disapprovingSound;
+    GameObjectRef shoppingBasket;  // child 3 is the filled look, children from 0 the slots
+    float timeEnable = 0;
+    bool enter = false;
+    int val = 0;
+    int rnd = 0;
+    int productValue = 0;
+    GameObjectRef prod;
+
+    // ---- Lifecycle ----
+    void OnEnable() override;
+    void Update() override;
+
+    // ---- Shopping ----
+    // Heads for a random standing position of shelf unit `shelf` and takes from its shelf `pos`.
+    void ResetDistination(int shelf, int pos);
+    void GetProduct();
+    void GoNextSection();
+    void GotoShelf();
+    void GoNextShelf();
+    void GotoCashier();
+    void Leave();
+    // True when the customer's x and z equal those of its target exactly.
+    bool IsArrived() const;
+
+    // ---- Paying ----
+    void Pay();
+    void UnPay();
+    void Grin();
+    void Normal();
+    void Approval();
+    void Setleave();
+    void ProductsRemoval();
+    void ParentSet();
+
+    // What the dump shows of a customer: state, target, basket, payment held out, time in store.
     void DescribeState(nlohmann::ordered_json& out) const override;
 };

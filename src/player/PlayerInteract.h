@@ -95,6 +95,15 @@ public:
     void RemoveThisProduct();
     engine::Routine DestroyObject(GameObjectRef target);
 
+    // ---- The counter (PlayerInteractDesk.cpp) ----
+    // The interact button on the counter: docks unless a cashier is hired.
+    void InteractDesk();
+    // The camera flies to the counter's docking pose; walking and looking are taken away.
+    void FocusCam();
+    // The leave button: back to the body.
+    void UnFocusCam();
+    engine::Routine Unfocus();
+
     // What the hands hold: the carried box's name or null, and whether the player is in the store.
     void DescribeState(nlohmann::ordered_json& out) const override;
 

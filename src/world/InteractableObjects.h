@@ -135,6 +135,19 @@ public:
     // The label text for a shelf's price (" 0 $" for an empty shelf).
     static std::string PriceLabel(bool empty, float price);
 
+    // ---- The counter and its queue (InteractableObjectsDesk.cpp) ----
+    // The counter moves its queue and serves its first customer every frame.
+    void Update() override;
+    // Appends a customer to the queue unless it is already in it.
+    void AddCustomerToCashier(engine::GameObject* customer);
+    // Every queued customer heading for the checkout walks to its queue spot.
+    void UpdateCustomerPosition();
+    // Lays the first customer's products out for scanning, then asks for the payment.
+    void DealingWithCustomer();
+    // The tutorial's end of serving.
+    void checkingAvailability();
+    void HideCard();
+
     // ---- The sign and doors ----
     // The sign closes the store one second after it starts, so every game begins closed.
     void StartBoard();

@@ -1,16 +1,15 @@
-// Operations of the game controller that belong to later parts of the game: the checkout
-// helpers the catalogue needs are complete; the rest are named steps that do nothing yet.
+// The checkout payment: the bill of the scanned products, the cash handed over and the change
+// counted out, the card amount keyed in, and the hired cashier's settling.
 
 #include <algorithm>
 
 #include "game/GameManager.h"
 #include "game/UIManager.h"
 #include "npc/NpcCustomer.h"
+#include "platform/json.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
-
-// ---- Checkout ----
 
 void GameManager::RemoveProduct(GameObject* product) {
     if (!cashierInteractableScript || !cashierInteractableScript->targetCustomer) return;
@@ -35,17 +34,17 @@ Vector3 GameManager::CheckOutPos() {
     return {};
 }
 
-bool GameManager::IsPointerOverJoystickArea(Vector2 screenPoint) {
-    return m_JoyStickArea && RectTransformUtility::RectangleContainsScreenPoint(*m_JoyStickArea, screenPoint);
-}
-
-// ---- Day clock and sky ----
-void GameManager::CloclCycle() {}
-void GameManager::SkyBoxCycle() {}
-
-// ---- Customers ----
-void GameManager::CustomersPull() {}
-// Customers come with the spawning; until then an open store simply waits for them.
-void GameManager::CallPull() {}
-// Nobody is in the store to send away until customers come.
-void GameManager::OnStoreClosed() {}
+// The payment operations come with the checkout payment.
+void GameManager::CustomerHandMoney() {}
+void GameManager::CustomerUnHandMoney() {}
+void GameManager::SetReceied() {}
+void GameManager::SetChange(float) {}
+void GameManager::SetGive(float) {}
+void GameManager::DeleteOne() {}
+void GameManager::ResetChange() {}
+void GameManager::ConfermChange() {}
+void GameManager::ConfermCard() {}
+void GameManager::CashierHelper() {}
+void GameManager::ConfirmCardCashier() {}
+void GameManager::ChangeHelper() {}
+void GameManager::DescribeSale(nlohmann::ordered_json&) const {}

@@ -1,0 +1,4 @@
+#include "npc/NPCEntering.h"
+
+// Who passes the entrance comes with the customer behaviour.
+void NPCEntering::OnTriggerEnter(engine::Collider&) {}
