@@ -1,0 +1,214 @@
+// A busy store: 20 customers shopping and queueing among 10 stocked shelf units, served by a
+// hired cashier so that they keep coming and going. The frame of that store is measured beside
+// its floor (the physics step and the crowd update of the same scene alone), and one whole day
+// from 07:00 to 21:00 is run headless against the clock.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "content/Scenes.h"
+#include "content/StoreScene.h"
+#include "engine/EngineLog.h"
+#include "engine/Navigation.h"
+#include "engine/Physics.h"
+#include "engine/World.h"
+#include "game/GameManager.h"
+#include "npc/NpcCustomer.h"
+#include "platform/object.h"
+#include "platform/scenes.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "world/InteractableObjects.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kCustomers = 20;
+
+std::string FreshDir(const char* stem) {
+    std::string tmpl = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    char* made = mkdtemp(tmpl.data());
+    return made ? made : tmpl;
+}
+
+// The authored data with a bigger store: ten shelf units and a pool of 20 customers. The game
+// reads it through STORE_DATA_DIR for as long as this lives.
+struct BusyStoreData {
+    std::string content = FreshDir("cornershop-bench-data");
+    std::string save = FreshDir("cornershop-bench-save");
+    std::string previous;
+
+    BusyStoreData() {
+        if (const char* old = std::getenv("STORE_DATA_DIR")) previous = old;
+        for (const auto& e : fs::directory_iterator(STORE_DATA_DIR))
+            fs::copy(e.path(), fs::path(content) / e.path().filename(), fs::copy_options::recursive);
+        std::ifstream in(fs::path(content) / "store.json");
+        nlohmann::ordered_json store = nlohmann::ordered_json::parse(in);
+        in.close();
+        auto unit = [](const char* kind, float x, float z, float yaw) {
+            return nlohmann::ordered_json{{"furniture", kind}, {"position", {x, 0, z}}, {"yaw", yaw}};
+        };
+        store["units"] = {
+            unit("Rack Small", -5.5f, 1.5f, 0),      unit("Rack Small", -2.0f, 1.5f, 0),
+            unit("Rack Small", 1.5f, 1.5f, 0),       unit("Rack Small", -5.5f, -1.5f, 0),
+            unit("Rack Small", -2.0f, -1.5f, 0),     unit("Rack Small", 1.5f, -1.5f, 0),
+            unit("Rack Small", -5.5f, -4.2f, 0),     unit("Fridge Upright", -5.0f, 5.55f, 0),
+            unit("Fridge Upright", -1.5f, 5.55f, 0), unit("Fridge Upright", 2.0f, 5.55f, 0),
+        };
+        store["customerPool"] = kCustomers;
+        std::ofstream(fs::path(content) / "store.json") << store.dump(2);
+        setenv("STORE_DATA_DIR", content.c_str(), 1);
+    }
+    ~BusyStoreData() {
+        if (previous.empty())
+            unsetenv("STORE_DATA_DIR");
+        else
+            setenv("STORE_DATA_DIR", previous.c_str(), 1);
+        fs::remove_all(content);
+        fs::remove_all(save);
+    }
+};
+
+std::unique_ptr<World> StartStore(const std::string& saveDir) {
+    WorldOptions o;
+    o.dataDir = saveDir;
+    auto world = std::make_unique<World>(o);
+    content::RegisterScenes();
+    SceneManager::LoadScene(content::kGamePlayScene);
+    return world;
+}
+
+// Normal play with a cashier on a long shift, and every shelf level full: the stored shelf keys
+// are written in a first world, and the second world restores them.
+std::unique_ptr<World> BusyStore(const BusyStoreData& data) {
+    {
+        auto world = StartStore(data.save);
+        Settings::SetInt("tutsDone", 1);
+        Settings::SetInt("_service1", 1);
+        Settings::SetInt("cashierOn", 1);
+        Settings::SetFloat("totalTimeInMinutes", 1.0e6f);
+        world->Run(0.1f);
+        for (InteractableObjects* shelf : FindObjectsOfType<InteractableObjects>()) {
+            if (shelf->type != enums::Type::Shelf) continue;
+            const std::string stem = shelf->ShelfStem();
+            Settings::SetString(stem + "product", shelf->isFridge ? "Morning Milk" : "BBQ Pringles1");
+            Settings::SetInt(stem + "Count", static_cast<int>(shelf->productsPlaceHolderShelf.size()));
+        }
+    }
+    auto world = StartStore(data.save);
+    world->Run(2.0f);
+    for (InteractableObjects* io : FindObjectsOfType<InteractableObjects>())
+        if (io->type == enums::Type::board) io->OpenTheStore();
+    return world;
+}
+
+int CustomersOut() {
+    GameManager* gm = GameManager::instance.get();
+    return gm ? static_cast<int>(gm->customers.size()) : 0;
+}
+
+// Runs the busy store until every customer is out and some are queued, at most two game minutes.
+bool FillTheStore(World& world) {
+    return world.RunUntil(
+        [] {
+            GameManager* gm = GameManager::instance.get();
+            if (!gm || !gm->cashierInteractableScript) return false;
+            return CustomersOut() >= kCustomers && !gm->cashierInteractableScript->customersDesk.empty();
+        },
+        120.0f);
+}
+
+void Count(benchmark::State& state) {
+    int shopping = 0, queueing = 0, leaving = 0;
+    for (NpcCustomer* c : FindObjectsOfType<NpcCustomer>()) {
+        if (c->customerState == enums::CustomerState::Shoping) ++shopping;
+        if (c->customerState == enums::CustomerState::CheckOut) ++queueing;
+        if (c->customerState == enums::CustomerState::Leave) ++leaving;
+    }
+    state.counters["shopping"] = shopping;
+    state.counters["queueing"] = queueing;
+    state.counters["leaving"] = leaving;
+}
+
+// One frame of the busy store.
+void BM_BusyStoreFrame(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    BusyStoreData data;
+    auto world = BusyStore(data);
+    if (!FillTheStore(*world)) {
+        state.SkipWithError("the store did not fill with customers");
+        return;
+    }
+    for (auto _ : state) world->Frame(kFrame);
+    Count(state);
+    state.counters["out"] = CustomersOut();
+}
+BENCHMARK(BM_BusyStoreFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The floor of that frame: the physics step and the crowd update of the same scene, alone, as
+// often as one frame of 1/60 s runs them (a physics step of 0.02 s five frames in six).
+void BM_BusyStorePhysicsAndCrowd(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    BusyStoreData data;
+    auto world = BusyStore(data);
+    if (!FillTheStore(*world)) {
+        state.SkipWithError("the store did not fill with customers");
+        return;
+    }
+    auto& physics = world->Service<PhysicsService>();
+    auto& nav = world->Service<NavigationService>();
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 6 != 5) {
+            physics.FixedStep(0.02f);
+            physics.AfterFixedStep();
+        }
+        nav.AfterPhysics(kFrame);
+    }
+    state.counters["out"] = CustomersOut();
+}
+BENCHMARK(BM_BusyStorePhysicsAndCrowd)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// One whole day of the busy store, 07:00 to 21:00 (840 s of game time at 60 frames a second),
+// as the headless runner plays it. "speedup" is game time over wall time.
+void BM_WholeDayHeadless(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    BusyStoreData data;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = BusyStore(data);
+        state.ResumeTiming();
+        const float gameStart = Time::time;
+        const auto start = std::chrono::steady_clock::now();
+        const bool night = world->RunUntil(
+            [] {
+                GameManager* gm = GameManager::instance.get();
+                return gm && gm->timeOfDay == enums::TimeOfDayGame::night;
+            },
+            900.0f);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!night) {
+            state.SkipWithError("the day did not end by 21:00");
+            return;
+        }
+        state.counters["gameSeconds"] = Time::time - gameStart;
+        state.counters["speedup"] = (Time::time - gameStart) / wall;
+        state.PauseTiming();
+        world.reset();
+        fs::remove_all(data.save);
+        fs::create_directories(data.save);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WholeDayHeadless)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
