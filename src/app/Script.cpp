@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/Format.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
 #include "platform/application.h"
@@ -92,10 +93,18 @@ std::string StepLabel(const ScriptStep& s) {
     return "step " + std::to_string(s.number) + " (" + s.action + ")";
 }
 
+// An object a tap can land on: one with a collider switched on, or with no collider at all.
+bool Tappable(GameObject& go) {
+    auto colliders = go.GetComponents<Collider>();
+    return colliders.empty() ||
+           std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return c->isActiveAndEnabled(); });
+}
+
 // The first active object of that name; a path "Panel/CloseButton" names the object by the end of
 // its path: the last part is its name, the parts before it its parent's, its grandparent's, ...
-GameObject* FindActive(const std::string& name) {
-    if (name.find('/') == std::string::npos) return FindByName(name);
+// With `tappable`, an object a tap can land on comes before one it cannot (a product laid out on
+// the counter before the same product on a shelf).
+GameObject* FindActive(const std::string& name, bool tappable = false) {
     std::vector<std::string> parts;
     for (size_t from = 0;;) {
         size_t slash = name.find('/', from);
@@ -103,6 +112,7 @@ GameObject* FindActive(const std::string& name) {
         if (slash == std::string::npos) break;
         from = slash + 1;
     }
+    GameObject* first = nullptr;
     for (GameObject* go : AllGameObjects()) {
         if (!go->activeInHierarchy() || go->name != parts.back()) continue;
         const Transform* t = &go->transform();
@@ -111,9 +121,11 @@ GameObject* FindActive(const std::string& name) {
             t = t->parent();
             matches = t && t->gameObject().name == parts[i];
         }
-        if (matches) return go;
+        if (!matches) continue;
+        if (!tappable || Tappable(*go)) return go;
+        if (!first) first = go;
     }
-    return nullptr;
+    return first;
 }
 
 Vector3 CentreOf(GameObject& go) {
@@ -151,6 +163,14 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         step.at = item["at"].get<double>();
         for (auto& [key, value] : item.items()) {
             if (key == "at") continue;
+            if (key == "within") {
+                if (!value.is_number() || value.get<double>() < 0) {
+                    error = where + ": \"within\" must be a number of seconds, 0 or more";
+                    return std::nullopt;
+                }
+                step.within = value.get<double>();
+                continue;
+            }
             if (!step.action.empty()) {
                 error = where + ": one action per step (found \"" + step.action + "\" and \"" + key + "\")";
                 return std::nullopt;
@@ -172,6 +192,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         };
         if ((step.action == "press" || step.action == "tap" || step.action == "aim") && !step.value.is_string())
             return bad("expects an object name");
+        if (step.within > 0 && step.action != "press" && step.action != "tap" && step.action != "aim")
+            return bad("\"within\" waits for an object: only press, tap and aim take it");
         if (step.action == "axis") {
             if (!step.value.is_object()) return bad("expects {\"Horizontal\": h, \"Vertical\": v}");
             for (auto& [axis, v] : step.value.items())
@@ -239,21 +261,36 @@ std::optional<Script> Script::Load(const std::string& path, std::string& error) 
 }
 
 bool Script::RunDue(double gameTime, std::string& error, bool& quit) {
-    while (next_ < steps_.size() && steps_[next_].at <= gameTime + 1e-9) {
-        const ScriptStep& step = steps_[next_++];
-        if (!Run(step, error, quit)) return false;
+    while (next_ < steps_.size() && steps_[next_].at + held_ <= gameTime + 1e-9) {
+        const ScriptStep& step = steps_[next_];
+        bool missing = false;
+        if (!Run(step, error, quit, missing)) {
+            // A step that waits for its object tries again next frame; the script's clock stands
+            // still meanwhile, so the steps after it keep their spacing from it.
+            if (missing && gameTime < step.at + held_ + step.within - 1e-9) {
+                error.clear();
+                waited_ = true;
+                return true;
+            }
+            if (missing && step.within > 0) error += " within " + FormatGeneral(static_cast<float>(step.within)) + " s";
+            return false;
+        }
+        if (waited_) held_ = std::max(held_, gameTime - step.at);
+        waited_ = false;
+        ++next_;
         if (quit) return true;
     }
     return true;
 }
 
-bool Script::Run(const ScriptStep& step, std::string& error, bool& quit) {
+bool Script::Run(const ScriptStep& step, std::string& error, bool& quit, bool& missing) {
     const std::string& a = step.action;
     if (a == "press") {
         auto name = step.value.get<std::string>();
         GameObject* go = FindActive(name);
         if (!go || !go->GetComponent<Button>()) {
             error = StepLabel(step) + ": no active HUD button named \"" + name + "\"";
+            missing = true;
             return false;
         }
         Input::QueuePointer(PointerEventKind::Click, *go);
@@ -273,9 +310,10 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit) {
         Input::QueuePointer(PointerEventKind::EndDrag, *surface, data);
     } else if (a == "tap") {
         auto name = step.value.get<std::string>();
-        GameObject* go = FindActive(name);
+        GameObject* go = FindActive(name, /*tappable=*/true);
         if (!go) {
             error = StepLabel(step) + ": no active object named \"" + name + "\"";
+            missing = true;
             return false;
         }
         Input::QueueWorldTap(*go);
@@ -283,6 +321,7 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit) {
         std::string why;
         if (!AimPlayerAt(step.value.get<std::string>(), why)) {
             error = StepLabel(step) + ": " + why;
+            missing = why.rfind("no active object", 0) == 0;
             return false;
         }
     } else if (a == "set") {

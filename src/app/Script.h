@@ -6,7 +6,7 @@
 //     {"at": 2.0, "axis": {"Horizontal": 0, "Vertical": 1}},
 //     {"at": 3.0, "drag": [40, 0]},
 //     {"at": 4.0, "aim": "Computer"},
-//     {"at": 4.5, "tap": "Customer(Clone)"},
+//     {"at": 4.5, "tap": "Cash", "within": 60},
 //     {"at": 5.0, "set": {"PREF_MONEY_COUNT": 500.0, "tuts": 1}},
 //     {"at": 6.0, "save": true},
 //     {"at": 9.0, "quit": true} ]
@@ -23,6 +23,10 @@ struct ScriptStep {
     double at = 0;       // seconds of game time from the start
     std::string action;  // press, axis, drag, tap, aim, set, save, quit
     nlohmann::json value;
+    // press, tap and aim: seconds the step may wait for its object to appear. The script's clock
+    // stands still while it waits, so the steps after it keep their spacing from it. 0: the
+    // object must be there at `at`.
+    double within = 0;
 };
 
 class Script {
@@ -38,9 +42,12 @@ public:
     const std::vector<ScriptStep>& steps() const { return steps_; }
 
 private:
-    bool Run(const ScriptStep& step, std::string& error, bool& quit);
+    // `missing` says the step's object is not (yet) there.
+    bool Run(const ScriptStep& step, std::string& error, bool& quit, bool& missing);
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
+    double held_ = 0;      // seconds the script's clock stood still for steps that waited
+    bool waited_ = false;  // the next step has waited for its object
 };
 
 // Places and turns the player so its view ray hits the object; false when there is no player.

@@ -152,6 +152,10 @@ TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
         {R"([{"at": 0, "set": {"energy": 2.5}}])", "step 1 (set): \"energy\" is a whole number"},
         {R"([{"at": 0, "set": {"tROASbanner": 5}}])", "step 1 (set): \"tROASbanner\" is a text"},
         {R"([{"at": 0, "set": {"XP": "lots"}}])", "step 1 (set): \"XP\" is a number"},
+        {R"([{"at": 0, "set": {"a": 1}, "within": 5}])", "step 1 (set): \"within\" waits for an object"},
+        {R"([{"at": 0, "tap": "Cash", "within": -1}])", "step 1: \"within\" must be a number of seconds"},
+        {R"([{"at": 0.5, "tap": "NoSuchThing", "within": 1}])",
+         "step 1 (tap): no active object named \"NoSuchThing\" within 1"},
     };
     for (auto& c : cases) {
         WriteText(scratch.file("bad.json"), c.script);
@@ -159,6 +163,17 @@ TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
         EXPECT_NE(r.exitCode, 0) << c.script;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.script << "\n" << r.output;
     }
+}
+
+// A box ordered on the computer comes 30 s later; a step that waits for it holds the steps
+// after it, so the box is picked up although its arrival was not timed.
+TEST_F(HeadlessRunTest, AStepThatWaitsForItsObjectHoldsTheStepsAfterIt) {
+    json dump = Play(40, R"js([{"at": 0, "set": {"tutsDone": 1}},
+                             {"at": 2.0, "aim": "Computer"}, {"at": 2.5, "press": "InteractButton"},
+                             {"at": 3.0, "press": "BuyButton"}, {"at": 3.5, "press": "ComputerPanel/CloseButton"},
+                             {"at": 4.0, "aim": "Box(Clone)", "within": 60},
+                             {"at": 4.1, "press": "InteractButton"}])js");
+    EXPECT_EQ(dump["player"]["carrying"], "Box(Clone)") << last.output;
 }
 
 TEST_F(HeadlessRunTest, AimTurnsThePlayerSoTheViewRestsOnTheObject) {
