@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 
 namespace app {
@@ -162,8 +163,11 @@ ordered_json HudElements() {
 
 }  // namespace
 
-ordered_json DumpState() {
+ordered_json DumpState(double scriptClock) {
     ordered_json doc;
+    // When the dump was taken: seconds of game time, and of the scenario's clock (which stands
+    // still while a step waits for its object) so that a step can be added for this moment.
+    doc["time"] = {{"game", Time::time}, {"script", scriptClock < 0 ? Time::time : scriptClock}};
     doc["settings"] = Settings();
     doc["settingsProblems"] = SettingsProblems();
     doc["files"] = SaveFiles();
@@ -173,10 +177,11 @@ ordered_json DumpState() {
     return doc;
 }
 
-bool WriteDump(const std::string& path) {
+bool WriteDump(const std::string& path, double scriptClock) {
     // Stored texts and save files may hold bytes that are not UTF-8: they are written as U+FFFD
     // rather than stopping the dump.
-    return Files::WriteAllText(path, DumpState().dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n");
+    return Files::WriteAllText(
+        path, DumpState(scriptClock).dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace app

@@ -7,8 +7,9 @@
 
 namespace app {
 
-nlohmann::ordered_json DumpState();
+// `scriptClock`: the scenario's clock when a scenario runs (see Script::Clock), else negative.
+nlohmann::ordered_json DumpState(double scriptClock = -1);
 // Writes the dump (whole, through a temporary file); false with a logged line on failure.
-bool WriteDump(const std::string& path);
+bool WriteDump(const std::string& path, double scriptClock = -1);
 
 }  // namespace app

@@ -78,7 +78,7 @@ int RunHeadless(const RunOptions& options) {
     }
     // The quit handler runs once: a scripted quit has already sent it.
     if (!quitByScript) engine::Application::SendQuit();
-    if (!dumpPath.empty() && !WriteDump(dumpPath)) {
+    if (!dumpPath.empty() && !WriteDump(dumpPath, script ? script->Clock(engine::Time::time) : -1)) {
         std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
         if (exitCode == 0) exitCode = 4;
     }

@@ -283,6 +283,11 @@ bool Script::RunDue(double gameTime, std::string& error, bool& quit) {
     return true;
 }
 
+double Script::Clock(double gameTime) const {
+    if (waited_ && next_ < steps_.size()) return steps_[next_].at;
+    return gameTime - held_;
+}
+
 bool Script::Run(const ScriptStep& step, std::string& error, bool& quit, bool& missing) {
     const std::string& a = step.action;
     if (a == "press") {

@@ -39,6 +39,10 @@ public:
     // carried out; sets `quit` after a quit step.
     bool RunDue(double gameTime, std::string& error, bool& quit);
     bool finished() const { return next_ >= steps_.size(); }
+    // The scenario's own clock at that game time: the game time less the seconds it stood still
+    // for steps that waited (and standing at a step that is waiting now). A step with this `at`
+    // added to the scenario runs at this moment of the game.
+    double Clock(double gameTime) const;
     const std::vector<ScriptStep>& steps() const { return steps_; }
 
 private:
