@@ -8,8 +8,10 @@
 using namespace engine;
 
 // The player takes the card: the card terminal's keypad opens.
+// While a cashier is hired the sale is the cashier's: a tap would open a panel it then settles.
 void CreditCard::OnPointerClick(const PointerEventData&) {
     GameManager* gm = GameManager::instance.get();
+    if (gm && gm->isCashier) return;
     if (gm) gm->CustomerUnHandMoney();
     if (UIManager* ui = UIManager::instance.get()) {
         ui->ShowCardPanel();

@@ -8,9 +8,11 @@
 using namespace engine;
 
 // The player takes the cash: the customer hands over its amount and the change panel opens.
+// While a cashier is hired the sale is the cashier's: a tap would open a panel it then settles.
 void Money::OnPointerClick(const PointerEventData&) {
-    gameObject().SetActive(false);
     GameManager* gm = GameManager::instance.get();
+    if (gm && gm->isCashier) return;
+    gameObject().SetActive(false);
     if (gm) {
         gm->SetReceied();
         gm->CustomerUnHandMoney();

@@ -478,6 +478,14 @@ TEST_F(PaymentTest, AHiredCashierSettlesEverySaleAsACardSaleForTheTotal) {
     cash->SetActive(true);  // the customer holds out cash
     Scan(7.35f);
     gm->CustomerHandMoney();  // asked twice: still one sale
+    // The player's taps leave the sale to the cashier: no panel opens.
+    for (GameObject* held : {cash, card_}) {
+        held->SetActive(true);
+        for (auto* c : held->GetComponents<Component>()) c->OnPointerClick(PointerEventData{});
+    }
+    EXPECT_FALSE(ui->_cashierChange->activeSelf());
+    EXPECT_FALSE(ui->_cashierCard->activeSelf());
+    EXPECT_EQ(gm->_recieved, 0.0f);
     Run(2.5f);
     EXPECT_FALSE(card_->activeSelf());
     EXPECT_EQ(Cash(), 100.0f) << "the cashier settles a second after taking the card";
@@ -561,6 +569,26 @@ TEST_F(PaymentPanelsTest, EachDenominationGivesItsAmountAndTheButtonsCountAndUnd
     EXPECT_EQ(ui->textGiveMoeny->text, "38.91$");
     Press(ui->_cashierChange, "ResetButton");
     EXPECT_EQ(ui->textGiveMoeny->text, "0.00$");
+}
+
+TEST_F(PaymentPanelsTest, TheTutorialsOneUsableDenominationCountsItsChangeInAFewPresses) {
+    gm->isTutorial = true;
+    Serve(2.5f);
+    gm->SetReceied();
+    ui->ShowChnagePanel();
+    std::vector<Button*> usable;
+    for (auto& b : ui->_cashReceivingButtons)
+        if (b->IsInteractable()) usable.push_back(b.get());
+    ASSERT_EQ(usable.size(), 1u);
+    EXPECT_TRUE(usable[0]->transform().GetChild(2)->gameObject().activeSelf()) << "the hint points at it";
+    int presses = 0;
+    while (RoundCents(gm->_give) < gm->_change && presses < 10) {
+        usable[0]->Press();
+        ++presses;
+    }
+    EXPECT_LE(presses, 3);
+    Press(ui->_cashierChange, "ConfirmButton");
+    EXPECT_TRUE(gm->cashReceiving);
 }
 
 TEST_F(PaymentPanelsTest, TheConfirmButtonsBookACashAndACardSale) {
