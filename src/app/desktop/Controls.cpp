@@ -42,14 +42,17 @@ const GameObject* HudTargetAt(Vector2 p) {
 }
 
 // The topmost active button of that name that can be pressed now, or null.
-Button* FindPressable(const char* name) {
-    auto order = Ui::DrawOrder();
+Button* FindPressable(const std::vector<Graphic*>& order, const char* name) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject& go = (*it)->gameObject();
         if (go.name != name) continue;
         if (auto* b = go.GetComponent<Button>(); b && b->IsInteractable()) return b;
     }
     return nullptr;
+}
+
+Button* FindPressable(const char* name) {
+    return FindPressable(Ui::DrawOrder(), name);
 }
 
 // A scanned product or a customer's cash or card: trigger colliders that take taps.
@@ -237,9 +240,10 @@ HudInput Controls::hudInput() const {
     in.keyboardMove = {axisH_, axisV_};
     in.pressing = leftDown_;
     if (!mouseLook_ && !hud_.WantsMouse()) in.hovered = HudTargetAt(mouse_);
+    const auto order = Ui::DrawOrder();  // once for all the badges
     for (const KeyBinding& b : KeyBindings()) {
         for (const char* name : b.buttons)
-            if (Button* button = FindPressable(name)) {
+            if (Button* button = FindPressable(order, name)) {
                 in.badges.push_back({&button->gameObject(), b.label});
                 break;
             }
