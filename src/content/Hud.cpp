@@ -1,5 +1,6 @@
 #include "content/Hud.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -280,7 +281,7 @@ Transform& BuildScrollList(GameObject& view, float spacing) {
 
 class HudBuilder {
 public:
-    HudBuilder(std::string file, GameManager& gm) : file_(std::move(file)), handlers_(Handlers(gm)) {}
+    HudBuilder(std::string file, GameManager& gm) : file_(std::move(file)), handlers_(Handlers(gm)), gm_(gm) {}
 
     std::map<std::string, VideoClip> clips;
     int built = 0;
@@ -352,9 +353,28 @@ public:
                 else
                     b.onClick.AddListener(it->second);
             }
-            // A payment button's amount or key, read by the payment panels' handlers.
-            f.Raw("value");
-            f.Raw("key");
+            // A denomination button gives its amount as change; a card-keypad key types its character.
+            if (f.Has("value")) {
+                const float amount = f.Number("value");
+                if (!(amount > 0.0f) || !std::isfinite(amount)) {
+                    f.Problem("has a denomination \"value\" that is not a positive amount");
+                } else {
+                    Ref<GameManager> gm = &gm_;
+                    b.onClick.AddListener([gm, amount] {
+                        if (auto* m = gm.get()) m->SetGive(amount);
+                    });
+                }
+            }
+            if (f.Has("key")) {
+                const std::string key = f.String("key");
+                if (key.size() != 1 || (key[0] != '.' && (key[0] < '0' || key[0] > '9'))) {
+                    f.Problem("has a keypad \"key\" that is not one digit or \".\"");
+                } else {
+                    b.onClick.AddListener([key] {
+                        if (auto* m = UIManager::instance.get()) m->AddNumber(key);
+                    });
+                }
+            }
         } else if (type == "slider") {
             addImage();
             auto& s = go.AddComponent<Slider>();
@@ -454,6 +474,7 @@ private:
     std::string file_;
     Binder binder_;
     std::map<std::string, std::function<void()>> handlers_;
+    GameManager& gm_;
 };
 
 }  // namespace

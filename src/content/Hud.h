@@ -13,9 +13,9 @@
 //    "value" (sliders), "clip" (videos: "first" or "second"), "interactable", "shown" (default
 //    true), "bind" ("Type.field" or a list: the declared fields of the scene's components that
 //    the element fills), "onClick" (one of the handlers below), "component" (a component of the
-//    game that data may add, with its "fields": {field: value}), "value" / "key" (the amount of a
-//    denomination button, the character of a card-keypad key: kept for the payment panels'
-//    handlers, not yet bound), "children": [element, ...]}.
+//    game that data may add, with its "fields": {field: value}), "value" / "key" (a button's amount
+//    of change, clicked as GameManager.SetGive(value), or its card-keypad character, clicked as
+//    UIManager.AddNumber(key)), "children": [element, ...]}.
 // Children keep their authored order, so "child 0" of a button is its first listed child.
 // A sprite is {"name", "colour"}; a clip is {"name", "length", "frames": [{"title", "caption",
 // "start", "colour"}]}.

@@ -233,7 +233,9 @@ void BuildCustomer(GameObject& root) {
     Solid(card, {0.3f, 0.15f, 0.2f}, {}, true);
     card.SetActive(false);
 
-    root.AddComponent<NpcCustomer>();
+    auto& npc = root.AddComponent<NpcCustomer>();
+    npc.methodPayemet[0] = &cash;
+    npc.methodPayemet[1] = &card;
     AddWalker(root, 2.2f, CustomerAnimator());
     auto& voice = root.AddComponent<AudioSource>();
     voice.playOnAwake = false;

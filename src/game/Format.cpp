@@ -121,6 +121,37 @@ std::string FormatGeneral(float value) {
     return out;
 }
 
+float RoundCents(float value) {
+    if (!std::isfinite(value)) return value;
+    // A float's halves of a cent are exact binary fractions and stay exact halves times 100.
+    const double scaled = static_cast<double>(value) * 100.0;
+    const double below = std::floor(scaled);
+    const double above = scaled - below;
+    double cents = above > 0.5 ? below + 1.0 : below;
+    if (above == 0.5 && std::fmod(below, 2.0) != 0.0) cents = below + 1.0;  // a half goes to the even cent
+    return static_cast<float>(cents / 100.0);
+}
+
+bool ParseCents(std::string_view text, float& out) {
+    int digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1) return false;
+    float value = 0.0f;
+    // from_chars reads the C form whatever the locale; a leading point needs a zero before it.
+    const std::string whole = text.front() == '.' ? "0" + std::string(text) : std::string(text);
+    const auto res = std::from_chars(whole.data(), whole.data() + whole.size(), value);
+    if (res.ec != std::errc() || res.ptr != whole.data() + whole.size() || !std::isfinite(value)) return false;
+    out = RoundCents(value);
+    return true;
+}
+
 std::string FormatD2(int value) {
     const long long v = value;
     std::string digits = std::to_string(v < 0 ? -v : v);

@@ -245,6 +245,9 @@ public:
     void ChangeHelper();
     // The sale in progress, for the dump.
     void DescribeSale(nlohmann::ordered_json& out) const;
+    // The customer whose payment is held out: set when the counter asks for the payment, cleared
+    // once the sale is booked, so a sale's money is booked once, and only while it is served.
+    GameObjectRef payingCustomer;
     // ---- Deliveries ----
     // An ordered item's waiting widget; `energy` is the price of hurrying it.
     void GenerateBuyingProductQuiry(const engine::Prefab& product, int energy);

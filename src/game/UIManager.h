@@ -145,15 +145,15 @@ public:
     void HideCardPanel();
     void SetMethodPayementCash();
     void SetMethodPayementCard();
-    // The card keypad: a digit or the decimal point appended, the last character removed, all
-    // removed.
+    // The card keypad: a digit or the decimal point appended (up to 12 characters), the last
+    // character removed, all removed.
     void AddNumber(const std::string& num);
     void DeleteOneNumber();
     void ResetCardTotal();
     std::string GetCardTotal() const;
     std::string GetCashierTotal() const;
-    // The keyed amount rounded to the cent; 0 when nothing is keyed. An entry that is not a
-    // number leaves `ok` false.
+    // The keyed amount rounded to the cent, read with a decimal point whatever the locale. An
+    // entry that is not a number (nothing keyed, ".", two points) gives 0 and leaves `ok` false.
     float GetCardTotalFloat(bool* ok = nullptr) const;
     // The change counted turns green once it covers the change owed, red until then.
     void GiveColor(float change, float give);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cmath>
 #include <limits>
+#include <locale>
 #include <string>
 
 #include "game/Format.h"
@@ -82,6 +85,75 @@ TEST(FormatTest, SpecialValuesHaveNames) {
     EXPECT_EQ(FormatGeneral(nan), "NaN");
     EXPECT_EQ(FormatF2(nan), "NaN");
     EXPECT_EQ(FormatMoney(inf), "Infinity$");
+}
+
+TEST(FormatTest, CentsRoundToTheNearestHalvesToTheEvenCent) {
+    const struct {
+        float value;
+        float cents;
+    } cases[] = {
+        // Exact halves of a cent (binary fractions) go to the even neighbour.
+        {0.125f, 0.12f},
+        {0.375f, 0.38f},
+        {0.625f, 0.62f},
+        {0.875f, 0.88f},
+        {1.125f, 1.12f},
+        {-0.125f, -0.12f},
+        {-0.375f, -0.38f},
+        // A decimal "half" is not one in a float: 7.345f is just below, 7.355f just above.
+        {7.345f, 7.34f},
+        {7.355f, 7.36f},
+        {7.354f, 7.35f},
+        {7.35f, 7.35f},
+        {8.85f, 8.85f},
+        {1.999f, 2.0f},
+        {0.004f, 0.0f},
+        {0.0f, 0.0f},
+        {107.35f, 107.35f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RoundCents(c.value), c.cents) << "value " << c.value;
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(RoundCents(inf), inf);
+    EXPECT_TRUE(std::isnan(RoundCents(std::numeric_limits<float>::quiet_NaN())));
+}
+
+// Reads numbers with a comma, as some players' phones do.
+struct CommaDecimals : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(FormatTest, KeyedAmountsAreDigitsWithOnePointWhateverTheLocale) {
+    const struct {
+        const char* text;
+        bool number;
+        float cents;
+    } cases[] = {
+        {"7.35", true, 7.35f}, {"7.354", true, 7.35f}, {"7.345", true, 7.34f}, {"7", true, 7.0f}, {"7.", true, 7.0f},
+        {".5", true, 0.5f},    {"007.30", true, 7.3f}, {"0", true, 0.0f},      {"", false, 0},    {".", false, 0},
+        {"7..3", false, 0},    {"7.3.", false, 0},     {"7,35", false, 0},     {"-1", false, 0},  {"1e3", false, 0},
+        {" 7", false, 0},      {"inf", false, 0},      {"nan", false, 0},
+    };
+    auto check = [&](const char* where) {
+        for (const auto& c : cases) {
+            float value = -1.0f;
+            EXPECT_EQ(ParseCents(c.text, value), c.number) << where << " \"" << c.text << "\"";
+            if (c.number) {
+                EXPECT_EQ(value, c.cents) << where << " \"" << c.text << "\"";
+            }
+        }
+    };
+    check("in the C locale");
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    check("with comma decimals in the global locale");
+    // Where the system has a comma locale, the C library's numbers are read with it too.
+    const std::string cBefore = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            check(name);
+            break;
+        }
+    std::setlocale(LC_NUMERIC, cBefore.c_str());
+    std::locale::global(before);
 }
 
 TEST(FormatTest, TwoDigitsPadWholeNumbers) {

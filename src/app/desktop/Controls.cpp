@@ -7,11 +7,14 @@
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/Window.h"
 #include "game/Tags.h"
+#include "npc/CreditCard.h"
+#include "npc/Money.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "player/UI_Drag_New.h"
+#include "store/ProductBuy.h"
 
 namespace desktop {
 
@@ -39,14 +42,22 @@ const GameObject* HudTargetAt(Vector2 p) {
 }
 
 // The topmost active button of that name that can be pressed now, or null.
-Button* FindPressable(const char* name) {
-    auto order = Ui::DrawOrder();
+Button* FindPressable(const std::vector<Graphic*>& order, const char* name) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject& go = (*it)->gameObject();
         if (go.name != name) continue;
         if (auto* b = go.GetComponent<Button>(); b && b->IsInteractable()) return b;
     }
     return nullptr;
+}
+
+Button* FindPressable(const char* name) {
+    return FindPressable(Ui::DrawOrder(), name);
+}
+
+// A scanned product or a customer's cash or card: trigger colliders that take taps.
+bool TappedAtCounter(const GameObject& go) {
+    return go.GetComponent<ProductBuy>() || go.GetComponent<Money>() || go.GetComponent<CreditCard>();
 }
 
 bool IsPlayer(const GameObject& go) {
@@ -69,6 +80,20 @@ const std::vector<KeyBinding>& KeyBindings() {
         {SDLK_z, "Z", {"RotateLeft"}},
         {SDLK_x, "X", {"RotateRight"}},
         {SDLK_r, "R", {"Release"}},
+        // The card terminal's keys by their characters; while the change panel is open instead,
+        // 1 to 9, 0 and - give the eleven denominations from the smallest up.
+        {SDLK_1, "1", {"Key 1", "Denomination 1c"}},
+        {SDLK_2, "2", {"Key 2", "Denomination 5c"}},
+        {SDLK_3, "3", {"Key 3", "Denomination 10c"}},
+        {SDLK_4, "4", {"Key 4", "Denomination 25c"}},
+        {SDLK_5, "5", {"Key 5", "Denomination 50c"}},
+        {SDLK_6, "6", {"Key 6", "Denomination 1"}},
+        {SDLK_7, "7", {"Key 7", "Denomination 2"}},
+        {SDLK_8, "8", {"Key 8", "Denomination 5"}},
+        {SDLK_9, "9", {"Key 9", "Denomination 10"}},
+        {SDLK_0, "0", {"Key 0", "Denomination 20"}},
+        {SDLK_MINUS, "-", {"Denomination 50"}},
+        {SDLK_PERIOD, ".", {"Key ."}},
         {SDLK_RETURN, "Enter", {"OKButton", "ConfirmButton", "ContinueButton", "StartButton"}},
         {SDLK_BACKSPACE, "Del", {"DeleteButton"}},
         {SDLK_ESCAPE, "Esc", {"LeaveButton", "CloseButton", "SkipButton", "SecondSkipButton"}},
@@ -111,12 +136,6 @@ void Controls::Handle(const SDL_Event& e) {
             }
             if (k == SDLK_SPACE) Input::SetButton("Jump", true);
             if (k == SDLK_e) Input::SetButton("Interact", true);
-            // The card keypad's keys by their digits.
-            if ((k >= SDLK_0 && k <= SDLK_9) || k == SDLK_PERIOD) {
-                std::string name = std::string("Key ") + static_cast<char>(k);
-                PressNamed(name.c_str());
-                break;
-            }
             for (const KeyBinding& b : KeyBindings())
                 if (b.key == k) PressButtonsOf(b);
             break;
@@ -221,9 +240,10 @@ HudInput Controls::hudInput() const {
     in.keyboardMove = {axisH_, axisV_};
     in.pressing = leftDown_;
     if (!mouseLook_ && !hud_.WantsMouse()) in.hovered = HudTargetAt(mouse_);
+    const auto order = Ui::DrawOrder();  // once for all the badges
     for (const KeyBinding& b : KeyBindings()) {
         for (const char* name : b.buttons)
-            if (Button* button = FindPressable(name)) {
+            if (Button* button = FindPressable(order, name)) {
                 in.badges.push_back({&button->gameObject(), b.label});
                 break;
             }
@@ -287,10 +307,12 @@ void Controls::TapWorld(Vector2 at) {
     if (!screenRay) return;
     Ray ray = screenRay(at);
     const int mask = ~layers::Bit(layers::kIgnoreRaycast);
-    for (const RaycastHit& hit : Physics::RaycastAll(ray, Physics::kInfinity, mask, QueryTriggerInteraction::Ignore)) {
+    for (const RaycastHit& hit : Physics::RaycastAll(ray, Physics::kInfinity, mask, QueryTriggerInteraction::Collide)) {
         if (!hit.collider) continue;
         GameObject& go = hit.collider->gameObject();
         if (IsPlayer(go)) continue;
+        // Zones and sensors let the tap through; the things tapped at the counter are triggers.
+        if (hit.collider->isTrigger && !TappedAtCounter(go)) continue;
         Input::QueueWorldTap(go);
         return;
     }
