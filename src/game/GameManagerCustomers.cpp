@@ -21,12 +21,12 @@ bool Stocked(const Ref<InteractableObjects>& shelf) {
 }  // namespace
 
 void GameManager::CustomersPull() {
+    // A destroyed customer is never pooled again; it is dropped from the pool here.
+    std::erase_if(customersObjectPooling, [](const GameObjectRef& c) { return !c; });
     for (size_t u = 0; u < shelfes.size(); ++u) {
         ShelfManager* unit = shelfes[u] ? shelfes[u]->GetComponent<ShelfManager>() : nullptr;
         if (!unit) continue;
         for (size_t s = 0; s < unit->shelfList.size(); ++s) {
-            // Destroyed customers are never pooled again; they are dropped from the pool as it is read.
-            std::erase_if(customersObjectPooling, [](const GameObjectRef& c) { return !c; });
             if (!Stocked(unit->shelfList[s]) || storeState != enums::StoreState::open ||
                 timeOfDay != enums::TimeOfDayGame::day || customersObjectPooling.empty())
                 continue;
