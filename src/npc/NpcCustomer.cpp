@@ -88,7 +88,6 @@ void NpcCustomer::Update() {
 
     // 3.
     if (anim) anim->SetFloat("Speed", animState == enums::AnimState::Walk ? kWalkSpeed : 0.0f);
-    ShowMood();
 
     // 4.
     if (inGame && agent && agent->isActiveAndEnabled()) {
@@ -211,6 +210,7 @@ void NpcCustomer::GetProduct() {
                 targetShelf->UpdateProductPrice();
             } else {
                 if (anim) anim->SetBool("angry", true);
+                ShowMood();
                 if (auto* voice = GetComponent<AudioSource>()) voice->PlayOneShot(disapprovingSound);
                 Invoke("GoNextShelf", 1.0f, [this] { GoNextShelf(); });
             }
@@ -237,6 +237,7 @@ void NpcCustomer::GoNextSection() {
 
 void NpcCustomer::GoNextShelf() {
     if (anim) anim->SetBool("angry", false);
+    ShowMood();
     auto* gm = Game();
     if (gm && ShelfIndex < static_cast<int>(gm->shelfes.size())) {
         ++ShelfIndex;
@@ -349,22 +350,26 @@ void NpcCustomer::UnPay() {
 
 void NpcCustomer::Grin() {
     if (anim) anim->SetBool("Grin", true);
+    ShowMood();
     if (auto* voice = GetComponent<AudioSource>()) voice->PlayOneShot(angrySound);
     Invoke("Normal", 1.0f, [this] { Normal(); });
 }
 
 void NpcCustomer::Normal() {
     if (anim) anim->SetBool("Grin", false);
+    ShowMood();
 }
 
 void NpcCustomer::Approval() {
     if (anim) anim->SetBool("approval", true);
+    ShowMood();
     if (auto* voice = GetComponent<AudioSource>()) voice->PlayOneShot(approvalSound);
     Invoke("Setleave", 2.0f, [this] { Setleave(); });
 }
 
 void NpcCustomer::Setleave() {
     if (anim) anim->SetBool("approval", false);
+    ShowMood();
     Leave();
     auto* gm = Game();
     if (!gm || gm->isCashier) return;

@@ -101,6 +101,7 @@ private:
     // Checkout with a basket, home without one.
     void CheckoutOrLeave();
     bool HoldsProducts() const;
+    // The marks over the head follow the animator's mood flags; called where they change.
     void ShowMood();
     engine::Vector3 floorTarget_;
     bool floorTargetKnown_ = false;

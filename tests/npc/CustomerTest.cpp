@@ -532,21 +532,36 @@ TEST_F(CustomerTest, PayingHoldsOutCashOrACardAndAWrongAmountMakesTheCustomerGri
     EXPECT_FALSE(c.transform().Find(NpcCustomer::kAngryMark)->gameObject().activeSelf());
 }
 
-TEST_F(CustomerTest, ThePlayerPassingTheEntranceIsInsideAndTheSnowStops) {
+TEST_F(CustomerTest, TheEntranceRingsOnceForEachCustomerAndTellsThePlayerWhenTheyAreInside) {
     GameObject& body = GameObject::Create("Player");
     body.tag = tags::kPlayer;
     auto& hands = body.AddComponent<PlayerInteract>();
     hands.SetEnabled(false);
-    auto& collider = body.AddComponent<BoxCollider>();
+    auto& playerCollider = body.AddComponent<BoxCollider>();
     GameObject& snow = GameObject::Create("Snow");
     gm->snowParticles = &snow;
-    GameObject& zone = GameObject::Create("Store Entrance");
-    auto& entrance = zone.AddComponent<NPCEntering>();
+    auto& entrance = GameObject::Create("Store Entrance").AddComponent<NPCEntering>();
     ASSERT_EQ(PlayerInteract::instance.get(), &hands);
-    entrance.OnTriggerEnter(collider);
+    entrance.OnTriggerEnter(playerCollider);
     EXPECT_TRUE(hands.enter);
     EXPECT_FALSE(snow.activeSelf());
     EXPECT_EQ(Audio::PlayCount("Bell"), 0);
+
+    ShelfManager& unit = Unit({0, 0, 6});
+    Stock(*unit.shelfList[0], 3);
+    Pool(2);
+    for (bool tutorial : {false, true}) {
+        SCOPED_TRACE(tutorial ? "tutorial" : "normal play");
+        gm->isTutorial = tutorial;
+        NpcCustomer& c = SpawnOne();
+        Collider& collider = *c.GetComponent<Collider>();
+        entrance.OnTriggerEnter(collider);
+        entrance.OnTriggerEnter(collider);
+        EXPECT_TRUE(c.enter);
+        EXPECT_EQ(Audio::PlayCount("Bell"), tutorial ? 2 : 1);
+        EXPECT_EQ(hands.customerEntered, tutorial) << "the tutorial waits for its first customer";
+        gm->CustomersPush(&c.gameObject());
+    }
 }
 
 }  // namespace
