@@ -60,6 +60,8 @@ void NpcCustomer::OnEnable() {
     rnd = gm && !gm->killNPC.empty() ? Random::Range(0, static_cast<int>(gm->killNPC.size())) : 0;
     if (gm) productValue = gm->productValue++;
     timeEnable = 0;
+    CancelInvoke("GoNextShelf");
+    CancelInvoke("GotoCashier");
     // A new visit starts in a good mood, whatever the last one ended with.
     if (anim)
         for (const char* mood : {"angry", "Grin", "approval", "HandMoney"}) anim->SetBool(mood, false);
@@ -293,6 +295,10 @@ void NpcCustomer::GotoCashier() {
 }
 
 void NpcCustomer::Leave() {
+    // A customer on its way out shops no more: a walk to the next unit or to the counter it had
+    // planned is dropped.
+    CancelInvoke("GoNextShelf");
+    CancelInvoke("GotoCashier");
     auto* gm = Game();
     if (gm && gm->cashierInteractableScript) {
         auto& queue = gm->cashierInteractableScript->customersDesk;

@@ -461,6 +461,37 @@ TEST_F(CustomerTest, ACustomerLeavingWithoutPayingTakesNoProductBackToAShelfOrTo
     EXPECT_EQ(Settings::GetInt(unit.shelfList[0]->ShelfStem() + "Count"), 2);
 }
 
+TEST_F(CustomerTest, ACustomerSentHomeDropsTheWalkItHadPlanned) {
+    ShelfManager& unit = Unit({0, 0, 6});
+    Unit({5, 0, 6});
+    Stock(*unit.shelfList[0], 3);
+    Pool(1);
+    struct Case {
+        const char* what;
+        float price;
+        int quota;
+    };
+    // Turned down (the walk to the next unit comes a second later) or its quota reached (the
+    // walk to the counter comes two seconds later).
+    for (Case k : {Case{"turned down", 5.0f, 3}, Case{"quota reached", 2.0f, 1}}) {
+        SCOPED_TRACE(k.what);
+        if (!gm->customers.empty()) gm->CustomersPush(gm->customers[0].get());
+        Settings::SetFloat(kPriceKey, k.price);
+        gm->productValue = 0;
+        NpcCustomer& c = SpawnOne();
+        c.ShelfIndex = 0;
+        c.numberProductToBuy = static_cast<float>(k.quota);
+        c.GetProduct();
+        c.Leave();
+        Run(2.5f);
+        EXPECT_EQ(c.customerState, enums::CustomerState::Leave);
+        EXPECT_EQ(c.target, kExit);
+        EXPECT_EQ(c.ShelfIndex, 0);
+        EXPECT_TRUE(gm->cashierInteractableScript->customersDesk.empty());
+        if (unit.shelfList[0]->productPlacedShelf.empty()) Stock(*unit.shelfList[0], 3);
+    }
+}
+
 TEST_F(CustomerTest, TheLastCustomerLeavingTheQueueSavesEveryShelfAndEveryThirdSaleSavesTheCustomersShelf) {
     ShelfManager& a = Unit({-4, 0, 6});
     ShelfManager& b = Unit({3, 0, 6});
