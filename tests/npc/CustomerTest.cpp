@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/Catalogue.h"
+#include "content/Scenes.h"
 #include "content/StoreScene.h"
 #include "content/StoreTemplates.h"
 #include "game/GameManager.h"
@@ -23,6 +24,7 @@
 #include "platform/audio.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
+#include "platform/scenes.h"
 #include "platform/settings.h"
 #include "player/PlayerInteract.h"
 #include "store/ProductLIst.h"
@@ -592,6 +594,42 @@ TEST_F(CustomerTest, TheEntranceRingsOnceForEachCustomerAndTellsThePlayerWhenThe
         EXPECT_EQ(Audio::PlayCount("Bell"), tutorial ? 2 : 1);
         EXPECT_EQ(hands.customerEntered, tutorial) << "the tutorial waits for its first customer";
         gm->CustomersPush(&c.gameObject());
+    }
+}
+
+// ---- In the store ----
+
+using CustomerStoreTest = testing_support::WorldTest;
+
+TEST_F(CustomerStoreTest, TheStoreWiresItsEntranceExitsAndCustomersAndThePlayerStartsInside) {
+    Settings::SetInt("tutsDone", 1);
+    content::RegisterScenes();
+    SceneManager::LoadScene(content::kGamePlayScene);
+    Frame();
+    GameManager* gm = GameManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+    GameObject* entrance = FindByName("Store Entrance");
+    ASSERT_NE(entrance, nullptr);
+    EXPECT_NE(entrance->GetComponent<NPCEntering>(), nullptr);
+    ASSERT_FALSE(gm->killNPC.empty());
+    for (auto& exit : gm->killNPC) {
+        EXPECT_NE(exit->gameObject().GetComponent<KillNPC>(), nullptr);
+        NavMeshHit hit;
+        EXPECT_TRUE(NavMesh::SamplePosition(exit->position(), hit, 0.05f)) << "an exit stands on the floor";
+    }
+    ASSERT_NE(PlayerInteract::instance.get(), nullptr);
+    EXPECT_TRUE(PlayerInteract::instance->enter) << "the player starts behind the entrance";
+    for (auto& c : gm->customersObjectPooling) {
+        auto* npc = c->GetComponent<NpcCustomer>();
+        ASSERT_NE(npc, nullptr);
+        EXPECT_EQ(npc->methodPayemet[0]->name, "Cash");
+        EXPECT_EQ(npc->methodPayemet[1]->name, "Card");
+        EXPECT_TRUE(npc->methodPayemet[0]->transform().IsChildOf(c->transform()));
+        EXPECT_TRUE(npc->methodPayemet[1]->transform().IsChildOf(c->transform()));
+        ASSERT_TRUE(npc->shoppingBasket);
+        EXPECT_TRUE(npc->shoppingBasket->transform().IsChildOf(c->transform()));
+        EXPECT_EQ(npc->shoppingBasket->transform().GetChild(3)->gameObject().name, "Filled");
+        EXPECT_TRUE(npc->angrySound && npc->approvalSound && npc->disapprovingSound) << c->name;
     }
 }
 
