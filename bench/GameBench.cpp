@@ -250,4 +250,47 @@ void BM_FrameWith20WaitingWidgets(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith20WaitingWidgets)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
+// One store frame with the whole customer pool out: every shelf full, the store open, 40 s of play
+// so that the 12 customers walk, stand at the racks, take products and queue. 1,200 frames (20 s
+// of play) keep them at it.
+void BM_GamePlayFrameWithCustomers(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    ScratchDataDir scratch;
+    {
+        WorldOptions o;
+        o.dataDir = scratch.path;
+        World world(o);
+        Settings::SetInt("tutsDone", 1);
+        content::RegisterScenes();
+        SceneManager::LoadScene(content::kGamePlayScene);
+        world.Run(0.1f);
+        for (InteractableObjects* shelf : FindObjectsOfType<InteractableObjects>()) {
+            if (shelf->type != enums::Type::Shelf) continue;
+            const std::string stem = shelf->ShelfStem();
+            Settings::SetString(stem + "product", shelf->isFridge ? "Morning Milk" : "BBQ Pringles1");
+            Settings::SetInt(stem + "Count", static_cast<int>(shelf->productsPlaceHolderShelf.size()));
+        }
+    }
+    WorldOptions o;
+    o.dataDir = scratch.path;
+    World world(o);
+    content::RegisterScenes();
+    SceneManager::LoadScene(content::kGamePlayScene);
+    world.Run(2.0f);
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) {
+        state.SkipWithError("the store has no game controller");
+        return;
+    }
+    gm->storeState = enums::StoreState::open;
+    world.Run(40.0f);
+    if (gm->customers.size() < 10) {
+        state.SkipWithError("the customers did not come");
+        return;
+    }
+    for (auto _ : state) world.Frame(1.0f / 60.0f);
+    state.counters["customers"] = static_cast<double>(gm->customers.size());
+}
+BENCHMARK(BM_GamePlayFrameWithCustomers)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
 }  // namespace

@@ -13,6 +13,9 @@
 #include "npc/CarMoving.h"
 #include "npc/Cashier.h"
 #include "npc/CashierStanding.h"
+#include "npc/KillNPC.h"
+#include "npc/NPCEntering.h"
+#include "npc/NpcCustomer.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -31,6 +34,10 @@ using content::store::Pose;
 namespace content {
 
 namespace {
+
+// The zones on either side of the store's entrance.
+constexpr const char* kStoreEntranceZone = "Store Entrance";
+constexpr const char* kOutdoorZone = "Outdoor Zone";
 
 // Coloured boxes of the layout; floors are the ground and carry its tag.
 void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback, bool ground, bool solid) {
@@ -146,11 +153,27 @@ void BuildCustomers(Fields& s, GameObject& parent, GameManager& gm) {
             Color colour;
             if (c.is_string() && ParseColour(c.get<std::string>(), colour)) colours.push_back(colour);
         }
+    // The customers' own voices: a frown, a rejected price, a thank-you.
+    AudioClip angry, disapproving, approval;
+    if (const Json::Value* j = s.Object("customerSounds")) {
+        Fields v(*j, s.where() + " customerSounds");
+        if (const Json::Value* a = v.Object("angrySound"))
+            angry = store::ReadSound(*a, "Angry", v.where() + ".angrySound");
+        if (const Json::Value* a = v.Object("disapprovingSound"))
+            disapproving = store::ReadSound(*a, "Disapproving", v.where() + ".disapprovingSound");
+        if (const Json::Value* a = v.Object("approvalSound"))
+            approval = store::ReadSound(*a, "Approval", v.where() + ".approvalSound");
+    }
     Vector3 at = gm.customerSpawnPose.empty() ? Vector3{} : gm.customerSpawnPose[0]->position();
     for (int i = 0; i < count; ++i) {
         GameObject& c = Instantiate(customer, at, {}, &parent.transform());
         c.name = "Customer " + std::to_string(i + 1);
         if (!colours.empty()) Tint(c, colours[static_cast<size_t>(i) % colours.size()]);
+        if (auto* npc = c.GetComponent<NpcCustomer>()) {
+            npc->angrySound = angry;
+            npc->disapprovingSound = disapproving;
+            npc->approvalSound = approval;
+        }
         gm.customersObjectPooling.push_back(&c);
     }
 }
@@ -254,12 +277,30 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
     Solid(walkers, ped.Vec3("size", {60, 2, 2}), {}, true);
     gm.padestrianCollider = &walkers;
 
+    GameObject* entrance = nullptr;
+    GameObject* outdoorZone = nullptr;
     if (const Json::Value* zones = s.Array("zones"))
         for (size_t i = 0; i < zones->size(); ++i) {
             Fields z((*zones)[i], s.where() + " zones[" + std::to_string(i) + "]");
             GameObject& zone = Child(parent, z.String("name", "Zone"), z.Vec3("position"));
             Solid(zone, z.Vec3("size", {1, 1, 1}), {}, true);
+            if (zone.name == kStoreEntranceZone) {
+                zone.AddComponent<NPCEntering>();
+                entrance = &zone;
+            } else if (zone.name == kOutdoorZone) {
+                outdoorZone = &zone;
+            }
         }
+    if (!entrance) s.Problem(std::string("has no \"") + kStoreEntranceZone + "\" zone: customers never enter");
+    // A player who starts on the store's side of the entrance is inside without passing it.
+    if (auto* hands = gm._playerInteract.get(); hands && gm.player) {
+        bool inside = true;
+        if (entrance && outdoorZone) {
+            const Vector3 in = entrance->transform().position() - outdoorZone->transform().position();
+            inside = Vector3::Dot(gm.player->transform().position() - entrance->transform().position(), in) > 0;
+        }
+        hands->enter = inside;
+    }
 }
 
 // The HUD's full-screen look surface turns the player's view when dragged.
@@ -384,7 +425,10 @@ void BuildStoreScene() {
     GameObject& people = Child(outdoor, "Customer Points");
     gm.customerSpawnPose = Points(s, "customerSpawnPoints", people, "Spawn");
     gm.killNPC = Points(s, "customerExitPoints", people, "Exit");
-    for (auto& exit : gm.killNPC) Solid(exit->gameObject(), {1.5f, 2.0f, 3.0f}, {0, 1, 0}, true);
+    for (auto& exit : gm.killNPC) {
+        Solid(exit->gameObject(), {1.5f, 2.0f, 3.0f}, {0, 1, 0}, true);
+        exit->gameObject().AddComponent<KillNPC>();
+    }
     if (gm.customerSpawnPose.empty() || gm.killNPC.empty()) s.Problem("needs customer spawn and exit points");
     BuildOutdoors(s, outdoor, gm);
 

@@ -212,9 +212,14 @@ void AddWalker(GameObject& root, float speed, std::shared_ptr<const AnimatorCont
     root.AddComponent<Animator>().SetController(std::move(controller));
 }
 
+// A shopper: 0 body, 1 head, 2 basket, 3 cash, 4 card, then legs and arms that swing as it
+// walks, and the marks of its mood over its head.
 void BuildCustomer(GameObject& root) {
     root.tag = tags::kNpc;
-    BuildFigure(root, {0.3f, 0.5f, 0.8f, 1});
+    const Color clothes{0.3f, 0.5f, 0.8f, 1};
+    const Color trousers{0.18f, 0.2f, 0.26f, 1};
+    Block(root, "Body", PrimitiveType::Capsule, {0, 1.1f, 0}, {0.46f, 0.78f, 0.3f}, clothes);
+    Block(root, "Head", PrimitiveType::Sphere, {0, 1.63f, 0}, {0.28f, 0.3f, 0.28f}, kSkin);
     // 2: the basket; slots 0 to 2 for the products, 3 its filled look.
     GameObject& basket = Child(root, "Basket", {0.32f, 0.8f, 0.15f});
     Child(basket, "Slot 1", {-0.08f, 0.08f, 0});
@@ -222,7 +227,7 @@ void BuildCustomer(GameObject& root) {
     Child(basket, "Slot 3", {0.08f, 0.08f, 0});
     Box(basket, "Filled", {0, 0.1f, 0}, {0.28f, 0.06f, 0.18f}, {0.9f, 0.5f, 0.2f, 1}).SetActive(false);
     Box(basket, "Frame", {0, 0, 0}, {0.32f, 0.18f, 0.22f}, {0.8f, 0.1f, 0.1f, 1});
-    // 3 and 4: what the customer holds out to pay, found by a tap.
+    // 3 and 4: what the customer holds out to pay in front of it, found by a tap.
     GameObject& cash = Box(root, "Cash", {0, 1.1f, 0.45f}, {0.16f, 0.02f, 0.08f}, {0.4f, 0.75f, 0.4f, 1});
     cash.AddComponent<Money>();
     Solid(cash, {0.3f, 0.15f, 0.2f}, {}, true);
@@ -232,8 +237,16 @@ void BuildCustomer(GameObject& root) {
     card.AddComponent<CreditCard>();
     Solid(card, {0.3f, 0.15f, 0.2f}, {}, true);
     card.SetActive(false);
+    // The limbs hang from their hip or shoulder: the renderer swings them about their top.
+    Block(root, kLimbNames[0], PrimitiveType::Cylinder, {-0.11f, 0.4f, 0}, {0.16f, 0.8f, 0.16f}, trousers);
+    Block(root, kLimbNames[1], PrimitiveType::Cylinder, {0.11f, 0.4f, 0}, {0.16f, 0.8f, 0.16f}, trousers);
+    Block(root, kLimbNames[2], PrimitiveType::Cylinder, {-0.3f, 1.15f, 0}, {0.1f, 0.6f, 0.1f}, kSkin);
+    Block(root, kLimbNames[3], PrimitiveType::Cylinder, {0.3f, 1.15f, 0}, {0.1f, 0.6f, 0.1f}, kSkin);
+    Marker(root, NpcCustomer::kAngryMark, {0, 2.15f, 0}, {0.9f, 0.15f, 0.1f, 1}, false);
+    Marker(root, NpcCustomer::kApprovalMark, {0, 2.15f, 0}, {0.2f, 0.85f, 0.3f, 1}, false);
 
     auto& npc = root.AddComponent<NpcCustomer>();
+    npc.shoppingBasket = &basket;
     npc.methodPayemet[0] = &cash;
     npc.methodPayemet[1] = &card;
     AddWalker(root, 2.2f, CustomerAnimator());

@@ -29,6 +29,11 @@ inline constexpr int kBoxLabelChild = 2;
 inline constexpr int kBoxTutorialMarkerChild = 3;
 inline constexpr const char* kFreeBoxLabelName = "CanvasAd";
 
+// A customer's legs and arms (left leg, right leg, left arm, right arm): the desktop view swings
+// them while the customer walks.
+inline constexpr int kLimbCount = 4;
+inline constexpr const char* kLimbNames[kLimbCount] = {"Leg L", "Leg R", "Arm L", "Arm R"};
+
 // The authored animator controllers of customers and of cashiers (parameters "Speed",
 // "HandMoney" and, for customers, "angry", "Grin", "approval"; the state "Pick Up Medium").
 std::shared_ptr<const engine::AnimatorController> CustomerAnimator();

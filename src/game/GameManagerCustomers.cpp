@@ -1,14 +1,95 @@
 // The customer pool and its spawn passes, and sending customers home when the store closes.
 
+#include <algorithm>
+
 #include "game/GameManager.h"
+#include "npc/NpcCustomer.h"
+#include "platform/navigation.h"
+#include "platform/random.h"
+#include "world/InteractableObjects.h"
+#include "world/ShelfManager.h"
 
 using namespace engine;
 
-// Spawning comes with the customers; until then an open store simply waits for them.
-void GameManager::CustomersPull() {}
-void GameManager::CustomersPush(GameObject*) {}
-Vector3 GameManager::KillNPC() {
-    return {};
+namespace {
+bool Stocked(const Ref<InteractableObjects>& shelf) {
+    if (!shelf) return false;
+    for (auto& p : shelf->productPlacedShelf)
+        if (p) return true;
+    return false;
 }
+}  // namespace
+
+void GameManager::CustomersPull() {
+    // A destroyed customer is never pooled again; it is dropped from the pool here.
+    std::erase_if(customersObjectPooling, [](const GameObjectRef& c) { return !c; });
+    for (size_t u = 0; u < shelfes.size(); ++u) {
+        ShelfManager* unit = shelfes[u] ? shelfes[u]->GetComponent<ShelfManager>() : nullptr;
+        if (!unit) continue;
+        for (size_t s = 0; s < unit->shelfList.size(); ++s) {
+            if (!Stocked(unit->shelfList[s]) || storeState != enums::StoreState::open ||
+                timeOfDay != enums::TimeOfDayGame::day || customersObjectPooling.empty())
+                continue;
+            // The last pooled customer is drawn only when it is the only one.
+            const int count = static_cast<int>(customersObjectPooling.size());
+            const auto index = static_cast<size_t>(Random::Range(0, count - 1));
+            GameObject* customer = customersObjectPooling[index].get();
+            auto* npc = customer->GetComponent<NpcCustomer>();
+            if (!npc) {
+                customersObjectPooling.erase(customersObjectPooling.begin() + static_cast<std::ptrdiff_t>(index));
+                continue;
+            }
+            npc->customerState = enums::CustomerState::Shoping;
+            npc->_money = 10;
+            npc->ResetDistination(static_cast<int>(u), static_cast<int>(s));
+            if (!customerSpawnPose.empty()) {
+                const int at = Random::Range(0, static_cast<int>(customerSpawnPose.size()));
+                if (auto& pose = customerSpawnPose[static_cast<size_t>(at)])
+                    customer->transform().SetPosition(pose->position());
+            }
+            customersObjectPooling.erase(customersObjectPooling.begin() + static_cast<std::ptrdiff_t>(index));
+            customers.emplace_back(customer);
+            customer->SetActive(true);
+            // On the walkable floor from its first step, never beside it or inside a wall.
+            if (auto* agent = customer->GetComponent<NavMeshAgent>(); agent && agent->isActiveAndEnabled())
+                agent->Warp(customer->transform().position());
+            break;
+        }
+    }
+}
+
+void GameManager::CustomersPush(GameObject* obj) {
+    if (!obj) return;
+    obj->SetActive(false);
+    std::erase_if(customers, [obj](const GameObjectRef& c) { return !c || c.get() == obj; });
+    const bool pooled = std::any_of(customersObjectPooling.begin(), customersObjectPooling.end(),
+                                    [obj](const GameObjectRef& c) { return c.get() == obj; });
+    if (!pooled) customersObjectPooling.emplace_back(obj);
+}
+
+Vector3 GameManager::KillNPC() {
+    std::vector<Transform*> exits;
+    for (auto& e : killNPC)
+        if (e) exits.push_back(e.get());
+    if (exits.empty()) return {};
+    return exits[static_cast<size_t>(Random::Range(0, static_cast<int>(exits.size())))]->position();
+}
+
+// Spawning is driven by the pacing timer alone.
 void GameManager::CallPull() {}
-void GameManager::OnStoreClosed() {}
+
+void GameManager::OnStoreClosed() {
+    // Leaving changes the list (a customer may be pooled at once), so work on a copy.
+    const std::vector<GameObjectRef> out = customers;
+    for (auto& c : out) {
+        auto* npc = c ? c->GetComponent<NpcCustomer>() : nullptr;
+        if (!npc) continue;
+        const bool emptyHanded = std::none_of(npc->boughtProducts.begin(), npc->boughtProducts.end(),
+                                              [](const GameObjectRef& p) { return p; });
+        if (emptyHanded)
+            npc->Leave();
+        else if (npc->customerState == enums::CustomerState::Shoping)
+            // Those with products stay to pay: they queue with what they have.
+            npc->GotoCashier();
+    }
+}

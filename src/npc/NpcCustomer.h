@@ -87,4 +87,23 @@ public:
 
     // What the dump shows of a customer: state, target, basket, payment held out, time in store.
     void DescribeState(nlohmann::ordered_json& out) const override;
+
+    // A target this close to the walkable floor is replaced by the floor's nearest point.
+    static constexpr float kTargetSnap = 3.0f;
+    // The children that show a customer's mood over its head.
+    static constexpr const char* kAngryMark = "Angry Mark";
+    static constexpr const char* kApprovalMark = "Approval Mark";
+
+private:
+    // The target on the walkable floor: arrival is exact equality, so the customer heads for a
+    // point the agent can stand on.
+    void KeepTargetOnFloor();
+    // Checkout with a basket, home without one.
+    void CheckoutOrLeave();
+    bool HoldsProducts() const;
+    // The marks over the head follow the animator's mood flags; called where they change.
+    void ShowMood();
+    engine::Vector3 floorTarget_;
+    bool floorTargetKnown_ = false;
+    GameObjectRef angryMark_, approvalMark_;
 };

@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include "content/StoreTemplates.h"
 #include "engine/Presentation.h"
+#include "platform/animation.h"
+#include "platform/time.h"
 
 namespace desktop {
 
@@ -248,6 +251,31 @@ in vec4 vColour;
 out vec4 fragColour;
 void main() { fragColour = vColour; }
 )";
+
+// A walking figure's legs and arms swing about their top while its animator's "Speed" is up,
+// legs against each other and each arm against its leg; a standing figure's limbs hang still.
+// Only the limbs named in the figure templates are looked at, so the cost is a name check.
+bool LimbSwing(const MeshRenderer& r, Mat4& swing) {
+    const std::string& name = r.gameObject().name;
+    int limb = -1;
+    for (int i = 0; i < content::kLimbCount; ++i)
+        if (name == content::kLimbNames[i]) limb = i;
+    if (limb < 0) return false;
+    Transform* body = r.transform().parent();
+    auto* animator = body ? body->gameObject().GetComponent<Animator>() : nullptr;
+    if (!animator || !animator->HasParameter("Speed")) return false;
+    const float speed = animator->GetFloat("Speed");
+    if (speed < 0.1f) return false;
+    constexpr float kStridesPerSecond = 1.6f, kLegDegrees = 28.0f, kArmDegrees = 20.0f;
+    // Each figure keeps its own step, so a crowd does not march in time.
+    const float phase = static_cast<float>(body->gameObject().GetInstanceID() % 97) * 0.37f;
+    const bool left = limb % 2 == 0, arm = limb >= 2;
+    const float wave = std::sin(Time::time * kStridesPerSecond * 2.0f * Mathf::PI + phase);
+    const float degrees = (left != arm ? 1.0f : -1.0f) * wave * (arm ? kArmDegrees : kLegDegrees);
+    const Vector3 pivot = r.center + Vector3{0, r.size.y * 0.5f, 0};
+    swing = Mat4::TRS(pivot, Quaternion::Euler({degrees, 0, 0}), Vector3::one()) * Mat4::Translation(Vector3{} - pivot);
+    return true;
+}
 
 Color TextureColour(const Texture& t) {
     // A flat or gradient description paints the mesh in its middle colour; file textures are not
@@ -508,7 +536,9 @@ int Renderer::MeshSlot(PrimitiveType shape, const Mat4& model) const {
 
 void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount], const MeshRenderer& r,
                            const Color* overrideColour) {
-    Mat4 model = WorldMatrix(r.transform()) * Mat4::TRS(r.center, Quaternion::identity(), r.size);
+    Mat4 model = WorldMatrix(r.transform());
+    if (Mat4 swing; LimbSwing(r, swing)) model = model * swing;
+    model = model * Mat4::TRS(r.center, Quaternion::identity(), r.size);
     InstanceData d;
     std::copy(model.m, model.m + 16, d.model);
     model.NormalMatrix(d.normal);
