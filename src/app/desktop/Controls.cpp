@@ -7,11 +7,14 @@
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/Window.h"
 #include "game/Tags.h"
+#include "npc/CreditCard.h"
+#include "npc/Money.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "player/UI_Drag_New.h"
+#include "store/ProductBuy.h"
 
 namespace desktop {
 
@@ -53,6 +56,15 @@ bool IsPlayer(const GameObject& go) {
     const Transform* root = &go.transform();
     while (root->parent()) root = root->parent();
     return root->gameObject().CompareTag(tags::kPlayer);
+}
+
+// The small things a tap is for but that must push nothing - the products laid out on the
+// counter, the customer's cash and card - have trigger colliders; every other trigger is a zone
+// that a tap passes through.
+bool TakesTaps(const Collider& collider) {
+    if (!collider.isTrigger) return true;
+    GameObject& go = collider.gameObject();
+    return go.GetComponent<ProductBuy>() || go.GetComponent<Money>() || go.GetComponent<CreditCard>();
 }
 
 }  // namespace
@@ -287,8 +299,8 @@ void Controls::TapWorld(Vector2 at) {
     if (!screenRay) return;
     Ray ray = screenRay(at);
     const int mask = ~layers::Bit(layers::kIgnoreRaycast);
-    for (const RaycastHit& hit : Physics::RaycastAll(ray, Physics::kInfinity, mask, QueryTriggerInteraction::Ignore)) {
-        if (!hit.collider) continue;
+    for (const RaycastHit& hit : Physics::RaycastAll(ray, Physics::kInfinity, mask, QueryTriggerInteraction::Collide)) {
+        if (!hit.collider || !TakesTaps(*hit.collider)) continue;
         GameObject& go = hit.collider->gameObject();
         if (IsPlayer(go)) continue;
         Input::QueueWorldTap(go);
