@@ -27,6 +27,9 @@ constexpr int kTutorialPayments = 3;
 // takes it as its target; a target this close (in metres, across the floor) to its spot is
 // that spot, and the counter leaves it alone.
 constexpr float kSpotTolerance = 0.25f;
+// A product this close to its counter spot (metres, degrees) is on it.
+constexpr float kPlaced = 1e-5f;
+constexpr float kPlacedAngle = 0.01f;
 
 NpcCustomer* CustomerOf(const Ref<GameObject>& go) {
     return go ? go->GetComponent<NpcCustomer>() : nullptr;
@@ -136,12 +139,18 @@ void InteractableObjects::DealingWithCustomer() {
             GameObject* product = products[i].get();
             if (!product) continue;
             // Products beyond the last counter spot wait on it and move along as the others go.
+            // Every frame, but only what changed is written: a moved collider costs the physics.
             Transform* spot = SpotAt(productsPlaceHolderDesk, i);
-            product->transform().SetPositionAndRotation(spot ? spot->position() : transform().position(),
-                                                        Quaternion::identity());
+            const Vector3 at = spot ? spot->position() : transform().position();
+            Transform& t = product->transform();
+            if ((t.position() - at).sqrMagnitude() > kPlaced * kPlaced ||
+                Quaternion::Angle(t.rotation(), Quaternion::identity()) > kPlacedAngle)
+                t.SetPositionAndRotation(at, Quaternion::identity());
             if (!product->activeSelf()) product->SetActive(true);
-            if (auto* collider = product->GetComponent<Collider>()) collider->SetEnabled(true);
-            if (auto* outline = product->GetComponentInChildren<Outline>(true)) outline->SetEnabled(true);
+            if (auto* collider = product->GetComponent<Collider>(); collider && !collider->enabled())
+                collider->SetEnabled(true);
+            if (auto* outline = product->GetComponentInChildren<Outline>(true); outline && !outline->enabled())
+                outline->SetEnabled(true);
             if (std::find(laidOut_.begin(), laidOut_.end(), products[i]) == laidOut_.end())
                 laidOut_.push_back(products[i]);
             if (cashier)
