@@ -131,7 +131,9 @@ void InteractableObjects::DealingWithCustomer() {
     // A product that no longer exists cannot be scanned; it must not hold up the payment.
     std::erase_if(basket, [](const Ref<GameObject>& p) { return !p; });
     if (!basket.empty()) {
-        if (Transform* paying = SpotAt(customerPlaceHolderDesk, 0)) first->transform().SetRotation(paying->rotation());
+        Transform* paying = SpotAt(customerPlaceHolderDesk, 0);
+        if (paying && Quaternion::Angle(first->transform().rotation(), paying->rotation()) > kPlacedAngle)
+            first->transform().SetRotation(paying->rotation());
         const bool cashier = gm && gm->isCashier;
         // The cashier's scan takes products out of the basket: walk a copy.
         const std::vector<Ref<GameObject>> products = basket;
