@@ -100,14 +100,15 @@ void InteractableObjects::LetGoOfServedCustomer() {
     if (!targetCustomer || targetCustomer == serving_) targetCustomer.reset();
     serving_.reset();
     servingChosen_ = false;
-    // Products still waiting to be scanned for a customer who is gone leave the counter, so a tap
-    // cannot put them on the next customer's bill.
+    // Products still waiting to be scanned for a customer who is gone go with the customer, so a
+    // tap cannot put them on the next customer's bill (scanned ones are on their way out already).
     for (auto& product : laidOut_) {
         if (!product) continue;
         auto* collider = product->GetComponent<Collider>();
         if (!collider || !collider->enabled()) continue;
         collider->SetEnabled(false);
         product->SetActive(false);
+        Destroy(product.get());
     }
     laidOut_.clear();
     HideCard();
@@ -142,9 +143,12 @@ void InteractableObjects::DealingWithCustomer() {
             if (!product) continue;
             // Products beyond the last counter spot wait on it and move along as the others go.
             // Every frame, but only what changed is written: a moved collider costs the physics.
+            // A product lies under its spot, so a scenario can tap "Spot 1/<product>".
             Transform* spot = SpotAt(productsPlaceHolderDesk, i);
-            const Vector3 at = spot ? spot->position() : transform().position();
+            Transform& holder = spot ? *spot : transform();
+            const Vector3 at = holder.position();
             Transform& t = product->transform();
+            if (t.parent() != &holder) t.SetParent(&holder, true);
             if ((t.position() - at).sqrMagnitude() > kPlaced * kPlaced ||
                 Quaternion::Angle(t.rotation(), Quaternion::identity()) > kPlacedAngle)
                 t.SetPositionAndRotation(at, Quaternion::identity());

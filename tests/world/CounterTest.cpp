@@ -223,6 +223,7 @@ TEST_F(CounterTest, TheBasketIsLaidOutToBeTappedAndThePaymentIsAskedForOnce) {
     for (size_t i = 0; i < 3; ++i) {
         GameObject& p = *products[i];
         EXPECT_EQ(p.transform().position(), CounterSpot(i)) << p.name;
+        EXPECT_EQ(p.transform().parent(), desk->productsPlaceHolderDesk[i].get()) << p.name << " lies under its spot";
         EXPECT_LT(Quaternion::Angle(p.transform().rotation(), Quaternion::identity()), 0.01f) << p.name;
         EXPECT_TRUE(p.activeSelf()) << p.name;
         EXPECT_TRUE(p.GetComponent<Collider>()->enabled()) << p.name;
@@ -355,9 +356,7 @@ TEST_F(CounterTest, ACustomerThatIsGoneIsDroppedFromTheQueueAndItsProductsLeaveT
         EXPECT_EQ(desk->targetCustomer.get(), nullptr) << k.name;
         EXPECT_EQ(b.target, QueueSpot(0)) << k.name << ": the queue moves on";
         EXPECT_FALSE(CardShown()) << k.name;
-        ASSERT_TRUE(chipsRef) << k.name;
-        EXPECT_FALSE(chipsRef->activeSelf()) << k.name << ": nobody will pay for it";
-        EXPECT_FALSE(chipsRef->GetComponent<Collider>()->enabled()) << k.name;
+        EXPECT_FALSE(chipsRef) << k.name << ": nobody will pay for it";
     }
 }
 
