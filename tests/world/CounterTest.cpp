@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/scenes.h"
@@ -688,6 +689,16 @@ TEST_F(StoreCounterTest, TheDockedViewShowsTheCounterAndItsCustomerAndReachesEve
         EXPECT_TRUE(reached) << spot->name();
         Destroy(&product);
         Frame();
+    }
+}
+
+TEST_F(StoreCounterTest, EveryQueueSpotIsOnTheWalkableFloor) {
+    // A customer arrives exactly on a spot only if walking can end there.
+    for (auto& spot : desk->customerPlaceHolderDesk) {
+        NavMeshHit hit;
+        ASSERT_TRUE(NavMesh::SamplePosition(spot->position(), hit, 1.0f)) << spot->name();
+        EXPECT_LT(std::hypot(hit.position.x - spot->position().x, hit.position.z - spot->position().z), 1e-3f)
+            << spot->name();
     }
 }
 
