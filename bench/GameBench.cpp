@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Scenes.h"
 #include "content/StoreScene.h"
@@ -17,6 +18,7 @@
 #include "engine/World.h"
 #include "game/GameManager.h"
 #include "game/Tags.h"
+#include "npc/NpcCustomer.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -292,5 +294,48 @@ void BM_GamePlayFrameWithCustomers(benchmark::State& state) {
     state.counters["customers"] = static_cast<double>(gm->customers.size());
 }
 BENCHMARK(BM_GamePlayFrameWithCustomers)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+// One store frame at the checkout: the player docked at the counter, six customers queued, the
+// first one on its spot with three products laid out on the counter waiting to be tapped.
+void BM_FrameCounterServing(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    ScratchDataDir scratch;
+    WorldOptions o;
+    o.dataDir = scratch.path;
+    World world(o);
+    Settings::SetInt("tutsDone", 1);
+    content::RegisterScenes();
+    SceneManager::LoadScene(content::kGamePlayScene);
+    world.Run(1.0f);
+    GameManager* gm = GameManager::instance.get();
+    PlayerInteract* hands = PlayerInteract::instance.get();
+    Prefab chips = Templates::Find("BBQ Pringles1");
+    InteractableObjects* desk = gm ? gm->cashierInteractableScript.get() : nullptr;
+    if (!desk || !hands || !chips) {
+        state.SkipWithError("the store has no counter, no player or no chips");
+        return;
+    }
+    hands->newtarget = &desk->gameObject();
+    hands->InteractDesk();
+    std::vector<NpcCustomer*> queued;
+    for (int i = 0; i < 6; ++i) {
+        auto& c = GameObject::Create("Queued " + std::to_string(i)).AddComponent<NpcCustomer>();
+        c.customerState = enums::CustomerState::CheckOut;
+        c._money = 5;
+        desk->AddCustomerToCashier(&c.gameObject());
+        queued.push_back(&c);
+    }
+    desk->UpdateCustomerPosition();
+    queued[0]->transform().SetPosition(queued[0]->target);
+    for (int i = 0; i < 3; ++i) queued[0]->boughtProducts.emplace_back(&Instantiate(chips));
+    world.Run(1.0f);
+    if (desk->targetCustomer.get() != &queued[0]->gameObject() || !hands->deskOccupied) {
+        state.SkipWithError("the counter is not serving");
+        return;
+    }
+    for (auto _ : state) world.Frame(1.0f / 60.0f);
+    state.counters["queued"] = static_cast<double>(desk->customersDesk.size());
+}
+BENCHMARK(BM_FrameCounterServing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -192,6 +192,8 @@ void PlayerInteract::Start() {
 
 void PlayerInteract::Update() {
     UpdateState();
+    // Docked at the counter the player taps what lies on it; nothing is targeted.
+    if (deskOccupied) return;
     ShootRayCast();
 }
 
@@ -367,6 +369,9 @@ void PlayerInteract::IntercatWithObject() {
         case Kind::Shelf:
             if (state == 1) PlaceProducts();
             break;
+        case Kind::desk:
+            InteractDesk();
+            break;
         case Kind::board:
             io->BoardInteract();
             break;
@@ -380,7 +385,7 @@ void PlayerInteract::IntercatWithObject() {
             ShowAdFurniture();
             break;
         default:
-            // The counter docks the camera; products, money and furniture take no interact press.
+            // Products, money and furniture take no interact press.
             break;
     }
 }
@@ -703,4 +708,5 @@ void PlayerInteract::DescribeState(nlohmann::ordered_json& o) const {
     else
         o["carrying"] = nullptr;
     o["enter"] = enter;
+    o["docked"] = deskOccupied;
 }

@@ -104,7 +104,8 @@ public:
     void UnFocusCam();
     engine::Routine Unfocus();
 
-    // What the hands hold: the carried box's name or null, and whether the player is in the store.
+    // What the hands hold: the carried box's name or null, whether the player is in the store, and
+    // whether it is docked at the counter.
     void DescribeState(nlohmann::ordered_json& out) const override;
 
 private:
@@ -114,4 +115,6 @@ private:
     void Hold(engine::GameObject& box);
     float carriedMass_ = 1.0f;
     int carriedLayer_ = 0;
+    // The running undocking, stopped by a docking that comes before it ends.
+    engine::RoutineHandle undocking_;
 };

@@ -171,4 +171,10 @@ private:
     engine::Prefab FindProductTemplate(const std::string& name) const;
     int fillQuantity_ = 0;
     engine::ListenerId priceListener_ = 0;
+    // The counter: the customer it chose from its queue to serve, the products it laid out for
+    // that customer, and forgetting them once the customer is no longer first in the queue.
+    GameObjectRef serving_;
+    bool servingChosen_ = false;
+    std::vector<GameObjectRef> laidOut_;
+    void LetGoOfServedCustomer();
 };
