@@ -115,6 +115,8 @@ TEST_F(StoreSceneTest, EverySceneFieldOfTheGameControllerIsSet) {
         {"deliveryPosOnAd", bool(gm->deliveryPosOnAd) && gm->deliveryPosOnAd->childCount() > 0},
         {"randomFurniture", gm->randomFurniture.size() >= 4},
         {"clock", bool(gm->clock)},
+        {"nightLights", gm->nightLights.size() >= 4 && gm->nightLights[0] && !gm->nightLights[0]->activeSelf() &&
+                            gm->nightLights[0]->GetComponent<Light>()},
         {"snowParticles", bool(gm->snowParticles)},
         {"padestrianCollider", bool(gm->padestrianCollider)},
         {"TrafficCars", bool(gm->TrafficCars) && gm->TrafficCars->transform().childCount() > 0},
