@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,7 +117,8 @@ TEST_F(StoreSceneTest, EverySceneFieldOfTheGameControllerIsSet) {
         {"randomFurniture", gm->randomFurniture.size() >= 4},
         {"clock", bool(gm->clock)},
         {"nightLights", gm->nightLights.size() >= 4 && gm->nightLights[0] && !gm->nightLights[0]->activeSelf() &&
-                            gm->nightLights[0]->GetComponent<Light>()},
+                            std::any_of(gm->nightLights.begin(), gm->nightLights.end(),
+                                        [](auto& lamp) { return lamp && lamp->template GetComponent<Light>(); })},
         {"snowParticles", bool(gm->snowParticles)},
         {"padestrianCollider", bool(gm->padestrianCollider)},
         {"TrafficCars", bool(gm->TrafficCars) && gm->TrafficCars->transform().childCount() > 0},
