@@ -42,6 +42,11 @@ protected:
             if (o.contains("clock")) return o;
         return json();
     }
+    static const json* Sign(const json& dump) {
+        for (auto& o : dump["scene"])
+            if (o.value("name", "") == "Sign") return &o;
+        return nullptr;
+    }
     // The text of the first shown HUD element of that name, or null when none is shown.
     static json Hud(const json& dump, const std::string& name) {
         for (auto& e : dump["hud"])
@@ -56,8 +61,18 @@ protected:
 TEST_F(DayScenarioTest, NineOClockEndsTheDayWithItsAccountsAndContinuingStartsDayTwo) {
     Play(0.1);  // a returning player's store
     SavedClock(20, 58);
-    json night = Play(3.5, json::array({{{"at", 0}, {"set", {{"amountused", 120}, {"productsselling", 95}}}},
+    // Opening the store shortly before nine (the run ends before the clock reaches it).
+    json open = Play(1.8, json::array({{{"at", 0}, {"set", {{"amountused", 120}, {"productsselling", 95}}}},
+                                       {{"at", 1.5}, {"aim", "Sign"}},
+                                       {{"at", 1.6}, {"press", "InteractButton"}}}));
+    ASSERT_NE(Sign(open), nullptr);
+    EXPECT_EQ((*Sign(open))["open"], true) << "the store was opened before nightfall";
+    SavedClock(20, 58);
+    json night = Play(3.5, json::array({{{"at", 1.5}, {"aim", "Sign"}},
+                                        {{"at", 1.6}, {"press", "InteractButton"}},
                                         {{"at", 3.0}, {"press", "DayEndButton"}}}));
+    ASSERT_NE(Sign(night), nullptr);
+    EXPECT_EQ((*Sign(night))["open"], false) << "the day end closes the store";
     json state = Clock(night);
     ASSERT_TRUE(state.is_object()) << night.dump();
     EXPECT_EQ(state["clock"],
