@@ -53,7 +53,9 @@ void BuildDemoScene() {
     sun.transform().SetEulerAngles({50, -30, 0});
     auto& light = sun.AddComponent<Light>();
     light.type = LightType::Directional;
+    light.intensity = 2.5f;  // a clear day's sun
     RenderSettings::SetSun(&light);
+    RenderSettings::SetAmbientLight({0.53f, 0.57f, 0.65f, 1});
 
     auto& camera = GameObject::Create("Camera");
     camera.tag = kMainCameraTag;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "content/Binding.h"
 #include "content/Catalogue.h"
@@ -84,6 +86,7 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
         {"UIManager.Sound", ui(&UIManager::Sound)},
         {"UIManager.Vibrations", ui(&UIManager::Vibrations)},
         {"UIManager.CloseLevelComplete", ui(&UIManager::CloseLevelComplete)},
+        {"UIManager.HideDayEndPanel", ui(&UIManager::HideDayEndPanel)},
     };
 }
 
@@ -345,8 +348,18 @@ public:
             addImage();
             auto& b = go.AddComponent<Button>();
             b.interactable = f.Bool("interactable", true);
-            std::string handler = f.String("onClick");
-            if (!handler.empty()) {
+            // One handler's name, or a list of names run in order.
+            std::vector<std::string> names;
+            if (const Json::Value* list = f.Raw("onClick"); list && list->is_array()) {
+                for (const Json::Value& n : *list)
+                    if (n.is_string())
+                        names.push_back(n.get<std::string>());
+                    else
+                        f.Problem("has an onClick list entry that is not a handler's name");
+            } else if (std::string handler = f.String("onClick"); !handler.empty()) {
+                names.push_back(handler);
+            }
+            for (const std::string& handler : names) {
                 auto it = handlers_.find(handler);
                 if (it == handlers_.end())
                     f.Problem("names an unknown click handler \"" + handler + "\"");

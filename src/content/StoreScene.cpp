@@ -1,5 +1,7 @@
 #include "content/StoreScene.h"
 
+#include <vector>
+
 #include "content/Binding.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
@@ -88,6 +90,53 @@ void BuildSky(Fields& s, GameManager& gm) {
     light.color = sun.Colour("colour", Color::white());
     RenderSettings::SetSun(&light);
     gm.directionalLight = &light;
+}
+
+// The ceiling lamps: a fitting each, always there, and under it the glowing panel, which the
+// day cycle switches on at night (they start off, as by day). The lamps listed in "withLight"
+// also cast light: every point light costs each lit pixel, so a few of them light the store.
+void BuildCeilingLamps(Fields& s, GameObject& parent, GameManager& gm) {
+    const Json::Value* j = s.Object("ceilingLamps");
+    if (!j) return;
+    Fields lamps(*j, s.where() + " ceilingLamps");
+    const float height = lamps.Number("height", 3.0f);
+    const Color glow = lamps.Colour("colour", {1.0f, 0.95f, 0.84f, 1});
+    const float intensity = lamps.Number("intensity", 1.0f);
+    const float range = lamps.Number("range", 8.0f);
+    const Vector3 size = lamps.Vec3("size", {1.2f, 0.06f, 0.4f});
+    const Json::Value* list = lamps.Array("positions");
+    if (!list) return;
+    std::vector<bool> withLight(list->size(), false);
+    if (const Json::Value* lit = lamps.Array("withLight"))
+        for (const Json::Value& n : *lit) {
+            if (n.is_number_integer() && n.get<int>() >= 0 && static_cast<size_t>(n.get<int>()) < list->size())
+                withLight[n.get<int>()] = true;
+            else
+                lamps.Problem("withLight names " + n.dump() + ", which is not the index of a lamp");
+        }
+    GameObject& group = Child(parent, "Ceiling Lamps");
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json::Value& p = (*list)[i];
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) {
+            lamps.Problem("positions[" + std::to_string(i) + "] is not an [x, z] pair");
+            continue;
+        }
+        GameObject& lamp =
+            Child(group, "Ceiling Lamp " + std::to_string(i + 1), {p[0].get<float>(), height, p[1].get<float>()});
+        Look(lamp, PrimitiveType::Cube, size, {0.85f, 0.85f, 0.82f, 1});
+        GameObject& lit = Child(lamp, "Glow", {0, -size.y * 0.5f - 0.01f, 0});
+        Look(lit, PrimitiveType::Cube, {size.x * 0.9f, 0.02f, size.z * 0.8f}, glow).sharedMaterial().SetEmission(glow);
+        if (withLight[i]) {
+            auto& light = lit.AddComponent<Light>();
+            light.type = LightType::Point;
+            light.color = glow;
+            light.intensity = intensity;
+            light.range = range;
+            light.shadows = false;
+        }
+        lit.SetActive(false);
+        gm.nightLights.push_back(&lit);
+    }
 }
 
 void BuildSounds(Fields& s, SoundManager& sounds) {
@@ -396,6 +445,7 @@ void BuildStoreScene() {
     gm.board = &sign;
     store::BuildPlainDoors(s, storeRoot);
     BuildUnits(s, content.furniture, storeRoot, gm);
+    BuildCeilingLamps(s, storeRoot, gm);
 
     GameObject& barricades = Child(storeRoot, "Barricades");
     if (const Json::Value* list = s.Array("barricades"))

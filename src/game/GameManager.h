@@ -3,6 +3,7 @@
 // the current game, its start-up and its per-frame loop. Its operations are split over several
 // source files by what they do (GameManager*.cpp).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -214,6 +215,8 @@ public:
     void RateUs();
     // The clock and the day's accounts, for the dump.
     void DescribeDay(nlohmann::ordered_json& out) const;
+    // The store's lamps, lit from nightfall until the next day begins.
+    std::vector<GameObjectRef> nightLights;
 
     // ---- Customers (GameManagerCustomers.cpp) ----
     // One spawn pass: each shelf unit with a stocked shelf gets one customer from the pool.
@@ -308,6 +311,13 @@ public:
     static constexpr const char* kGameDataFile = "gamedata.json";
 
 private:
+    // What the sky cycle last applied, so a frame of an unchanged hour sets nothing.
+    struct SkyApplied {
+        float hours = -1;
+        engine::Material material;
+        uint64_t version = 0;
+        int lights = -1;  // the night lights: -1 not yet switched, 0 off, 1 on
+    } skyApplied_;
     void ResumeAdCashier();
     void OpenOrderingPanel();
     std::string DataFile(const char* name) const;

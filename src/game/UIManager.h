@@ -137,6 +137,8 @@ public:
     void ActiveDayEndButton();
     void DeactivateDayEndButton();
     void EnableDaycomplete();
+    // The summary's continue button hides the panel.
+    void HideDayEndPanel();
 
     // ---- The payment panels (UIManagerPayment.cpp) ----
     void ShowChnagePanel();

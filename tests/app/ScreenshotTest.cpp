@@ -196,6 +196,8 @@ protected:
 
 TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
     SeedReturningPlayer();
+    // Midday: the day sky (07:00 is still sunrise).
+    std::ofstream(data.file("playerFile.json"), std::ios::binary) << R"({"hours": 12, "minutes": 0, "days": 1})";
     Picture p = Shoot("--scene GamePlay --seconds 1");
     ASSERT_FALSE(p.rgb.empty());
     EXPECT_GT(p.DistinctColours(), 50) << "the picture is nearly blank";

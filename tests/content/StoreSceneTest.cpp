@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,9 @@ TEST_F(StoreSceneTest, EverySceneFieldOfTheGameControllerIsSet) {
         {"deliveryPosOnAd", bool(gm->deliveryPosOnAd) && gm->deliveryPosOnAd->childCount() > 0},
         {"randomFurniture", gm->randomFurniture.size() >= 4},
         {"clock", bool(gm->clock)},
+        {"nightLights", gm->nightLights.size() >= 4 && gm->nightLights[0] && !gm->nightLights[0]->activeSelf() &&
+                            std::any_of(gm->nightLights.begin(), gm->nightLights.end(),
+                                        [](auto& lamp) { return lamp && lamp->template GetComponent<Light>(); })},
         {"snowParticles", bool(gm->snowParticles)},
         {"padestrianCollider", bool(gm->padestrianCollider)},
         {"TrafficCars", bool(gm->TrafficCars) && gm->TrafficCars->transform().childCount() > 0},

@@ -266,7 +266,7 @@ TEST_F(GameManagerTest, ClockIsRestoredFromThePlayerFileButNotThePosition) {
     gm->player->transform().SetPosition({9, 9, 9});
     gm->SaveData();
     Restart();
-    Frame();
+    Frame(0.0f);  // the start-up frame, before the running clock moves on
     EXPECT_EQ(gm->clockHours, 15.0f);
     EXPECT_EQ(gm->clockTimer, 30.5f);
     EXPECT_EQ(gm->player->transform().position(), (Vector3{1, 1, 1}));

@@ -295,6 +295,20 @@ void Uniform3(GLuint program, const char* name, Color c) {
     glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
 }
 
+// The scenes give their lights in the units of the game's day table (a noon sun of 3, an
+// ambient grey of 0.93); the shaders take about 0.4 of that, so a store at noon keeps its
+// colours instead of burning to white.
+constexpr float kLightUnit = 0.4f;
+
+float Lit(float intensity) {
+    return std::max(intensity, 0.0f) * kLightUnit;
+}
+
+Color LitAmbient() {
+    Color a = RenderSettings::ambientLight();
+    return {a.r * kLightUnit, a.g * kLightUnit, a.b * kLightUnit, a.a};
+}
+
 struct SunLight {
     Vector3 direction{0.3f, -1.0f, 0.4f};
     Color colour = Color::black();
@@ -306,7 +320,7 @@ SunLight Sun() {
     Light* light = RenderSettings::sun();
     if (light && light->isActiveAndEnabled()) {
         s.direction = light->transform().forward().normalized();
-        float k = std::max(light->intensity, 0.0f);
+        float k = Lit(light->intensity);
         s.colour = {light->color.r * k, light->color.g * k, light->color.b * k, 1};
     }
     return s;
@@ -594,14 +608,14 @@ void Renderer::DrawMeshes() {
         float* position = lighting_.pointPositions + lighting_.points * 4;
         float* colour = lighting_.pointColours + lighting_.points * 3;
         position[0] = p.x, position[1] = p.y, position[2] = p.z, position[3] = std::max(l->range, 0.01f);
-        float k = std::max(l->intensity, 0.0f);
+        float k = Lit(l->intensity);
         colour[0] = l->color.r * k, colour[1] = l->color.g * k, colour[2] = l->color.b * k;
         ++lighting_.points;
     }
     SunLight sun = Sun();
     Texture sky = SkyTexture();
     Color fog = sky ? sky.horizon : Color::gray();
-    Color ambient = RenderSettings::ambientLight();
+    Color ambient = LitAmbient();
     auto put = [](float* out, float a, float b, float c) { out[0] = a, out[1] = b, out[2] = c; };
     put(lighting_.sunDirection, sun.direction.x, sun.direction.y, sun.direction.z);
     put(lighting_.sunColour, sun.colour.r, sun.colour.g, sun.colour.b);
