@@ -102,8 +102,8 @@ bool Tappable(GameObject& go) {
 
 // The first active object of that name; a path "Panel/CloseButton" names the object by the end of
 // its path: the last part is its name, the parts before it its parent's, its grandparent's, ...
-// With `tappable`, an object a tap can land on comes before one it cannot (a product laid out on
-// the counter before the same product on a shelf).
+// With `tappable`, only an object a tap can land on (a product laid out on the counter, not the
+// same product on a shelf, whose collider is off).
 GameObject* FindActive(const std::string& name, bool tappable = false) {
     std::vector<std::string> parts;
     for (size_t from = 0;;) {
@@ -112,7 +112,6 @@ GameObject* FindActive(const std::string& name, bool tappable = false) {
         if (slash == std::string::npos) break;
         from = slash + 1;
     }
-    GameObject* first = nullptr;
     for (GameObject* go : AllGameObjects()) {
         if (!go->activeInHierarchy() || go->name != parts.back()) continue;
         const Transform* t = &go->transform();
@@ -123,9 +122,8 @@ GameObject* FindActive(const std::string& name, bool tappable = false) {
         }
         if (!matches) continue;
         if (!tappable || Tappable(*go)) return go;
-        if (!first) first = go;
     }
-    return first;
+    return nullptr;
 }
 
 Vector3 CentreOf(GameObject& go) {
@@ -317,7 +315,8 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit, bool& m
         auto name = step.value.get<std::string>();
         GameObject* go = FindActive(name, /*tappable=*/true);
         if (!go) {
-            error = StepLabel(step) + ": no active object named \"" + name + "\"";
+            error = StepLabel(step) + (FindActive(name) ? ": no object named \"" + name + "\" that a tap can land on"
+                                                        : ": no active object named \"" + name + "\"");
             missing = true;
             return false;
         }

@@ -90,7 +90,7 @@ void BuildLevel(const FurnitureDef& def, GameObject& level, bool builtIn, GameOb
     // The price on a white card at the board's front edge, its figures 4.5 cm tall: read at arm's length.
     shelf.priceTag = &WorldText(level, "PriceTag", {0.08f, -0.02f, -s.z * 0.5f - 0.01f}, " 0 $", Color::black(), 18);
     shelf.priceTag->rectTransform()->sizeDelta = {16, 6};
-    WorldImage(shelf.priceTag->gameObject(), "Card", {0, 0, 0.003f}, Sprite::Solid("price card", Color::white()),
+    WorldImage(shelf.priceTag->gameObject(), "Label Card", {0, 0, 0.003f}, Sprite::Solid("price card", Color::white()),
                {17, 6.5f});
     shelf.icon = &WorldImage(level, "Icon", {-0.08f, -0.02f, -s.z * 0.5f - 0.01f}, {}, {4, 4});
     GameObject& highlight = Box(level, "HighLight", {0, room * 0.5f, 0}, {s.x, room, s.z}, kHighlight);
