@@ -240,6 +240,8 @@ void PhysicsService::Impl::AddCollider(Collider& c) {
     p->order = ++colliderSequence;
     p->impl = this;
     PhysicsService::ProxySlot(c) = p.get();
+    collidersOn[p->transform].push_back(p.get());
+    p->transform->CountPhysicsCollider(1);
     watches.push_back({p->transform, 0});
     MarkDirty(*p);  // built at the next sync
     colliders.push_back(std::move(p));
@@ -258,9 +260,9 @@ void PhysicsService::Impl::TakeTouched() {
         while (!subtree.empty()) {
             const Transform* t = subtree.back();
             subtree.pop_back();
-            for (const auto& component : t->gameObject().components())
-                if (auto* c = dynamic_cast<Collider*>(component.get()))
-                    if (Collider::Proxy* p = PhysicsService::ProxySlot(*c)) p->impl->MarkDirty(*p);
+            if (t->physicsColliders() == 0) {
+            } else if (auto on = collidersOn.find(t); on != collidersOn.end())
+                for (Collider::Proxy* p : on->second) MarkDirty(*p);
             subtree.insert(subtree.end(), t->children().begin(), t->children().end());
         }
     }
@@ -278,6 +280,13 @@ void PhysicsService::Impl::RemoveCollider(Collider& c) {
     DetachCollider(*p);
     if (wasStatic) ++staticVersion;
     PhysicsService::ProxySlot(c) = nullptr;
+    if (auto on = collidersOn.find(p->transform); on != collidersOn.end()) {
+        auto& list = on->second;
+        list.erase(std::remove(list.begin(), list.end(), p), list.end());
+        if (list.empty()) collidersOn.erase(on);
+        // The collider goes before its object's Transform does.
+        p->transform->CountPhysicsCollider(-1);
+    }
     if (p->dirty) dirty.erase(std::find(dirty.begin(), dirty.end(), p));
     size_t slot = p->slot;
     if (slot + 1 != colliders.size()) {
@@ -384,6 +393,33 @@ void PhysicsService::Impl::Sync() {
     seenIncompleteTouches = gIncompleteTouches;
     syncedEpoch = epoch;
     for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
+}
+
+void PhysicsService::Impl::SyncFor(int layerMask) {
+    if (layerMask == ~0 || !(Physics::gravity == appliedGravity) || syncedEpoch != epoch) return Sync();
+    TakeTouched();
+    if (TouchesUnlisted()) return Sync();
+    auto onMask = [layerMask](const Collider::Proxy& p) {
+        const int layer = p.collider->gameObject().layer;
+        return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(layerMask) >> layer) & 1u) != 0;
+    };
+    dirtyKept.clear();
+    for (Collider::Proxy* p : dirty) {
+        if (onMask(*p)) {
+            SyncCollider(*p);
+            Remember(*p);
+            p->dirty = false;
+        } else {
+            dirtyKept.push_back(p);
+        }
+    }
+    dirty.swap(dirtyKept);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        Rigidbody::Body& b = *bodies[i];
+        if (!b.body || !b.inWorld || b.rb->isKinematic != b.kinematic ||
+            std::any_of(b.solids.begin(), b.solids.end(), [&](Collider::Proxy* p) { return onMask(*p); }))
+            SyncBody(b);
+    }
 }
 
 void PhysicsService::Impl::Remember(const Collider::Proxy& p) {

@@ -193,6 +193,10 @@ struct PhysicsService::Impl {
 
     // Sync.
     void Sync();
+    // Before a query on `layerMask`: brings only what such a query can meet up to date (the
+    // colliders on those layers and the bodies carrying them); the rest stays listed for the
+    // next full sync. A full sync when the bodies or the gravity changed or touches were lost.
+    void SyncFor(int layerMask);
     void SyncCollider(Collider::Proxy& p);
     void Remember(const Collider::Proxy& p);  // the watch takes the proxy's last-seen values
     void RebuildCollider(Collider::Proxy& p, Rigidbody::Body* owner, const ShapeParams& params);
@@ -246,12 +250,16 @@ struct PhysicsService::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
     std::vector<std::unique_ptr<Collider::Proxy>> colliders;
-    std::vector<ColliderWatch> watches;   // one per collider, same order
-    std::vector<Collider::Proxy*> dirty;  // joined, moved or reshaped since the last sync
-    uint64_t syncedEpoch = 0;             // the body set the last sync saw
-    uint64_t seenIncompleteTouches = 0;   // when it changes, every collider's version is read
-    std::vector<Transform*> touched;      // scratch for TakeTouched
+    std::vector<ColliderWatch> watches;       // one per collider, same order
+    std::vector<Collider::Proxy*> dirty;      // joined, moved or reshaped since the last sync
+    std::vector<Collider::Proxy*> dirtyKept;  // scratch for SyncFor
+    uint64_t syncedEpoch = 0;                 // the body set the last sync saw
+    uint64_t seenIncompleteTouches = 0;       // when it changes, every collider's version is read
+    std::vector<Transform*> touched;          // scratch for TakeTouched
     std::vector<const Transform*> subtree;
+    // The colliders on each object, by its Transform: a touched subtree is looked up here rather
+    // than by asking every component of every object under it whether it is a collider.
+    std::unordered_map<const Transform*, std::vector<Collider::Proxy*>> collidersOn;
     std::vector<std::unique_ptr<Rigidbody::Body>> bodies;
     std::unordered_map<const GameObject*, Rigidbody::Body*> bodyByObject;
     uint64_t colliderSequence = 0;

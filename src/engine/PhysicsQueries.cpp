@@ -142,7 +142,7 @@ bool PhysicsService::Impl::Raycast(Vector3 origin, Vector3 direction, float maxD
                                    bool hitTriggers, RaycastHit* best, std::vector<RaycastHit>* all) {
     Vector3 dir = direction.normalized();
     if (!(maxDistance >= 0.0f) || dir == Vector3::zero()) return false;
-    Sync();
+    SyncFor(layerMask);
     float reach = std::min(maxDistance, kMaxRayReach);
     RayCandidates ray(origin, dir, maxDistance, layerMask, hitTriggers);
     btVector3 inverse;

@@ -311,6 +311,9 @@ public:
     static constexpr const char* kGameDataFile = "gamedata.json";
 
 private:
+    // The offered furniture piece whose countdown label is known, and that label.
+    GameObjectRef offerCountdownOf_;
+    Ref<engine::Text> offerCountdown_;
     // What the sky cycle last applied, so a frame of an unchanged hour sets nothing.
     struct SkyApplied {
         float hours = -1;

@@ -284,8 +284,12 @@ void GameManager::RandomFurnitureOfferStep() {
         if (adsFurnitureInstantiated && adsFurnitureInstantiated->activeSelf()) {
             const float remaining = kOfferStands - randomlyFurInstantiatedTime;
             if (remaining > 0) {
-                if (Text* t = FurnitureCountdown(*adsFurnitureInstantiated))
-                    t->text = ProductWaitingSlider::CountdownText(remaining);
+                // The piece's label is looked up once per offered piece, not every frame.
+                if (offerCountdownOf_.get() != adsFurnitureInstantiated.get()) {
+                    offerCountdownOf_ = adsFurnitureInstantiated;
+                    offerCountdown_ = FurnitureCountdown(*adsFurnitureInstantiated);
+                }
+                if (Text* t = offerCountdown_.get()) t->text = ProductWaitingSlider::CountdownText(remaining);
             } else if (furDelivered) {
                 Destroy(adsFurnitureInstantiated.get());
                 furDelivered = false;

@@ -265,6 +265,10 @@ public:
     // moves the descendants too), handed over in `out`. False when more were touched than could
     // be listed: then any transform may have changed.
     static bool TakeTouched(std::vector<Transform*>& out);
+    // For the engine (physics): how many of this object's colliders the physics follows, so that a
+    // moved subtree is looked up only where there are some.
+    int physicsColliders() const { return physicsColliders_; }
+    void CountPhysicsCollider(int change) const { physicsColliders_ += change; }
 
 private:
     friend class World;
@@ -278,6 +282,7 @@ private:
     uint64_t localVersion_ = 1;
     bool touchListed_ = false;  // in the list TakeTouched hands over, at touchSlot_
     uint32_t touchSlot_ = 0;
+    mutable int physicsColliders_ = 0;
 };
 
 class GameObject final : public Object {

@@ -553,6 +553,40 @@ TEST_F(PhysicsTest, RayBetweenStepsMeetsAFallingBoxAndTheTriggerItCarriesWhereTh
     EXPECT_LT(crate.transform().position().y, 9.5f) << "it fell";
 }
 
+// A ray on one layer brings only that layer's colliders up to date; what it left behind (a walker
+// on another layer, moved with its kinematic body) is where it now is for the next ray that can
+// meet it, whether a full ray or one on its own layer, and a walker moved onto a masked ray's
+// path on the masked layer is met at once.
+TEST_F(PhysicsTest, RaysOnOneLayerSeeEveryColliderWhereItIsNowOnTheirLayersAndLeaveTheRestRight) {
+    constexpr int kShelves = 8, kWalkers = 9;
+    auto& shelf = Crate("Shelf", {0, 0, 10}, false);
+    shelf.layer = kShelves;
+    auto& walker = Crate("Walker", {5, 0, 0});
+    walker.layer = kWalkers;
+    walker.GetComponent<Rigidbody>()->isKinematic = true;
+    Steps(2);
+    RaycastHit hit;
+    walker.transform().SetPosition({0, 0, 4});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100, 1 << kShelves));
+    EXPECT_EQ(hit.collider->name(), "Shelf") << "a ray on the shelves' layer passes the walker by";
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100));
+    EXPECT_EQ(hit.collider->name(), "Walker") << "an unmasked ray meets the walker where it moved";
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
+    walker.transform().SetPosition({0, 0, 6});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100, 1 << kShelves));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100, 1 << kWalkers));
+    EXPECT_EQ(hit.collider->name(), "Walker");
+    EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
+    walker.layer = kShelves;
+    walker.transform().SetPosition({0, 0, 2});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100, 1 << kShelves));
+    EXPECT_EQ(hit.collider->name(), "Walker") << "moved onto the shelves' layer and the ray";
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-4f);
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100, 1 << kShelves));
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-4f) << "the step keeps it where it was put";
+}
+
 TEST_F(PhysicsTest, RaysThroughAFullStoreFindTheNearestOfEveryRow) {
     // 20 x 20 boxes, one metre apart; the rays run down each column.
     GameObject* first = nullptr;
