@@ -47,10 +47,13 @@ struct BusyStoreData {
     std::string save = FreshDir("cornershop-bench-save");
     std::string previous;
 
-    BusyStoreData() {
+    // `asAuthored`: the store of data/ unchanged (three shelf units, a pool of 12).
+    explicit BusyStoreData(bool asAuthored = false) {
         if (const char* old = std::getenv("STORE_DATA_DIR")) previous = old;
         for (const auto& e : fs::directory_iterator(STORE_DATA_DIR))
             fs::copy(e.path(), fs::path(content) / e.path().filename(), fs::copy_options::recursive);
+        setenv("STORE_DATA_DIR", content.c_str(), 1);
+        if (asAuthored) return;
         std::ifstream in(fs::path(content) / "store.json");
         nlohmann::ordered_json store = nlohmann::ordered_json::parse(in);
         in.close();
@@ -66,7 +69,6 @@ struct BusyStoreData {
         };
         store["customerPool"] = kCustomers;
         std::ofstream(fs::path(content) / "store.json") << store.dump(2);
-        setenv("STORE_DATA_DIR", content.c_str(), 1);
     }
     ~BusyStoreData() {
         if (previous.empty())
@@ -178,11 +180,13 @@ void BM_BusyStorePhysicsAndCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyStorePhysicsAndCrowd)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// One whole day of the busy store, 07:00 to 21:00 (840 s of game time at 60 frames a second),
-// as the headless runner plays it. "speedup" is game time over wall time.
+// One whole day from 07:00 to 21:00 (840 s of game time at 60 frames a second), as the headless
+// runner plays it: every shelf full, the store open all day, a cashier serving. "speedup" is game
+// time over wall time. Arg 0: the store as authored (three shelf units, 12 customers); arg 1: the
+// busy store above (ten units, 20 customers).
 void BM_WholeDayHeadless(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
-    BusyStoreData data;
+    BusyStoreData data(/*asAuthored=*/state.range(0) == 0);
     for (auto _ : state) {
         state.PauseTiming();
         auto world = BusyStore(data);
@@ -202,6 +206,7 @@ void BM_WholeDayHeadless(benchmark::State& state) {
         }
         state.counters["gameSeconds"] = Time::time - gameStart;
         state.counters["speedup"] = (Time::time - gameStart) / wall;
+        state.counters["sold"] = Settings::GetFloat("productsselling");
         state.PauseTiming();
         world.reset();
         fs::remove_all(data.save);
@@ -209,6 +214,6 @@ void BM_WholeDayHeadless(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_WholeDayHeadless)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WholeDayHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
