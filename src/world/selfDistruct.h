@@ -7,5 +7,6 @@ class selfDistruct : public engine::Component {
 public:
     float timeTaken = 0;  // seconds the object stays shown
 
+    const engine::FieldTable* BindableFields() const override;
     void OnEnable() override;
 };
