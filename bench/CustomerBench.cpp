@@ -63,7 +63,7 @@ struct BusyStoreData {
         store["units"] = {
             unit("Rack Small", -5.5f, 1.5f, 0),      unit("Rack Small", -2.0f, 1.5f, 0),
             unit("Rack Small", 1.5f, 1.5f, 0),       unit("Rack Small", -5.5f, -1.5f, 0),
-            unit("Rack Small", -2.0f, -1.5f, 0),     unit("Rack Small", 1.5f, -1.5f, 0),
+            unit("Rack Small", -2.0f, -1.5f, 0),     unit("Rack Small", 5.0f, 2.0f, 0),
             unit("Rack Small", -5.5f, -4.2f, 0),     unit("Fridge Upright", -5.0f, 5.55f, 0),
             unit("Fridge Upright", -1.5f, 5.55f, 0), unit("Fridge Upright", 2.0f, 5.55f, 0),
         };

@@ -204,6 +204,15 @@ void BuildFigure(GameObject& root, Color clothes) {
     Block(root, "Head", PrimitiveType::Sphere, {0, 1.62f, 0}, {0.3f, 0.3f, 0.3f}, kSkin);
 }
 
+// Eyes and hair on a head at `headY`: they say which way a figure faces. Added after the parts
+// that code reaches by index.
+void Face(GameObject& root, float headY) {
+    const Color eyes{0.08f, 0.08f, 0.1f, 1}, hair{0.25f, 0.17f, 0.1f, 1};
+    Block(root, "Eye L", PrimitiveType::Sphere, {-0.055f, headY + 0.04f, 0.125f}, {0.05f, 0.05f, 0.03f}, eyes);
+    Block(root, "Eye R", PrimitiveType::Sphere, {0.055f, headY + 0.04f, 0.125f}, {0.05f, 0.05f, 0.03f}, eyes);
+    Block(root, "Hair", PrimitiveType::Sphere, {0, headY + 0.08f, -0.03f}, {0.3f, 0.2f, 0.29f}, hair);
+}
+
 void AddWalker(GameObject& root, float speed, std::shared_ptr<const AnimatorController> controller) {
     auto& agent = root.AddComponent<NavMeshAgent>();
     agent.speed = speed;
@@ -244,6 +253,7 @@ void BuildCustomer(GameObject& root) {
     Block(root, kLimbNames[3], PrimitiveType::Cylinder, {0.3f, 1.15f, 0}, {0.1f, 0.6f, 0.1f}, kSkin);
     Marker(root, NpcCustomer::kAngryMark, {0, 2.15f, 0}, {0.9f, 0.15f, 0.1f, 1}, false);
     Marker(root, NpcCustomer::kApprovalMark, {0, 2.15f, 0}, {0.2f, 0.85f, 0.3f, 1}, false);
+    Face(root, 1.63f);
 
     auto& npc = root.AddComponent<NpcCustomer>();
     npc.shoppingBasket = &basket;

@@ -474,8 +474,8 @@ TEST_F(StoreSceneTest, AMisspelledOrMisboundMemberInTheDataIsReportedWithItsFile
     const Case cases[] = {
         {content::kStoreFile, R"("counter": {)", R"("counter": {"countrSpots": [],)",
          "store.json counter: unknown member \"countrSpots\""},
-        {content::kStoreFile, R"({"position": [-1.0, 0, 0.7], "yaw": 180})",
-         R"({"position": [-1.0, 0, 0.7], "yaww": 180})", "store.json counter.queueSpots[1]: unknown member \"yaww\""},
+        {content::kStoreFile, R"({"position": [-1.9, 0, -0.5], "yaw": 90})",
+         R"({"position": [-1.9, 0, -0.5], "yaww": 90})", "store.json counter.queueSpots[1]: unknown member \"yaww\""},
         {content::kStoreFile, R"("startingTime": 7,)", R"("startingTim": 7,)",
          "store.json: unknown member \"startingTim\""},
         {content::kStoreFile, R"("shopOpenSound")", R"("shopOpenSund")",
