@@ -217,11 +217,13 @@ void PayCash(Session& s, const Sale& sale, bool shortFirst) {
     EXPECT_FALSE(HudShown(s.dump(), "CashChangePanel"));
 }
 
-// Keys the total in on the card terminal and confirms.
+// Keys the total in on the card terminal, with a third decimal that rounds away (7.35 as
+// "7.354"), and confirms.
 void PayCard(Session& s, const Sale& sale) {
     s.Then({{"tap", "Card"}});
     ASSERT_TRUE(HudShown(s.dump(), "CardPanel")) << s.output() << s.script();
     for (const std::string& k : KeysOf(sale.total)) s.Then({{"press", k}}, 0.1);
+    s.Then({{"press", "CardPanel/Key 4"}}, 0.1);
     s.Then({{"press", "CardPanel/ConfirmButton"}}, 2.5);
     EXPECT_FALSE(HudShown(s.dump(), "CardPanel"));
 }
