@@ -93,7 +93,11 @@ void GameManager::SkyBoxCycle() {
         return;
     }
     timeOfDay = enums::TimeOfDayGame::night;
-    if (CounterQueueEmpty(*this))
+    // While the day's summary is open the day has been ended: the notice that asks for it stays
+    // withdrawn until the next day starts.
+    UIManager* summaryUi = UIManager::instance.get();
+    const bool summaryOpen = summaryUi && summaryUi->dayEndPanel && summaryUi->dayEndPanel->activeSelf();
+    if (CounterQueueEmpty(*this) && !summaryOpen)
         if (UIManager* ui = UIManager::instance.get()) {
             ui->ActiveDayEndButton();
             ui->ShowInformation();

@@ -267,6 +267,8 @@ TEST_F(DayClockTest, ContinuingStartsTheNextDayAt7WithEmptyAccounts) {
     ASSERT_TRUE(RunUntil([&] { return ButtonShown(); }, 2.0f));
     gm->DayComplete();
     ASSERT_TRUE(ui->dayEndPanel->activeSelf());
+    for (int i = 0; i < 90; ++i) Frame();  // the notice slides away over a second
+    EXPECT_FALSE(ui->information->activeSelf()) << "the summary is not covered by the notice that asked for it";
     gm->DayEndContinue();
 
     EXPECT_EQ(Settings::GetFloat("amountused"), 0.0f);
