@@ -237,22 +237,23 @@ void BuildCustomer(GameObject& root) {
     Box(basket, "Filled", {0, 0.1f, 0}, {0.28f, 0.06f, 0.18f}, {0.9f, 0.5f, 0.2f, 1}).SetActive(false);
     Box(basket, "Frame", {0, 0, 0}, {0.32f, 0.18f, 0.22f}, {0.8f, 0.1f, 0.1f, 1});
     // 3 and 4: what the customer holds out to pay in front of it, found by a tap.
-    GameObject& cash = Box(root, "Cash", {0, 1.1f, 0.45f}, {0.16f, 0.02f, 0.08f}, {0.4f, 0.75f, 0.4f, 1});
+    // Held up at chest height and facing the counter, big enough to see and click across it.
+    GameObject& cash = Box(root, "Cash", {0.1f, 1.25f, 0.42f}, {0.26f, 0.13f, 0.012f}, {0.4f, 0.75f, 0.4f, 1});
     cash.AddComponent<Money>();
-    Solid(cash, {0.3f, 0.15f, 0.2f}, {}, true);
+    Solid(cash, {0.34f, 0.2f, 0.12f}, {}, true);
     Marker(cash, "Hint", {0, 0.35f, 0}, kMarkerColour, false);
     cash.SetActive(false);
-    GameObject& card = Box(root, "Card", {0, 1.1f, 0.45f}, {0.09f, 0.01f, 0.055f}, {0.2f, 0.3f, 0.7f, 1});
+    GameObject& card = Box(root, "Card", {0.1f, 1.25f, 0.42f}, {0.18f, 0.115f, 0.01f}, {0.2f, 0.3f, 0.7f, 1});
     card.AddComponent<CreditCard>();
-    Solid(card, {0.3f, 0.15f, 0.2f}, {}, true);
+    Solid(card, {0.26f, 0.18f, 0.12f}, {}, true);
     card.SetActive(false);
     // The limbs hang from their hip or shoulder: the renderer swings them about their top.
     Block(root, kLimbNames[0], PrimitiveType::Cylinder, {-0.11f, 0.4f, 0}, {0.16f, 0.8f, 0.16f}, trousers);
     Block(root, kLimbNames[1], PrimitiveType::Cylinder, {0.11f, 0.4f, 0}, {0.16f, 0.8f, 0.16f}, trousers);
     Block(root, kLimbNames[2], PrimitiveType::Cylinder, {-0.3f, 1.15f, 0}, {0.1f, 0.6f, 0.1f}, kSkin);
     Block(root, kLimbNames[3], PrimitiveType::Cylinder, {0.3f, 1.15f, 0}, {0.1f, 0.6f, 0.1f}, kSkin);
-    Marker(root, NpcCustomer::kAngryMark, {0, 2.15f, 0}, {0.9f, 0.15f, 0.1f, 1}, false);
-    Marker(root, NpcCustomer::kApprovalMark, {0, 2.15f, 0}, {0.2f, 0.85f, 0.3f, 1}, false);
+    Marker(root, NpcCustomer::kAngryMark, {0, 1.98f, 0}, {0.9f, 0.15f, 0.1f, 1}, false);
+    Marker(root, NpcCustomer::kApprovalMark, {0, 1.98f, 0}, {0.2f, 0.85f, 0.3f, 1}, false);
     Face(root, 1.63f);
 
     auto& npc = root.AddComponent<NpcCustomer>();
