@@ -15,11 +15,17 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "player/HandsShared.h"
 #include "store/ProductBuy.h"
 #include "store/StoreHandling.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
+
+using hands::Gm;
+using hands::Hud;
+using hands::Show;
+using hands::Tutorial;
 
 namespace {
 using Kind = enums::Type;
@@ -38,20 +44,6 @@ constexpr float kNoticeShown = 2.0f;
 constexpr float kTurnRate = 5.0f;
 constexpr float kTurnDone = 5.0f;
 
-GameManager* Gm() {
-    return GameManager::instance.get();
-}
-UIManager* Hud() {
-    return UIManager::instance.get();
-}
-bool Tutorial() {
-    auto* gm = Gm();
-    return gm && gm->isTutorial;
-}
-
-void Show(const Ref<GameObject>& go, bool visible) {
-    if (go && go->activeSelf() != visible) go->SetActive(visible);
-}
 void InteractButton(bool visible) {
     if (auto* ui = Hud()) Show(ui->_interractButton, visible);
 }

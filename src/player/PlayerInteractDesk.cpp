@@ -16,11 +16,17 @@
 #include "platform/tween.h"
 #include "player/FirstPersonLook.h"
 #include "player/FirstPersonMovement.h"
+#include "player/HandsShared.h"
 #include "player/PlayerInteract.h"
 #include "player/UI_Drag_New.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
+
+using hands::Gm;
+using hands::Hud;
+using hands::Show;
+using hands::Tutorial;
 
 namespace {
 // The camera's flight to the docking pose and back, and the wait before the controls return.
@@ -29,19 +35,6 @@ constexpr float kControlsBack = 0.8f;
 // The counter's tutorial marker (child 4).
 constexpr int kDeskTutorialMarker = 4;
 
-GameManager* Gm() {
-    return GameManager::instance.get();
-}
-UIManager* Hud() {
-    return UIManager::instance.get();
-}
-bool Tutorial() {
-    auto* gm = Gm();
-    return gm && gm->isTutorial;
-}
-void Show(const Ref<GameObject>& go, bool visible) {
-    if (go && go->activeSelf() != visible) go->SetActive(visible);
-}
 void Information(const std::string& text) {
     if (auto* ui = Hud()) {
         ui->ShowInformation();
