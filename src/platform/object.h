@@ -280,6 +280,12 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     uint64_t localVersion_ = 1;
+    // The world position and rotation as last derived, good while version() is still
+    // worldVersion_ (every change here or above gives a newer version).
+    void DeriveWorld(uint64_t version) const;
+    mutable uint64_t worldVersion_ = 0;
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
     bool touchListed_ = false;  // in the list TakeTouched hands over, at touchSlot_
     uint32_t touchSlot_ = 0;
     mutable int physicsColliders_ = 0;
