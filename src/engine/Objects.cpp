@@ -198,12 +198,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
+    CarryPhysicsColliders(-1);
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    CarryPhysicsColliders(1);
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

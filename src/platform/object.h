@@ -268,7 +268,13 @@ public:
     // For the engine (physics): how many of this object's colliders the physics follows, so that a
     // moved subtree is looked up only where there are some.
     int physicsColliders() const { return physicsColliders_; }
-    void CountPhysicsCollider(int change) const { physicsColliders_ += change; }
+    // The same for this object and everything below it, so that a moved subtree without any
+    // is not walked at all.
+    int physicsCollidersBelow() const { return physicsCollidersBelow_; }
+    void CountPhysicsCollider(int change) const {
+        physicsColliders_ += change;
+        for (const Transform* t = this; t; t = t->parent_) t->physicsCollidersBelow_ += change;
+    }
 
 private:
     friend class World;
@@ -289,6 +295,13 @@ private:
     bool touchListed_ = false;  // in the list TakeTouched hands over, at touchSlot_
     uint32_t touchSlot_ = 0;
     mutable int physicsColliders_ = 0;
+    mutable int physicsCollidersBelow_ = 0;
+    // Moves this subtree's count of followed colliders off the ancestors (-1) or onto them (+1).
+    void CarryPhysicsColliders(int sign) const {
+        if (physicsCollidersBelow_ == 0) return;
+        for (const Transform* t = parent_; t; t = t->parent_)
+            t->physicsCollidersBelow_ += sign * physicsCollidersBelow_;
+    }
 };
 
 class GameObject final : public Object {
