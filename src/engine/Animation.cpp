@@ -52,14 +52,42 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     controller_ = std::move(controller);
     params_.clear();
     warned_.clear();
+    resolved_.clear();
+    conditionParams_.clear();
+    currentDef_ = nullptr;
+    currentIndex_ = -1;
     if (!controller_) return;
     for (auto& p : controller_->parameters)
         params_.push_back({p.name, p.type, p.defaultFloat, p.defaultInt, p.defaultBool});
+    // A controller that lists its parameters accepts no others, so their places never change;
+    // without a list they are found by name as they come.
+    const bool fixedParams = !controller_->parameters.empty();
+    for (auto& t : controller_->transitions) {
+        resolved_.push_back({t.from.empty() ? -1 : StateIndex(t.from), StateIndex(t.to), conditionParams_.size()});
+        for (auto& cond : t.conditions) {
+            int index = -1;
+            if (fixedParams)
+                for (size_t i = 0; i < params_.size(); ++i)
+                    if (params_[i].name == cond.parameter) {
+                        index = static_cast<int>(i);
+                        break;
+                    }
+            conditionParams_.push_back(index);
+        }
+    }
     if (!controller_->states.empty()) {
         const std::string& first =
             controller_->defaultState.empty() ? controller_->states.front().name : controller_->defaultState;
         Enter(first, 0.0f, false, 0.0f);
     }
+}
+
+int Animator::StateIndex(std::string_view state) const {
+    if (!controller_) return -1;
+    const auto& states = controller_->states;
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == state) return static_cast<int>(i);
+    return -1;
 }
 
 void Animator::Warn(std::string_view name, const std::string& text) const {
@@ -159,7 +187,9 @@ void Animator::CrossFade(std::string_view state, float duration) {
 
 void Animator::Enter(std::string_view state, float fade, bool byTransition, float normalizedTime) {
     current_ = std::string(state);
-    const AnimatorStateDef* def = controller_ ? controller_->FindState(state) : nullptr;
+    currentIndex_ = StateIndex(state);
+    currentDef_ = currentIndex_ >= 0 ? &controller_->states[static_cast<size_t>(currentIndex_)] : nullptr;
+    const AnimatorStateDef* def = currentDef_;
     stateTime_ = def ? normalizedTime * def->length : 0.0f;
     fadeLeft_ = fade;
     enteredFrame_ = Time::frameCount;
@@ -167,7 +197,7 @@ void Animator::Enter(std::string_view state, float fade, bool byTransition, floa
 }
 
 float Animator::currentStateNormalizedTime() const {
-    const AnimatorStateDef* def = controller_ ? controller_->FindState(current_) : nullptr;
+    const AnimatorStateDef* def = currentDef_;
     if (!def || def->length <= 0.0f) return 0.0f;
     return stateTime_ / def->length;
 }
@@ -180,8 +210,8 @@ int Animator::PlayCount(std::string_view state) const {
     return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](auto& r) { return r.state == state; }));
 }
 
-bool Animator::ConditionHolds(const AnimatorCondition& c) const {
-    const Param* p = Find(c.parameter);
+bool Animator::ConditionHolds(const AnimatorCondition& c, const Param* resolved) const {
+    const Param* p = resolved ? resolved : Find(c.parameter);
     if (!p) return false;
     float v = p->type == AnimatorParameterType::Float ? p->f : static_cast<float>(p->i);
     switch (c.mode) {
@@ -202,17 +232,36 @@ bool Animator::ConditionHolds(const AnimatorCondition& c) const {
 }
 
 void Animator::RunTransitions() {
-    for (auto& t : controller_->transitions) {
-        bool fromHere = t.from.empty() ? t.to != current_ : t.from == current_;
+    // Two names of listed states are equal exactly when their indices are; any other name is
+    // compared as text.
+    auto same = [this](int index, const std::string& name) {
+        return index >= 0 && currentIndex_ >= 0 ? index == currentIndex_ : name == current_;
+    };
+    const auto& transitions = controller_->transitions;
+    for (size_t ti = 0; ti < transitions.size(); ++ti) {
+        const AnimatorTransition& t = transitions[ti];
+        const ResolvedTransition& r = resolved_[ti];
+        bool fromHere = t.from.empty() ? !same(r.to, t.to) : same(r.from, t.from);
         if (!fromHere) continue;
         // A transition with neither conditions nor exit time would fire at once, every frame.
         if (t.conditions.empty() && !t.hasExitTime) continue;
         if (t.hasExitTime && currentStateNormalizedTime() < t.exitTime) continue;
-        bool all = std::all_of(t.conditions.begin(), t.conditions.end(), [&](auto& c) { return ConditionHolds(c); });
+        bool all = true;
+        for (size_t ci = 0; ci < t.conditions.size() && all; ++ci) {
+            const int index = conditionParams_[r.firstCondition + ci];
+            all = ConditionHolds(t.conditions[ci], index >= 0 ? &params_[static_cast<size_t>(index)] : nullptr);
+        }
         if (!all) continue;
-        for (auto& c : t.conditions)
+        for (size_t ci = 0; ci < t.conditions.size(); ++ci) {
+            const int index = conditionParams_[r.firstCondition + ci];
+            if (index >= 0) {
+                Param& p = params_[static_cast<size_t>(index)];
+                if (p.type == AnimatorParameterType::Trigger) p.b = false;
+                continue;
+            }
             for (auto& p : params_)
-                if (p.name == c.parameter && p.type == AnimatorParameterType::Trigger) p.b = false;
+                if (p.name == t.conditions[ci].parameter && p.type == AnimatorParameterType::Trigger) p.b = false;
+        }
         Enter(t.to, t.duration, true, 0.0f);
         return;  // one transition per frame
     }
@@ -221,7 +270,7 @@ void Animator::RunTransitions() {
 void Animator::Update() {
     // A state entered during this frame starts counting on the next one.
     if (enteredFrame_ != Time::frameCount) {
-        const AnimatorStateDef* def = controller_ ? controller_->FindState(current_) : nullptr;
+        const AnimatorStateDef* def = currentDef_;
         stateTime_ += Time::deltaTime * speed * (def ? def->speed : 1.0f);
         fadeLeft_ = std::max(0.0f, fadeLeft_ - Time::deltaTime * speed);
     }

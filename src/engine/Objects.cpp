@@ -138,11 +138,21 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return SafeDivide(localRotation_.Inverse() * (p - localPosition_), localScale_);
 }
 
+void Transform::DeriveWorld(uint64_t v) const {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldRotation_ = (parent_->rotation() * localRotation_).Normalized();
+    worldVersion_ = v;
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    if (const uint64_t v = version(); v != worldVersion_) DeriveWorld(v);
+    return worldPosition_;
 }
 Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+    if (!parent_) return localRotation_;
+    if (const uint64_t v = version(); v != worldVersion_) DeriveWorld(v);
+    return worldRotation_;
 }
 Vector3 Transform::lossyScale() const {
     return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
@@ -188,12 +198,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
+    CarryPhysicsColliders(-1);
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    CarryPhysicsColliders(1);
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

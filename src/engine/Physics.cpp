@@ -260,6 +260,7 @@ void PhysicsService::Impl::TakeTouched() {
         while (!subtree.empty()) {
             const Transform* t = subtree.back();
             subtree.pop_back();
+            if (t->physicsCollidersBelow() == 0) continue;
             if (t->physicsColliders() == 0) {
             } else if (auto on = collidersOn.find(t); on != collidersOn.end())
                 for (Collider::Proxy* p : on->second) MarkDirty(*p);

@@ -269,6 +269,7 @@ void World::DestroyNow(GameObject& root) {
     if (Transform* p = root.transform_.parent()) {
         auto& siblings = p->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
+        root.transform_.CarryPhysicsColliders(-1);
         root.transform_.parent_ = nullptr;
     }
     for (GameObject* go : subtree) pendingRemoval_.push_back(go);

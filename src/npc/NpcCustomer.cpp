@@ -1,6 +1,7 @@
 #include "npc/NpcCustomer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/GameManager.h"
 #include "game/SoundManager.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr int kFilledLook = 3;  // the basket's child shown once it holds a product
 constexpr float kWalkSpeed = 4.0f;
 constexpr float kSameSpot = 0.00001f;
+// Rotations this close (a dot of at least this, under a tenth of a degree apart) face the same way.
+constexpr float kFacing = 0.9999999f;
 
 GameManager* Game() {
     return GameManager::instance.get();
@@ -103,9 +106,14 @@ void NpcCustomer::Update() {
         const Vector3 v = agent->velocity();
         if (!(v == Vector3::zero())) {
             Vector3 flat{v.x, 0, v.z};
-            if (flat.sqrMagnitude() > 1e-8f)
-                transform().SetRotation(
-                    Quaternion::Slerp(transform().rotation(), Quaternion::LookRotation(flat.normalized()), dt));
+            if (flat.sqrMagnitude() > 1e-8f) {
+                // One already facing its way is left as it is: turning it by nothing would still
+                // count as a move for everything that follows its transform.
+                const Quaternion now = transform().rotation();
+                const Quaternion look = Quaternion::LookRotation(flat.normalized());
+                if (std::fabs(Quaternion::Dot(now, look)) < kFacing)
+                    transform().SetRotation(Quaternion::Slerp(now, look, dt));
+            }
         }
     }
 

@@ -132,13 +132,25 @@ private:
     Param* FindOrAdd(std::string_view name, AnimatorParameterType type, const char* op);
     const Param* Find(std::string_view name) const;
     void Warn(std::string_view name, const std::string& text) const;
-    bool ConditionHolds(const AnimatorCondition& c) const;
+    bool ConditionHolds(const AnimatorCondition& c, const Param* resolved) const;
     void Enter(std::string_view state, float fade, bool byTransition, float normalizedTime);
     void RunTransitions();
+    int StateIndex(std::string_view state) const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Param> params_;
     std::string current_;
+    // The controller's names resolved once: the current state's entry and index (null and -1
+    // for a state it does not list), and for each transition its from/to states and, condition
+    // by condition, the parameter each reads (-1 when looked up by name).
+    const AnimatorStateDef* currentDef_ = nullptr;
+    int currentIndex_ = -1;
+    struct ResolvedTransition {
+        int from = -1, to = -1;
+        size_t firstCondition = 0;
+    };
+    std::vector<ResolvedTransition> resolved_;
+    std::vector<int> conditionParams_;
     float stateTime_ = 0.0f;
     float fadeLeft_ = 0.0f;
     uint64_t enteredFrame_ = 0;

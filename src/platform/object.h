@@ -268,7 +268,13 @@ public:
     // For the engine (physics): how many of this object's colliders the physics follows, so that a
     // moved subtree is looked up only where there are some.
     int physicsColliders() const { return physicsColliders_; }
-    void CountPhysicsCollider(int change) const { physicsColliders_ += change; }
+    // The same for this object and everything below it, so that a moved subtree without any
+    // is not walked at all.
+    int physicsCollidersBelow() const { return physicsCollidersBelow_; }
+    void CountPhysicsCollider(int change) const {
+        physicsColliders_ += change;
+        for (const Transform* t = this; t; t = t->parent_) t->physicsCollidersBelow_ += change;
+    }
 
 private:
     friend class World;
@@ -280,9 +286,22 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     uint64_t localVersion_ = 1;
+    // The world position and rotation as last derived, good while version() is still
+    // worldVersion_ (every change here or above gives a newer version).
+    void DeriveWorld(uint64_t version) const;
+    mutable uint64_t worldVersion_ = 0;
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
     bool touchListed_ = false;  // in the list TakeTouched hands over, at touchSlot_
     uint32_t touchSlot_ = 0;
     mutable int physicsColliders_ = 0;
+    mutable int physicsCollidersBelow_ = 0;
+    // Moves this subtree's count of followed colliders off the ancestors (-1) or onto them (+1).
+    void CarryPhysicsColliders(int sign) const {
+        if (physicsCollidersBelow_ == 0) return;
+        for (const Transform* t = parent_; t; t = t->parent_)
+            t->physicsCollidersBelow_ += sign * physicsCollidersBelow_;
+    }
 };
 
 class GameObject final : public Object {

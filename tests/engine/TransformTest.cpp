@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "platform/object.h"
@@ -80,6 +81,88 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseByDefault) {
     ExpectNear(b.transform().eulerAngles(), {0, 90, 0}, 1e-3f);
     b.transform().SetParent(nullptr, false);
     ExpectNear(b.transform().position(), b.transform().localPosition());
+}
+
+// A grandchild's world pose, read once, then every kind of change above it: each read after a
+// change sees that change.
+TEST_F(TransformTest, WorldPoseReadAgainFollowsEveryChangeAbove) {
+    auto& top = GameObject::Create("top");
+    auto& middle = GameObject::Create("middle", &top.transform());
+    auto& leaf = GameObject::Create("leaf", &middle.transform());
+    auto& other = GameObject::Create("other");
+    other.transform().SetPosition({0, 0, -7});
+    other.transform().SetEulerAngles({0, 180, 0});
+    middle.transform().SetLocalPosition({0, 0, 2});
+    leaf.transform().SetLocalPosition({1, 0, 0});
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Vector3 position, forward;  // a zero forward: placed from the middle's kept local pose
+    };
+    Transform& t = top.transform();
+    Transform& m = middle.transform();
+    const Case cases[] = {
+        {"the top moves",
+         [&] {
+             t.SetPosition({10, 0, 0});
+         },
+         {11, 0, 2},
+         Vector3::forward()},
+        {"the top turns",
+         [&] {
+             t.SetEulerAngles({0, 90, 0});
+         },
+         {12, 0, -1},
+         Vector3::right()},
+        {"the middle moves",
+         [&] {
+             m.SetLocalPosition({0, 3, 2});
+         },
+         {12, 3, -1},
+         Vector3::right()},
+        {"the top grows",
+         [&] {
+             t.SetLocalScale({2, 2, 2});
+         },
+         {14, 6, -2},
+         Vector3::right()},
+        {"the middle goes under another parent",
+         [&] { m.SetParent(&other.transform()); },
+         {14, 6, -2},
+         Vector3::right()},
+        {"the new parent moves",
+         [&] {
+             other.transform().SetPosition({0, 0, -8});
+         },
+         {14, 6, -3},
+         Vector3::right()},
+        {"the middle comes back as it is locally",
+         [&] {
+             m.SetParent(nullptr);
+             m.SetParent(&t, false);
+         },
+         {},
+         Vector3::zero()},
+        {"the middle leaves for the root as it is locally", [&] { m.SetParent(nullptr, false); }, {}, Vector3::zero()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        // The pose before the change is read, so that any remembered one would be stale.
+        (void)leaf.transform().position();
+        (void)leaf.transform().rotation();
+        c.apply();
+        if (c.forward == Vector3::zero()) {
+            // A move that keeps the middle's local pose: the leaf is placed from it directly.
+            const Transform* above = m.parent();
+            const Vector3 inAbove = m.localPosition() + m.localRotation() * Vector3::Scale(m.localScale(), {1, 0, 0});
+            const Quaternion turn = above ? above->rotation() * m.localRotation() : m.localRotation();
+            ExpectNear(leaf.transform().position(), above ? above->TransformPoint(inAbove) : inAbove);
+            ExpectNear(leaf.transform().forward(), turn * Vector3::forward());
+            continue;
+        }
+        ExpectNear(leaf.transform().position(), c.position);
+        ExpectNear(leaf.transform().forward(), c.forward);
+    }
 }
 
 TEST_F(TransformTest, ParentingUnderAnInactiveObjectDeactivatesInHierarchy) {
