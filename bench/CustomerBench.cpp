@@ -15,8 +15,6 @@
 #include "content/Scenes.h"
 #include "content/StoreScene.h"
 #include "engine/EngineLog.h"
-#include "engine/Navigation.h"
-#include "engine/Physics.h"
 #include "engine/World.h"
 #include "game/GameManager.h"
 #include "npc/NpcCustomer.h"
@@ -141,7 +139,8 @@ void Count(benchmark::State& state) {
     state.counters["leaving"] = leaving;
 }
 
-// One frame of the busy store.
+// One frame of the busy store. "floor" is what the physics steps and the crowd's movement took
+// inside these very frames (µs a frame), "ratio" the frame over that floor.
 void BM_BusyStoreFrame(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     BusyStoreData data;
@@ -150,14 +149,22 @@ void BM_BusyStoreFrame(benchmark::State& state) {
         state.SkipWithError("the store did not fill with customers");
         return;
     }
+    world->measureSteps = true;
+    world->stepSeconds = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) world->Frame(kFrame);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double frames = static_cast<double>(state.iterations());
     Count(state);
     state.counters["out"] = CustomersOut();
+    state.counters["floor"] = world->stepSeconds / frames * 1e6;
+    state.counters["ratio"] = wall / world->stepSeconds;
 }
 BENCHMARK(BM_BusyStoreFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// The floor of that frame: the physics step and the crowd update of the same scene, alone, as
-// often as one frame of 1/60 s runs them (a physics step of 0.02 s five frames in six).
+// The floor of that frame alone: the physics steps (a step of 0.02 s five frames in six) and the
+// crowd's movement of the busy store, timed inside its running frames, so the customers walk,
+// spawn and queue as they do in play.
 void BM_BusyStorePhysicsAndCrowd(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     BusyStoreData data;
@@ -166,19 +173,15 @@ void BM_BusyStorePhysicsAndCrowd(benchmark::State& state) {
         state.SkipWithError("the store did not fill with customers");
         return;
     }
-    auto& physics = world->Service<PhysicsService>();
-    auto& nav = world->Service<NavigationService>();
-    int frame = 0;
+    world->measureSteps = true;
     for (auto _ : state) {
-        if (frame++ % 6 != 5) {
-            physics.FixedStep(0.02f);
-            physics.AfterFixedStep();
-        }
-        nav.AfterPhysics(kFrame);
+        const double before = world->stepSeconds;
+        world->Frame(kFrame);
+        state.SetIterationTime(world->stepSeconds - before);
     }
     state.counters["out"] = CustomersOut();
 }
-BENCHMARK(BM_BusyStorePhysicsAndCrowd)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_BusyStorePhysicsAndCrowd)->Unit(benchmark::kMicrosecond)->Iterations(3000)->UseManualTime();
 
 // One whole day from 07:00 to 21:00 (840 s of game time at 60 frames a second), as the headless
 // runner plays it: every shelf full, the store open all day, a cashier serving. "speedup" is game

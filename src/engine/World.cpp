@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/Services.h"
@@ -430,6 +431,7 @@ void World::Frame(float realDelta) {
     Time::realtimeSinceStartup = static_cast<float>(realTime_);
 
     // 1. Physics steps for the scaled time gathered.
+    const auto stepsStart = measureSteps ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     fixedAccumulator_ += scaled;
     const double fixed = Time::fixedDeltaTime;
     while (fixed > 0 && fixedAccumulator_ + 1e-7 >= fixed) {
@@ -441,6 +443,8 @@ void World::Frame(float realDelta) {
     }
     Time::deltaTime = scaled;
     for (auto& s : serviceOrder_) s->AfterPhysics(scaled);
+    if (measureSteps)
+        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - stepsStart).count();
 
     // 2. Input events.
     for (auto& s : serviceOrder_) s->DispatchInput();

@@ -109,6 +109,12 @@ public:
         return ref;
     }
 
+    // For benchmarks: while set, each frame adds the seconds its physics steps (with their
+    // callbacks) and the navigation's movement of the agents take to `stepSeconds`, the floor a
+    // frame's own work is compared with.
+    bool measureSteps = false;
+    double stepSeconds = 0;
+
     // Frame counters used by the routines.
     uint64_t frame() const { return frame_; }
     double scaledTime() const { return scaledTime_; }
