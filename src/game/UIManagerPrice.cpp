@@ -22,6 +22,7 @@ constexpr float kPriceStep = 0.02f;
 constexpr const char* kTutorialProduct = "BBQ Pringles1";
 constexpr const char* kTutorialPriceNotice = "open the shop";
 constexpr const char* kCloseButton = "CloseButton";
+constexpr int kRackMarker = 5;  // the first shelf unit's tutorial marker
 
 bool InTutorial() {
     auto* gm = GameManager::instance.get();
@@ -172,6 +173,10 @@ void UIManager::ConfermEnterPrice() {
         gm->UpdatePrice.Invoke();
         ClickSound();
         if (gm->isTutorial) {
+            gm->tutorialPricing = false;
+            if (!gm->shelfes.empty() && gm->shelfes[0])
+                if (Transform* marker = gm->shelfes[0]->transform().GetChild(kRackMarker))
+                    marker->gameObject().SetActive(false);
             if (gm->board)
                 if (auto* c = gm->board->GetComponent<Collider>()) c->SetEnabled(true);
             ShowInformation();
