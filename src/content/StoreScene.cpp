@@ -427,9 +427,13 @@ void WireTutorialStart(GameManager& gm) {
     }
     auto& relay = gm.lastImage->AddComponent<EnablerDisabler>();
     Ref<GameManager> self(gm);
-    relay.DisableEvent.push_back([] { EnablerDisabler::ShowAfterSecondImage(); });
+    // On the next frame: closing the pictures withdraws the intro's notice after hiding them.
     relay.DisableEvent.push_back([self] {
-        if (GameManager* g = self.get()) g->GiveTutorialBox();
+        if (GameManager* g = self.get())
+            g->Invoke("ShowAfterSecondImage", 0.0f, [self] {
+                EnablerDisabler::ShowAfterSecondImage();
+                if (GameManager* m = self.get()) m->GiveTutorialBox();
+            });
     });
     if (gm.tutorialBox) gm.tutorialBox->AddComponent<AutoDisabler>();
     if (gm.PCArrow) gm.PCArrow->AddComponent<AutoDisabler>();

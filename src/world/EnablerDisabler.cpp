@@ -46,6 +46,8 @@ constexpr int kRackMarker = 5;  // the shelf unit's child that points at it
 
 void Notice(const char* text) {
     if (auto* ui = UIManager::instance.get()) {
+        // The step's notice stays even when the last one is still sliding away.
+        ui->CancelInvoke("Disabler");
         ui->ShowInformation();
         ui->InformationDetail(text);
     }
