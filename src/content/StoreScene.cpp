@@ -429,7 +429,7 @@ void WireTutorialStart(GameManager& gm) {
     Ref<GameManager> self(gm);
     // On the next frame: closing the pictures withdraws the intro's notice after hiding them.
     relay.DisableEvent.push_back([self] {
-        if (GameManager* g = self.get())
+        if (GameManager* g = self.get(); g && !g->gameObject().destroying())
             g->Invoke("ShowAfterSecondImage", 0.0f, [self] {
                 EnablerDisabler::ShowAfterSecondImage();
                 if (GameManager* m = self.get()) m->GiveTutorialBox();

@@ -153,7 +153,8 @@ void GameManager::GiveTutorialBox() {
     relay.DisableEvent.push_back([this, self] {
         GameManager* gm = GameManager::instance.get();
         GameObject* gone = self.get();
-        if (gm != this || !gone || !isTutorial) return;
+        // The scene's end takes the box with everything else: no step of the tutorial then.
+        if (gm != this || !gone || !isTutorial || gameObject().destroying()) return;
         // Gone only when destroyed, not while a parent is hidden.
         if (!gone->destroying()) return;
         tutorialBoxGiven.reset();

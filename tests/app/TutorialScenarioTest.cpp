@@ -60,8 +60,8 @@ class TutorialScenarioTest : public ::testing::Test {
 protected:
     json Run(const std::string& script, double seconds, int expectedCode = 0) {
         int code = -1;
-        output = RunGame("--rewarded-ads watched --seconds " + std::to_string(seconds) + " --data-dir " + dir +
-                             " --dump " + scratch.file("dump.json") + " --script " + script,
+        output = RunGame("--rewarded-ads " + rewardedAds + " --seconds " + std::to_string(seconds) + " --data-dir " +
+                             dir + " --dump " + scratch.file("dump.json") + " --script " + script,
                          code);
         EXPECT_EQ(code, expectedCode) << output;
         return ReadJson(scratch.file("dump.json"));
@@ -97,6 +97,7 @@ protected:
 
     TempDir data, other, scratch;
     std::string dir = data.path();
+    std::string rewardedAds = "watched";
     std::string output;
 };
 
@@ -157,6 +158,39 @@ TEST_F(TutorialScenarioTest, EachStepOfTheWayIsAnnouncedInTheNotice) {
         ASSERT_TRUE(dump.is_object()) << output;
         EXPECT_EQ(Notice(dump), c.notice);
         EXPECT_TRUE(HudShows(dump, "TutorialBox"));
+    }
+}
+
+// Each intro video can be skipped through a rewarded ad once its skip button shows; an ad
+// closed early skips nothing.
+TEST_F(TutorialScenarioTest, TheIntroVideosAreSkippedThroughAWatchedAdOnly) {
+    const json steps = json::array({{{"at", 1}, {"press", "SkipButton"}, {"within", 10}},
+                                    {{"at", 2}, {"press", "SecondSkipButton"}, {"within", 10}},
+                                    {{"at", 3}, {"press", "StartButton"}, {"within", 10}},
+                                    {{"at", 4}, {"quit", true}}});
+    struct Case {
+        const char* answer;
+        bool skipped;
+    } cases[] = {{"watched", true}, {"closed", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        rewardedAds = c.answer;
+        TempDir fresh;
+        dir = fresh.path();
+        // Closed early, the first skip leaves the first video playing: the run ends 4 s on.
+        const json closedSteps = json::array({steps[0], {{"at", 5}, {"quit", true}}});
+        json dump = RunSteps(c.skipped ? steps : closedSteps, 100);
+        ASSERT_TRUE(dump.is_object()) << output;
+        if (c.skipped) {
+            // Skip buttons at 5 s each and a 1 s ad: the welcome well before the 58 s of both videos.
+            EXPECT_LT(dump["time"]["game"].get<double>(), 20.0);
+            EXPECT_EQ(Notice(dump), "pick the box");
+            EXPECT_EQ(Events(fresh.file("analytics.jsonl")),
+                      (std::vector<std::string>{"videoOne_skipped", "videoTwo_skipped"}));
+        } else {
+            EXPECT_EQ(dump["settings"].value("firstTuts", 0), 0) << "still in the first video";
+            EXPECT_TRUE(Events(fresh.file("analytics.jsonl")).empty());
+        }
     }
 }
 
