@@ -397,7 +397,7 @@ void FollowMarker(GameObject& marker, GameObject& path) {
 // The tutorial's way: its box in front of the player, arrows from it to the first rack and from
 // the rack out to the bin; the start of the tutorial when the welcome pictures are closed.
 void BuildTutorialWay(Fields& s, GameObject& parent, GameManager& gm) {
-    const Vector3 boxAt = s.Vec3("tutorialBoxPoint", {-1.0f, 0.5f, -2.6f});
+    const Vector3 boxAt = s.Vec3("tutorialBoxPoint", {-0.8f, 0.5f, -0.8f});
     gm.tutorialBoxPosition = &Child(parent, "Tutorial Box Spot", boxAt).transform();
     if (gm.shelfes.empty() || !gm.shelfes[0]) return;
     GameObject& rack = *gm.shelfes[0];
