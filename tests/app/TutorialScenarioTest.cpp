@@ -58,10 +58,12 @@ std::vector<std::string> Events(const std::string& journal) {
 
 class TutorialScenarioTest : public ::testing::Test {
 protected:
+    // `seconds` < 0: the run's length is left to the game.
     json Run(const std::string& script, double seconds, int expectedCode = 0) {
         int code = -1;
-        output = RunGame("--rewarded-ads " + rewardedAds + " --seconds " + std::to_string(seconds) + " --data-dir " +
-                             dir + " --dump " + scratch.file("dump.json") + " --script " + script,
+        const std::string length = seconds < 0 ? "" : " --seconds " + std::to_string(seconds);
+        output = RunGame("--rewarded-ads " + rewardedAds + length + " --data-dir " + dir + " --dump " +
+                             scratch.file("dump.json") + " --script " + script,
                          code);
         EXPECT_EQ(code, expectedCode) << output;
         return ReadJson(scratch.file("dump.json"));
@@ -102,7 +104,8 @@ protected:
 };
 
 TEST_F(TutorialScenarioTest, TheWholeTutorialPlaysFromAFreshDataFolderToNormalPlay) {
-    json dump = Run(kTutorialScript, 600);
+    // Without --seconds: the run lasts until the script's quit, however long its waits.
+    json dump = Run(kTutorialScript, -1);
     ASSERT_TRUE(dump.is_object()) << output;
     const json& s = dump["settings"];
     EXPECT_EQ(s.value("tuts", 0), 1) << "the tutorial ended";
