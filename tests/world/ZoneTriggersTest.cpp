@@ -17,6 +17,7 @@
 #include "player/PlayerInteract.h"
 #include "support/TestWorld.h"
 #include "world/EnablerDisabler.h"
+#include "world/InteractableObjects.h"
 #include "world/TrashBin.h"
 #include "world/ZoneTriggers.h"
 
@@ -144,6 +145,45 @@ TEST_F(ZoneTriggersTest, TheBoxGoneStepLeadsBackToTheRackOnlyInTheTutorial) {
         EXPECT_EQ(gm->tutorialPricing, tutorial) << "the rack offers the price button";
         EXPECT_EQ(ui.informationText->text, tutorial ? "go back to rack and set price" : "");
     }
+}
+
+// At the bin the tutorial offers the throw only for its emptied box.
+TEST_F(ZoneTriggersTest, TheBinOffersTheTutorialThrowOnlyForAnEmptiedBox) {
+    auto& hud = GameObject::Create("HUD");
+    auto& ui = hud.AddComponent<UIManager>();
+    GameObject& notice = GameObject::Create("Information", &hud.transform());
+    notice.SetActive(false);
+    ui.information = &notice;
+    ui.informationText = &GameObject::Create("Text", &notice.transform()).AddComponent<Text>();
+    GameObject& throwButton = GameObject::Create("ThrowButton", &hud.transform());
+    ui._throwButton = &throwButton;
+    auto& lidZone = GameObject::Create("LidZone").AddComponent<TrasahBinInteraction>();
+    GameObject& box = GameObject::Create("Tutorial Box");
+    auto& contents = box.AddComponent<InteractableObjects>();
+    Frame();
+
+    struct Case {
+        const char* name;
+        bool tutorial, carrying, empty, offered;
+    } cases[] = {
+        {"tutorial, emptied box", true, true, true, true},
+        {"tutorial, box still full", true, true, false, false},
+        {"tutorial, empty hands", true, false, true, false},
+        {"normal play, emptied box", false, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gm->isTutorial = c.tutorial;
+        hands->pickedObject = c.carrying ? Ref<GameObject>(box) : Ref<GameObject>();
+        contents.productPlacedBox.clear();
+        if (!c.empty) contents.productPlacedBox.emplace_back(GameObject::Create("BBQ Pringles1", &box.transform()));
+        throwButton.SetActive(false);
+        ui.informationText->text = "";
+        lidZone.OnTriggerEnter(*player);
+        EXPECT_EQ(throwButton.activeSelf(), c.offered);
+        EXPECT_EQ(ui.informationText->text, c.offered ? "throw box" : "");
+    }
+    hands->pickedObject.reset();
 }
 
 }  // namespace
