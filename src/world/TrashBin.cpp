@@ -26,6 +26,7 @@ void TrashBin::OnCollisionEnter(const Collision& collision) {
     GameObject* box = collision.gameObject();
     if (!box || !box->CompareTag(tags::kBox)) return;
     collided = box;
+    if (auto* hands = PlayerInteract::instance.get()) hands->RemovingObjects();
     GameManager* gm = GameManager::instance.get();
     // A box that still holds products has a loose-box record, named after its first product.
     if (auto* contents = box->GetComponent<InteractableObjects>(); gm && contents)
