@@ -43,6 +43,8 @@ namespace {
 // The zones on either side of the store's entrance.
 constexpr const char* kStoreEntranceZone = "Store Entrance";
 constexpr const char* kOutdoorZone = "Outdoor Zone";
+// A shelf unit's child that points at it in the tutorial.
+constexpr int kUnitTutorialMarker = 5;
 
 // Coloured boxes of the layout; floors are the ground and carry its tag.
 void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback, bool ground, bool solid) {
@@ -394,8 +396,8 @@ void FollowMarker(GameObject& marker, GameObject& path) {
     path.AddComponent<AutoDisabler>();
 }
 
-// The tutorial's way: its box in front of the player, arrows from it to the first rack and from
-// the rack out to the bin; the start of the tutorial when the welcome pictures are closed.
+// The tutorial's way: the spot of its box in front of the player, arrows from there to the first
+// rack and from the rack out to the bin.
 void BuildTutorialWay(Fields& s, GameObject& parent, GameManager& gm) {
     const Vector3 boxAt = s.Vec3("tutorialBoxPoint", {-0.8f, 0.5f, -0.8f});
     gm.tutorialBoxPosition = &Child(parent, "Tutorial Box Spot", boxAt).transform();
@@ -404,7 +406,7 @@ void BuildTutorialWay(Fields& s, GameObject& parent, GameManager& gm) {
     const Vector3 rackAt = rack.transform().position();
     const Vector3 rackFront = rackAt - rack.transform().forward() * 1.2f;
     Vector3 entrance = gm.player ? gm.player->transform().position() : Vector3{0, 0, -4.2f};
-    if (Transform* marker = rack.transform().GetChild(5)) {
+    if (Transform* marker = rack.transform().GetChild(kUnitTutorialMarker)) {
         GameObject& toRack = PathArrows(parent, "Rack Path", {boxAt, rackFront});
         FollowMarker(marker->gameObject(), toRack);
     }

@@ -18,9 +18,8 @@ namespace {
 constexpr float kSecondVideoLength = 30.0f;
 constexpr float kSkipAfter = 5.0f;
 constexpr float kBackgroundFor = 1.5f;
-constexpr int kBoxTutorialMarker = 3;
-constexpr float kDragHintSweep =
-    400.0f;  // pixels of look-drag that dismiss the drag hint  // the box's child that points at it
+constexpr int kBoxTutorialMarker = 3;     // the box's child that points at it
+constexpr float kDragHintSweep = 400.0f;  // pixels of look-drag that dismiss the drag hint
 
 MyAdsFunctions* Ads() {
     return MyAdsFunctions::instance.get();
