@@ -4,6 +4,7 @@
 #include "game/StoredKeys.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
+#include "platform/sdk_analytics.h"
 
 using namespace engine;
 
@@ -37,8 +38,10 @@ void MyAdsFunctions::ShowRewardedAd() {
         if (auto* gm = GameManager::instance.get()) gm->GiveRewardAfterAd(watched);
     });
 }
+// Until the analytics manager comes, the game's events go straight to the analytics service.
 void MyAdsFunctions::PulseEvent(const std::string& name) {
     Debug::Log("PulseEvent " + name);
+    Sdk::Analytics().LogEvent(name);
 }
 void MyAdsFunctions::TracerEventCallForLevel(int count) {
     Debug::Log("TracerEventCallForLevel " + std::to_string(count));

@@ -1,5 +1,6 @@
 #include "app/Headless.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,10 @@
 #include "platform/time.h"
 
 namespace app {
+
+namespace {
+constexpr double kQuittingScriptLimit = 3600.0;  // game seconds
+}  // namespace
 
 int RunHeadless(const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
@@ -54,7 +59,11 @@ int RunHeadless(const RunOptions& options) {
     }
     engine::SceneManager::LoadScene(scene);
 
-    const double seconds = options.seconds < 0 ? 10.0 : options.seconds;
+    // Without --seconds a scenario that quits runs until its quit step, however long its steps
+    // wait (up to an hour of game time); any other run lasts 10 seconds.
+    const bool scriptQuits = script && std::any_of(script->steps().begin(), script->steps().end(),
+                                                   [](const ScriptStep& s) { return s.action == "quit"; });
+    const double seconds = options.seconds >= 0 ? options.seconds : scriptQuits ? kQuittingScriptLimit : 10.0;
     const float step = static_cast<float>(options.step);
     uint64_t frames = 0;
     double gameSeconds = 0;

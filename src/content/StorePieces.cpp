@@ -149,8 +149,8 @@ GameObject& BuildCounter(Fields& store, GameObject& parent) {
     // 3: the camera's docking pose.
     desk.camPoseCashier =
         &Placed(root, "CameraDock", ReadPose(f, "cameraDock", {{0.95f, 1.65f, 0}, {30, 270, 0}})).transform();
-    // 4: the tutorial marker (hidden by the docking during the tutorial).
-    Marker(root, "TutorialMarker", {0, size.y + 0.9f, 0}, kMarker, true);
+    // 4: the tutorial marker, shown once the tutorial's store is open (hidden by the docking).
+    Marker(root, "TutorialMarker", {0, size.y + 0.9f, 0}, kMarker, false);
     // 5: where scanned products fly to; 6: the card terminal shown while a customer pays.
     desk.checkOutPose =
         &Placed(root, "CheckOutPoint", ReadPose(f, "checkOutPoint", {{0, size.y, -size.z * 0.45f}, {}})).transform();
@@ -178,7 +178,8 @@ GameObject& BuildComputer(Fields& store, GameObject& parent) {
     Box(root, "Monitor", {0, 1.0f, 0.12f}, {0.55f, 0.36f, 0.04f}, {0.1f, 0.1f, 0.12f, 1});
     Box(root, "Keyboard", {0, 0.755f, -0.1f}, {0.42f, 0.02f, 0.14f}, {0.2f, 0.2f, 0.22f, 1});
     Box(root, "Screen", {0, 1.0f, 0.095f}, {0.5f, 0.31f, 0.01f}, {0.3f, 0.6f, 0.9f, 1});
-    Marker(root, "TutorialMarker", {0, 1.9f, 0}, kMarker, true);
+    // The tutorial points at the computer with its own arrow (GameManager.PCArrow).
+    Marker(root, "TutorialMarker", {0, 1.9f, 0}, kMarker, false);
     pc.highLight = &Highlight(root, {0, 0.7f, 0}, {1.2f, 1.4f, 0.6f});
     Solid(root, {1.2f, 1.3f, 0.6f}, {0, 0.65f, 0});
     root.AddComponent<Outline>().SetEnabled(false);
@@ -220,7 +221,8 @@ GameObject& BuildSign(Fields& store, GameObject& parent, GameObject& mainDoor) {
     open.SetActive(false);
     sign.openBoard = &open;
     sign.closeBoard = &closed;
-    Marker(root, "TutorialMarker", {0, 2.1f, 0}, kMarker, true);
+    // Shown once the tutorial's price is set.
+    Marker(root, "TutorialMarker", {0, 2.1f, 0}, kMarker, false);
     GameObject& reminder = Child(root, "ClosedReminder", {0, 1.85f, 0});
     WorldText(reminder, "Text", {}, "open the store", {1, 0.85f, 0.2f, 1}, 28);
     reminder.SetActive(false);

@@ -27,8 +27,11 @@
 #include "player/UI_Drag_New.h"
 #include "store/ProductLIst.h"
 #include "store/StoreHandling.h"
+#include "world/EnablerDisabler.h"
 #include "world/InteractableObjects.h"
 #include "world/ShelfManager.h"
+#include "world/TrashBin.h"
+#include "world/ZoneTriggers.h"
 
 using namespace engine;
 using content::store::Pose;
@@ -40,6 +43,8 @@ namespace {
 // The zones on either side of the store's entrance.
 constexpr const char* kStoreEntranceZone = "Store Entrance";
 constexpr const char* kOutdoorZone = "Outdoor Zone";
+// A shelf unit's child that points at it in the tutorial.
+constexpr int kUnitTutorialMarker = 5;
 
 // Coloured boxes of the layout; floors are the ground and carry its tag.
 void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback, bool ground, bool solid) {
@@ -337,6 +342,7 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
                 zone.AddComponent<NPCEntering>();
                 entrance = &zone;
             } else if (zone.name == kOutdoorZone) {
+                zone.AddComponent<collisionCheck>();
                 outdoorZone = &zone;
             }
         }
@@ -350,6 +356,89 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
         }
         hands->enter = inside;
     }
+}
+
+// A row of flat arrows on the floor along the points, one about every metre, hidden until the
+// tutorial shows the way.
+GameObject& PathArrows(GameObject& parent, const std::string& name, const std::vector<Vector3>& points) {
+    GameObject& path = Child(parent, name);
+    const Color colour{1.0f, 0.8f, 0.1f, 1};
+    int n = 0;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        Vector3 from{points[i].x, 0.02f, points[i].z}, to{points[i + 1].x, 0.02f, points[i + 1].z};
+        const Vector3 leg = to - from;
+        const float length = leg.magnitude();
+        if (length < 0.1f) continue;
+        const Quaternion facing = Quaternion::LookRotation(leg / length);
+        for (float d = 0.5f; d < length; d += 1.0f) {
+            GameObject& arrow = Child(path, "Arrow " + std::to_string(++n), from + leg * (d / length));
+            arrow.transform().SetRotation(facing);
+            Box(arrow, "Shaft", {0, 0, -0.1f}, {0.1f, 0.02f, 0.4f}, colour);
+            GameObject& tip = Box(arrow, "Tip", {0, 0, 0.12f}, {0.22f, 0.02f, 0.22f}, colour);
+            tip.transform().SetLocalEulerAngles({0, 45, 0});
+        }
+    }
+    path.SetActive(false);
+    return path;
+}
+
+// The path follows its marker: shown with it, hidden with it. Both are tutorial-only.
+void FollowMarker(GameObject& marker, GameObject& path) {
+    auto& relay = marker.AddComponent<EnablerDisabler>();
+    Ref<GameObject> way(path);
+    relay.EnableEvent.push_back([way] {
+        if (GameObject* p = way.get()) p->SetActive(true);
+    });
+    relay.DisableEvent.push_back([way] {
+        if (GameObject* p = way.get()) p->SetActive(false);
+    });
+    marker.AddComponent<AutoDisabler>();
+    path.AddComponent<AutoDisabler>();
+}
+
+// The tutorial's way: the spot of its box in front of the player, arrows from there to the first
+// rack and from the rack out to the bin.
+void BuildTutorialWay(Fields& s, GameObject& parent, GameManager& gm) {
+    const Vector3 boxAt = s.Vec3("tutorialBoxPoint", {-0.8f, 0.5f, -0.8f});
+    gm.tutorialBoxPosition = &Child(parent, "Tutorial Box Spot", boxAt).transform();
+    if (gm.shelfes.empty() || !gm.shelfes[0]) return;
+    GameObject& rack = *gm.shelfes[0];
+    const Vector3 rackAt = rack.transform().position();
+    const Vector3 rackFront = rackAt - rack.transform().forward() * 1.2f;
+    Vector3 entrance = gm.player ? gm.player->transform().position() : Vector3{0, 0, -4.2f};
+    if (Transform* marker = rack.transform().GetChild(kUnitTutorialMarker)) {
+        GameObject& toRack = PathArrows(parent, "Rack Path", {boxAt, rackFront});
+        FollowMarker(marker->gameObject(), toRack);
+    }
+    if (TrashBin* bin = TrashBin::instance.get(); bin && bin->tutorailArrow) {
+        const Vector3 binAt = bin->transform().position();
+        GameObject& toBin = PathArrows(parent, "Trash Path",
+                                       {rackFront,
+                                        {entrance.x, 0, entrance.z},
+                                        {entrance.x, 0, binAt.z + 0.6f},
+                                        {binAt.x - 0.8f, 0, binAt.z + 0.6f}});
+        FollowMarker(*bin->tutorailArrow, toBin);
+    }
+}
+
+// The welcome pictures closed in the tutorial start it: the notice, the open door, the box.
+void WireTutorialStart(GameManager& gm) {
+    if (!gm.lastImage) {
+        Debug::LogError("Content: the HUD has no lastImage; the tutorial cannot start");
+        return;
+    }
+    auto& relay = gm.lastImage->AddComponent<EnablerDisabler>();
+    Ref<GameManager> self(gm);
+    // On the next frame: closing the pictures withdraws the intro's notice after hiding them.
+    relay.DisableEvent.push_back([self] {
+        if (GameManager* g = self.get(); g && !g->gameObject().destroying())
+            g->Invoke("ShowAfterSecondImage", 0.0f, [self] {
+                EnablerDisabler::ShowAfterSecondImage();
+                if (GameManager* m = self.get()) m->GiveTutorialBox();
+            });
+    });
+    if (gm.tutorialBox) gm.tutorialBox->AddComponent<AutoDisabler>();
+    if (gm.PCArrow) gm.PCArrow->AddComponent<AutoDisabler>();
 }
 
 // The HUD's full-screen look surface turns the player's view when dragged.
@@ -481,6 +570,7 @@ void BuildStoreScene() {
     }
     if (gm.customerSpawnPose.empty() || gm.killNPC.empty()) s.Problem("needs customer spawn and exit points");
     BuildOutdoors(s, outdoor, gm);
+    BuildTutorialWay(s, outdoor, gm);
 
     // Templates the controller creates from.
     gm.boxPrefab = Require(kBoxTemplate, "deliveries");
@@ -520,6 +610,7 @@ void BuildStoreScene() {
     ui.ProductLIst = gm.productList;
     BuildHud(DataPath(kHudFile), hud, ui, gm);
     WireLookSurface(hud, player);
+    WireTutorialStart(gm);
     if (auto* handling = hud.GetComponentInChildren<StoreHandling>(true))
         gm._storeHandling = handling;
     else

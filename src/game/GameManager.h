@@ -82,6 +82,10 @@ public:
     GameObjectRef padestrianCollider;
     GameObjectRef TrafficCars;
     TransformRef randomlyInstantiatedPosition;
+    TransformRef tutorialBoxPosition;  // where the tutorial's box is given, in the player's view
+    GameObjectRef tutorialBoxGiven;    // the tutorial's box while it exists
+    float tutsDragged = 0;             // pixels the view was dragged while the drag hint showed
+    bool tutorialPricing = false;      // the tutorial's price step: the rack offers the price button
     std::vector<GameObjectRef> customersObjectPooling;
     std::vector<engine::Prefab> randomlyInstantiatingProducts;
     float randomlyInstantiatedTime = 0;
@@ -297,6 +301,13 @@ public:
     void SecondSkipVideoOnAd();
     void TutorialStartImageEnabler();
     void LastImageDone();
+    // The tutorial's box of the tutorial product (the first free-offer product) at
+    // `tutorialBoxPosition`, its marker shown. A tutorial box lost with products still in it
+    // is given again; an emptied one gone leads on to the price.
+    void GiveTutorialBox();
+    // A drag of the look surface during the tutorial: the drag hint goes once the view was
+    // swept far enough, as it goes after a second of dragging.
+    void LookDragged(float pixels);
     // Switches the colliders the tutorial locks (sign, trash can, counter, computer) off or on.
     void SetTutorialLocks(bool locked);
     bool IsPointerOverJoystickArea(engine::Vector2 screenPoint);

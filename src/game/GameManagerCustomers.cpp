@@ -12,6 +12,8 @@
 using namespace engine;
 
 namespace {
+constexpr size_t kTutorialCustomers = 3;
+
 bool Stocked(const Ref<InteractableObjects>& shelf) {
     if (!shelf) return false;
     for (auto& p : shelf->productPlacedShelf)
@@ -23,10 +25,14 @@ bool Stocked(const Ref<InteractableObjects>& shelf) {
 void GameManager::CustomersPull() {
     // A destroyed customer is never pooled again; it is dropped from the pool here.
     std::erase_if(customersObjectPooling, [](const GameObjectRef& c) { return !c; });
+    // The tutorial's box serves three customers of three products each: no more are in the
+    // store at once, so each of them finds its three.
+    std::erase_if(customers, [](const GameObjectRef& c) { return !c; });
     for (size_t u = 0; u < shelfes.size(); ++u) {
         ShelfManager* unit = shelfes[u] ? shelfes[u]->GetComponent<ShelfManager>() : nullptr;
         if (!unit) continue;
         for (size_t s = 0; s < unit->shelfList.size(); ++s) {
+            if (isTutorial && customers.size() >= kTutorialCustomers) return;
             if (!Stocked(unit->shelfList[s]) || storeState != enums::StoreState::open ||
                 timeOfDay != enums::TimeOfDayGame::day || customersObjectPooling.empty())
                 continue;

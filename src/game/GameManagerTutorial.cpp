@@ -9,6 +9,8 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
+#include "world/EnablerDisabler.h"
+#include "world/InteractableObjects.h"
 
 using namespace engine;
 
@@ -16,6 +18,8 @@ namespace {
 constexpr float kSecondVideoLength = 30.0f;
 constexpr float kSkipAfter = 5.0f;
 constexpr float kBackgroundFor = 1.5f;
+constexpr int kBoxTutorialMarker = 3;     // the box's child that points at it
+constexpr float kDragHintSweep = 400.0f;  // pixels of look-drag that dismiss the drag hint
 
 MyAdsFunctions* Ads() {
     return MyAdsFunctions::instance.get();
@@ -127,4 +131,53 @@ void GameManager::SetTutorialLocks(bool locked) {
     SetCollider(trashCan, !locked);
     for (auto& c : desk) SetCollider(c, !locked);
     for (auto& c : pc) SetCollider(c, !locked);
+}
+
+void GameManager::GiveTutorialBox() {
+    if (!isTutorial || !boxPrefab || randomlyInstantiatingProducts.empty()) return;
+    if (tutorialBoxGiven) return;  // one tutorial box at a time
+    Vector3 at;
+    if (tutorialBoxPosition)
+        at = tutorialBoxPosition->position();
+    else if (!deliveryPoints.empty() && deliveryPoints[0])
+        at = deliveryPoints[0]->position();
+    generateQuantity = 9;
+    GameObject& box = Instantiate(boxPrefab, at, Quaternion::identity());
+    box.name = "Tutorial Box";
+    if (auto* io = box.GetComponent<InteractableObjects>()) io->_mainProduct = randomlyInstantiatingProducts[0];
+    if (Transform* marker = box.transform().GetChild(kBoxTutorialMarker)) marker->gameObject().SetActive(true);
+    tutorialBoxGiven = &box;
+    auto& relay = box.AddComponent<EnablerDisabler>();
+    Ref<GameObject> self(box);
+    relay.DisableEvent.push_back([this, self] {
+        GameManager* gm = GameManager::instance.get();
+        GameObject* gone = self.get();
+        // The scene's end takes the box with everything else: no step of the tutorial then.
+        if (gm != this || !gone || !isTutorial || gameObject().destroying()) return;
+        // Gone only when destroyed, not while a parent is hidden.
+        if (!gone->destroying()) return;
+        tutorialBoxGiven.reset();
+        bool stillFull = false;
+        if (auto* io = gone->GetComponent<InteractableObjects>())
+            for (auto& p : io->productPlacedBox)
+                if (p) stillFull = true;
+        if (stillFull) {
+            // Thrown away before it was emptied: the tutorial gives it again.
+            Invoke("GiveTutorialBox", 1.0f, [this] {
+                GiveTutorialBox();
+                if (auto* ui = UIManager::instance.get()) {
+                    ui->ShowInformation();
+                    ui->InformationDetail("pick the box");
+                }
+            });
+        } else {
+            EnablerDisabler::ShowAfterDestruction();
+        }
+    });
+}
+
+void GameManager::LookDragged(float pixels) {
+    if (!isTutorial || !draggingRightLeft || !draggingRightLeft->activeSelf()) return;
+    tutsDragged += pixels;
+    if (tutsDragged >= kDragHintSweep) Show(draggingRightLeft, false);
 }

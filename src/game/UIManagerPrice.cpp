@@ -22,6 +22,8 @@ constexpr float kPriceStep = 0.02f;
 constexpr const char* kTutorialProduct = "BBQ Pringles1";
 constexpr const char* kTutorialPriceNotice = "open the shop";
 constexpr const char* kCloseButton = "CloseButton";
+constexpr int kRackMarker = 5;  // the first shelf unit's tutorial marker
+constexpr int kSignMarker = 4;  // the sign's tutorial marker
 
 bool InTutorial() {
     auto* gm = GameManager::instance.get();
@@ -172,8 +174,16 @@ void UIManager::ConfermEnterPrice() {
         gm->UpdatePrice.Invoke();
         ClickSound();
         if (gm->isTutorial) {
-            if (gm->board)
+            gm->tutorialPricing = false;
+            if (!gm->shelfes.empty() && gm->shelfes[0])
+                if (Transform* marker = gm->shelfes[0]->transform().GetChild(kRackMarker))
+                    marker->gameObject().SetActive(false);
+            if (gm->board) {
                 if (auto* c = gm->board->GetComponent<Collider>()) c->SetEnabled(true);
+                // The sign is next: its marker.
+                if (Transform* marker = gm->board->transform().GetChild(kSignMarker))
+                    marker->gameObject().SetActive(true);
+            }
             ShowInformation();
             InformationDetail(kTutorialPriceNotice);
         }

@@ -19,6 +19,7 @@
 #include "store/ProductBuy.h"
 #include "store/StoreHandling.h"
 #include "world/InteractableObjects.h"
+#include "world/TrashBin.h"
 
 using namespace engine;
 
@@ -246,7 +247,8 @@ void PlayerInteract::ShootRayCast() {
         // The price button.
         if (k == Kind::Shelf && first) {
             if (auto* ui = Hud()) ui->productName = first->name;
-            if (!tutorial) PriceButton(true);
+            // In the tutorial the price is set once the emptied box is gone, at the rack.
+            if (!tutorial || (gm && gm->tutorialPricing)) PriceButton(true);
         } else if (k != Kind::Shelf) {
             PriceButton(false);
         } else if (!carrying) {
@@ -522,6 +524,9 @@ void PlayerInteract::PickUpObject() {
         if (gm) gm->DisableStoreBasket();
         InteractButton(false);
         Information("follow path go to rack");
+        // The way to the first rack (its marker brings the floor arrows with it).
+        if (gm && !gm->shelfes.empty() && gm->shelfes[0] && i < 9)
+            if (GameObject* marker = Child(*gm->shelfes[0], kUnitTutorialMarker)) marker->SetActive(true);
         if (auto* ads = MyAdsFunctions::instance.get()) {
             try {
                 ads->PulseEvent("Tutorial_Box_Picked");
@@ -666,6 +671,8 @@ void PlayerInteract::PlaceProducts() {
         if (gm && !gm->shelfes.empty() && gm->shelfes[0])
             if (GameObject* marker = Child(*gm->shelfes[0], kUnitTutorialMarker)) marker->SetActive(false);
         if (gm && gm->trashCan) gm->trashCan->SetEnabled(true);
+        // The way out to the bin.
+        if (TrashBin* bin = TrashBin::instance.get(); bin && bin->tutorailArrow) bin->tutorailArrow->SetActive(true);
         Information("follow path go to trash");
     }
 }

@@ -139,7 +139,13 @@ void ProductWaitingSlider::EndTutorial() {
             });
         }
     }
-    if (gm) gm->isTutorial = false;
+    if (gm) {
+        gm->isTutorial = false;
+        // Normal play's HUD comes back: the tutorial kept it hidden, and its hint goes.
+        if (gm->tutorialDisablingThings) gm->tutorialDisablingThings->SetActive(true);
+        if (gm->storeBasketButton) gm->storeBasketButton->SetActive(true);
+        if (gm->tutorialBox) gm->tutorialBox->SetActive(false);
+    }
     keys::Set(keys::tuts, 1);
     if (auto* ads = MyAdsFunctions::instance.get()) {
         try {

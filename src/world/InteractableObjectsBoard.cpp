@@ -94,6 +94,8 @@ void InteractableObjects::OpenTheStore() {
         if (auto* c = gm->board->GetComponent<Collider>()) c->SetEnabled(false);
     for (auto& c : gm->desk)
         if (c) c->SetEnabled(true);
+    if (gm->cashierInteractableScript)
+        ShowChild(gm->cashierInteractableScript->gameObject(), kTutorialMarkerChild, true);
     keys::Set(keys::tutsDone, 1);
     if (auto* ads = MyAdsFunctions::instance.get()) {
         try {

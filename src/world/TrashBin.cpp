@@ -3,9 +3,11 @@
 #include "game/GameManager.h"
 #include "game/SoundManager.h"
 #include "game/Tags.h"
+#include "game/UIManager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/tween.h"
+#include "player/PlayerInteract.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
@@ -24,6 +26,7 @@ void TrashBin::OnCollisionEnter(const Collision& collision) {
     GameObject* box = collision.gameObject();
     if (!box || !box->CompareTag(tags::kBox)) return;
     collided = box;
+    if (auto* hands = PlayerInteract::instance.get()) hands->RemovingObjects();
     GameManager* gm = GameManager::instance.get();
     // A box that still holds products has a loose-box record, named after its first product.
     if (auto* contents = box->GetComponent<InteractableObjects>(); gm && contents)
@@ -40,7 +43,21 @@ void TrashBin::OnCollisionEnter(const Collision& collision) {
 }
 
 void TrasahBinInteraction::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().CompareTag(tags::kPlayer)) SwingLid(kLidOpen);
+    if (!other.gameObject().CompareTag(tags::kPlayer)) return;
+    SwingLid(kLidOpen);
+    // The tutorial's box goes in once it is emptied; a box still holding its products is kept
+    // for the rack, so the throw is not offered for it.
+    GameManager* gm = GameManager::instance.get();
+    auto* hands = PlayerInteract::instance.get();
+    if (!gm || !gm->isTutorial || !hands || !hands->pickedObject) return;
+    if (auto* box = hands->pickedObject->GetComponent<InteractableObjects>())
+        for (auto& product : box->productPlacedBox)
+            if (product) return;
+    if (auto* ui = UIManager::instance.get()) {
+        if (ui->_throwButton) ui->_throwButton->SetActive(true);
+        ui->ShowInformation();
+        ui->InformationDetail("throw box");
+    }
 }
 
 void TrasahBinInteraction::OnTriggerExit(Collider& other) {

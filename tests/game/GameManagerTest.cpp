@@ -239,6 +239,36 @@ TEST_F(GameManagerTest, RestartAfterTheFirstVideoResumesAtTheTutorialWithItsNoti
     EXPECT_EQ(ui->informationText->text, "objective will show up here which you have to complete in order to earn xp");
 }
 
+// The tutorial's box: one at a time; lost with products still in it, it is given again;
+// gone once emptied, the tutorial leads on to the price.
+TEST_F(GameManagerTest, ATutorialBoxLostFullIsGivenAgainAndOneGoneEmptyLeadsOnToThePrice) {
+    gm->randomlyInstantiatingProducts = {Templates::Find("BBQ Pringles1")};
+    Frame();
+    ASSERT_TRUE(gm->isTutorial);
+    auto tutorialBox = [] { return FindByName("Tutorial Box"); };
+    gm->GiveTutorialBox();
+    gm->GiveTutorialBox();
+    Frame();
+    ASSERT_NE(tutorialBox(), nullptr);
+    EXPECT_EQ(gm->tutorialBoxGiven.get(), tutorialBox()) << "one tutorial box at a time";
+
+    for (bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "emptied" : "still full");
+        GameObject* box = tutorialBox();
+        ASSERT_NE(box, nullptr);
+        auto* io = box->GetComponent<InteractableObjects>();
+        io->productPlacedBox.clear();
+        if (!emptied) io->productPlacedBox.emplace_back(GameObject::Create("BBQ Pringles1", &box->transform()));
+        Destroy(box);
+        Frame();
+        Run(1.1f);
+        EXPECT_EQ(gm->tutorialPricing, emptied);
+        EXPECT_EQ(tutorialBox() != nullptr, !emptied) << "a full box thrown away comes back";
+        EXPECT_EQ(UIManager::instance->informationText->text,
+                  emptied ? "go back to rack and set price" : "pick the box");
+    }
+}
+
 TEST_F(GameManagerTest, NormalPlayReleasesTheTutorialLocks) {
     Settings::SetInt("tutsDone", 1);
     Restart();
