@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "StoreBench.h"
 #include "content/Scenes.h"
 #include "content/StoreScene.h"
 #include "engine/EngineLog.h"
@@ -97,12 +98,7 @@ std::unique_ptr<World> BusyStore(const BusyStoreData& data) {
         Settings::SetInt("cashierOn", 1);
         Settings::SetFloat("totalTimeInMinutes", 1.0e6f);
         world->Run(0.1f);
-        for (InteractableObjects* shelf : FindObjectsOfType<InteractableObjects>()) {
-            if (shelf->type != enums::Type::Shelf) continue;
-            const std::string stem = shelf->ShelfStem();
-            Settings::SetString(stem + "product", shelf->isFridge ? "Morning Milk" : "BBQ Pringles1");
-            Settings::SetInt(stem + "Count", static_cast<int>(shelf->productsPlaceHolderShelf.size()));
-        }
+        bench_store::StoreEveryShelfFull();
     }
     auto world = StartStore(data.save);
     world->Run(2.0f);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "StoreBench.h"
 #include "content/Scenes.h"
 #include "content/StoreScene.h"
 #include "engine/EngineLog.h"
@@ -135,12 +136,7 @@ void BM_GamePlayFrameShelvesFull(benchmark::State& state) {
         content::RegisterScenes();
         SceneManager::LoadScene(content::kGamePlayScene);
         world.Run(0.1f);
-        for (InteractableObjects* shelf : FindObjectsOfType<InteractableObjects>()) {
-            if (shelf->type != enums::Type::Shelf) continue;
-            const std::string stem = shelf->ShelfStem();
-            Settings::SetString(stem + "product", shelf->isFridge ? "Morning Milk" : "BBQ Pringles1");
-            Settings::SetInt(stem + "Count", static_cast<int>(shelf->productsPlaceHolderShelf.size()));
-        }
+        bench_store::StoreEveryShelfFull();
     }
     {
         WorldOptions o;
@@ -266,12 +262,7 @@ void BM_GamePlayFrameWithCustomers(benchmark::State& state) {
         content::RegisterScenes();
         SceneManager::LoadScene(content::kGamePlayScene);
         world.Run(0.1f);
-        for (InteractableObjects* shelf : FindObjectsOfType<InteractableObjects>()) {
-            if (shelf->type != enums::Type::Shelf) continue;
-            const std::string stem = shelf->ShelfStem();
-            Settings::SetString(stem + "product", shelf->isFridge ? "Morning Milk" : "BBQ Pringles1");
-            Settings::SetInt(stem + "Count", static_cast<int>(shelf->productsPlaceHolderShelf.size()));
-        }
+        bench_store::StoreEveryShelfFull();
     }
     WorldOptions o;
     o.dataDir = scratch.path;
