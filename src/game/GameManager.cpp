@@ -26,6 +26,9 @@ constexpr float kInterstitialEvery = 120.0f;  // seconds of non-tutorial play
 constexpr float kCountdownFrom = 116.0f;      // the badge shows the last four seconds
 constexpr float kAdShift = 180.0f;
 constexpr float kCashShift = 840.0f;
+// The tutorial's walk hint goes after this long of walking with at least this much stick.
+constexpr float kWalkHintSeconds = 0.4f;
+constexpr float kWalkHintInput = 0.1f;
 
 MyAdsFunctions* Ads() {
     return MyAdsFunctions::instance.get();
@@ -230,7 +233,13 @@ void GameManager::Update() {
             if (tutsTimer < static_cast<float>(tutsMovTime))
                 tutsTimer += dt;
             else
-                Show(draggingRightLeft, false);
+                DragHintDone();
+        }
+        // The walk hint goes after a short walk.
+        if (movingRightLeft && movingRightLeft->activeSelf()) {
+            const float walking = std::fabs(Input::GetAxis("Horizontal")) + std::fabs(Input::GetAxis("Vertical"));
+            if (walking > kWalkHintInput) tutsWalked += dt;
+            if (tutsWalked >= kWalkHintSeconds) Show(movingRightLeft, false);
         }
     }
 }

@@ -308,6 +308,11 @@ public:
     // A drag of the look surface during the tutorial: the drag hint goes once the view was
     // swept far enough, as it goes after a second of dragging.
     void LookDragged(float pixels);
+    // The drag hint done: the joystick comes back with the hint to walk, which goes once the
+    // player has walked a moment.
+    void DragHintDone();
+    // Seconds walked while the walk hint showed.
+    float tutsWalked = 0;
     // Switches the colliders the tutorial locks (sign, trash can, counter, computer) off or on.
     void SetTutorialLocks(bool locked);
     bool IsPointerOverJoystickArea(engine::Vector2 screenPoint);

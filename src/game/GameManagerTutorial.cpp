@@ -179,5 +179,14 @@ void GameManager::GiveTutorialBox() {
 void GameManager::LookDragged(float pixels) {
     if (!isTutorial || !draggingRightLeft || !draggingRightLeft->activeSelf()) return;
     tutsDragged += pixels;
-    if (tutsDragged >= kDragHintSweep) Show(draggingRightLeft, false);
+    if (tutsDragged >= kDragHintSweep) DragHintDone();
+}
+
+// The first video took the joystick away; without it the player could look but never walk.
+void GameManager::DragHintDone() {
+    if (!draggingRightLeft || !draggingRightLeft->activeSelf()) return;
+    Show(draggingRightLeft, false);
+    if (auto* ui = UIManager::instance.get()) ui->EnableController();
+    tutsWalked = 0;
+    Show(movingRightLeft, true);
 }

@@ -164,6 +164,28 @@ TEST_F(TutorialScenarioTest, EachStepOfTheWayIsAnnouncedInTheNotice) {
     }
 }
 
+// The intro took the joystick away: sweeping the view brings it back with the hint to walk, and
+// a short walk sends the hint away (while it shows, the box does not offer itself).
+TEST_F(TutorialScenarioTest, AfterTheDragHintThePlayerCanWalkAndTheWalkHintGoesOnceWalked) {
+    const size_t walk = StepOf("axis", json{{"Horizontal", 0}, {"Vertical", 0.3}});
+    json steps = TutorialSteps(walk);
+    steps.push_back({{"at", AtOf(walk)}, {"quit", true}});
+    json before = RunSteps(steps, 600);
+    ASSERT_TRUE(before.is_object()) << output;
+    EXPECT_FALSE(HudShows(before, "DragHint"));
+    EXPECT_TRUE(HudShows(before, "Joystick")) << "the player can walk";
+    EXPECT_TRUE(HudShows(before, "MoveHint"));
+
+    const size_t aim = StepOf("aim", "Tutorial Box");
+    steps = TutorialSteps(aim);
+    steps.push_back({{"at", AtOf(aim)}, {"quit", true}});
+    json after = RunSteps(steps, 600);
+    ASSERT_TRUE(after.is_object()) << output;
+    EXPECT_FALSE(HudShows(after, "MoveHint")) << "walked a moment";
+    EXPECT_TRUE(HudShows(after, "Joystick"));
+    EXPECT_NE(after["player"]["position"], before["player"]["position"]) << "the stick moved the player";
+}
+
 // Each intro video can be skipped through a rewarded ad once its skip button shows; an ad
 // closed early skips nothing.
 TEST_F(TutorialScenarioTest, TheIntroVideosAreSkippedThroughAWatchedAdOnly) {
