@@ -66,11 +66,13 @@ void BuildBox(GameObject& root, bool freeOffer) {
     // 0: the look, with two lid flaps the "Open" clip lifts.
     GameObject& model = Child(root, "Model");
     Box(model, "Carton", {0, 0, 0}, kBoxSize, freeOffer ? Color{0.85f, 0.45f, 0.75f, 1} : kCardboard);
-    Box(model, "Lid L", {-kBoxSize.x * 0.25f, kBoxSize.y * 0.5f + 0.01f, 0}, {kBoxSize.x * 0.5f, 0.01f, kBoxSize.z},
-        Color::Lerp(kCardboard, Color::black(), 0.15f));
-    Box(model, "Lid R", {kBoxSize.x * 0.25f, kBoxSize.y * 0.5f + 0.01f, 0}, {kBoxSize.x * 0.5f, 0.01f, kBoxSize.z},
-        Color::Lerp(kCardboard, Color::black(), 0.15f));
-    Box(model, "Tape", {0, kBoxSize.y * 0.5f + 0.016f, 0}, {0.06f, 0.004f, kBoxSize.z}, {0.9f, 0.85f, 0.6f, 1});
+    // Each flap hangs from a hinge on its outer edge, which the clips turn; the tape is on one.
+    const Color flap = Color::Lerp(kCardboard, Color::black(), 0.15f);
+    GameObject& hingeL = Child(model, "Lid L", {-kBoxSize.x * 0.5f, kBoxSize.y * 0.5f + 0.01f, 0});
+    Box(hingeL, "Flap", {kBoxSize.x * 0.25f, 0, 0}, {kBoxSize.x * 0.5f, 0.01f, kBoxSize.z}, flap);
+    Box(hingeL, "Tape", {kBoxSize.x * 0.5f - 0.03f, 0.006f, 0}, {0.06f, 0.004f, kBoxSize.z}, {0.9f, 0.85f, 0.6f, 1});
+    GameObject& hingeR = Child(model, "Lid R", {kBoxSize.x * 0.5f, kBoxSize.y * 0.5f + 0.01f, 0});
+    Box(hingeR, "Flap", {-kBoxSize.x * 0.25f, 0, 0}, {kBoxSize.x * 0.5f, 0.01f, kBoxSize.z}, flap);
 
     // 1: nine slots, three by three, on the box's floor.
     GameObject& slots = Child(root, "Slots");
@@ -110,8 +112,8 @@ void BuildBox(GameObject& root, bool freeOffer) {
 
     auto& anim = root.AddComponent<Animation>();
     anim.playAutomatically = false;
-    anim.AddClip("Open", 0.4f);
-    anim.AddClip("Close", 0.4f);
+    anim.AddClip("Open", 0.4f, false, {{"Model/Lid L", {0, 0, 120}}, {"Model/Lid R", {0, 0, -120}}});
+    anim.AddClip("Close", 0.4f, false, {{"Model/Lid L", {0, 0, 0}}, {"Model/Lid R", {0, 0, 0}}});
     box.anim = &anim;
 
     Solid(root, kBoxSize);

@@ -279,15 +279,29 @@ void Animator::Update() {
 
 // ---- Animation (clip player) ----
 
-void Animation::AddClip(std::string name, float length, bool loop) {
+void Animation::AddClip(std::string name, float length, bool loop, std::vector<AnimationClip::Turn> turns) {
     for (auto& c : clips_)
         if (c.name == name) {
             c.length = length;
             c.loop = loop;
+            c.turns = std::move(turns);
             return;
         }
-    clips_.push_back({std::move(name), length, loop});
+    clips_.push_back({std::move(name), length, loop, std::move(turns)});
 }
+
+namespace {
+// The descendant at a path of child names joined by "/", or null.
+Transform* Descendant(Transform& from, std::string_view path) {
+    Transform* t = &from;
+    while (t && !path.empty()) {
+        const size_t slash = path.find('/');
+        t = t->Find(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return t;
+}
+}  // namespace
 
 bool Animation::HasClip(std::string_view name) const {
     return GetClip(name) != nullptr;
@@ -310,6 +324,16 @@ bool Animation::Play(std::string_view name) {
         if (clips_[i].name != name) continue;
         playing_ = static_cast<int>(i);
         startedAt_ = ScaledNow();
+        turning_.clear();
+        for (const AnimationClip::Turn& turn : clips_[i].turns) {
+            Transform* part = Descendant(transform(), turn.path);
+            if (!part) {
+                Debug::LogWarning("The clip " + clips_[i].name + " of '" + this->name() + "' turns no part at \"" +
+                                  turn.path + "\"");
+                continue;
+            }
+            turning_.push_back({Ref<Transform>(part), part->localRotation(), Quaternion::Euler(turn.localEuler)});
+        }
         Remember(played_, PlayRecord{clips_[i].name, Time::frameCount});
         return true;
     }
@@ -354,6 +378,17 @@ void Animation::OnEnable() {
 
 void Animation::OnDisable() {
     playing_ = -1;
+    turning_.clear();
+}
+
+void Animation::Update() {
+    if (turning_.empty() || playing_ < 0) return;
+    const AnimationClip& c = clips_[static_cast<size_t>(playing_)];
+    const float t = c.length > 0 ? Mathf::Clamp01(static_cast<float>(ScaledNow() - startedAt_) / c.length) : 1.0f;
+    for (const Turning& turn : turning_)
+        if (Transform* part = turn.part.get()) part->SetLocalRotation(Quaternion::Slerp(turn.from, turn.to, t));
+    // At the end the parts stay where the clip left them.
+    if (t >= 1.0f) turning_.clear();
 }
 
 }  // namespace engine

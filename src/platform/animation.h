@@ -163,6 +163,13 @@ struct AnimationClip {
     std::string name;
     float length = 1.0f;  // seconds of scaled time
     bool loop = false;
+    // A part the clip turns: the descendant at `path` (child names joined by "/") ends the clip
+    // at these local Euler angles, turned evenly from where it stood when the clip started.
+    struct Turn {
+        std::string path;
+        Vector3 localEuler;
+    };
+    std::vector<Turn> turns;
 };
 
 // Plays named clips ("Open", "Close"); a clip stops after its length in scaled time unless
@@ -172,7 +179,7 @@ public:
     std::string clip;  // the default clip, played by Play() and on activation
     bool playAutomatically = true;
 
-    void AddClip(std::string name, float length, bool loop = false);
+    void AddClip(std::string name, float length, bool loop = false, std::vector<AnimationClip::Turn> turns = {});
     bool HasClip(std::string_view name) const;
     int GetClipCount() const { return static_cast<int>(clips_.size()); }
     const AnimationClip* GetClip(std::string_view name) const;
@@ -201,9 +208,17 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Turns the parts of the clip playing.
+    void Update() override;
 
 private:
     std::vector<AnimationClip> clips_;
+    // The parts the clip playing turns, and where each stood when it started.
+    struct Turning {
+        Ref<Transform> part;
+        Quaternion from, to;
+    };
+    std::vector<Turning> turning_;
     int playing_ = -1;
     double startedAt_ = 0.0;  // world scaled time
     std::vector<PlayRecord> played_;

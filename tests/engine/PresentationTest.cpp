@@ -168,6 +168,31 @@ TEST_F(PresentationTest, AnimationClipStopsAfterItsLengthInScaledTime) {
     }
 }
 
+// A clip that turns parts: a flap on its hinge goes from where it stands to the clip's angle
+// over the clip's length and stays there; a clip started half way turns it back from there; a
+// part missing from the path is named once.
+TEST_F(PresentationTest, AClipTurnsItsPartsEvenlyFromWhereTheyStandAndLeavesThemThere) {
+    auto& box = GameObject::Create("Box");
+    GameObject& hinge = GameObject::Create("Hinge", &GameObject::Create("Model", &box.transform()).transform());
+    auto& anim = box.AddComponent<Animation>();
+    anim.AddClip("Open", 1.0f, false, {{"Model/Hinge", {0, 0, 120}}});
+    anim.AddClip("Close", 1.0f, false, {{"Model/Hinge", {0, 0, 0}}, {"Model/Lost", {0, 0, 0}}});
+    auto zAngle = [&] { return hinge.transform().localEulerAngles().z; };
+
+    ASSERT_TRUE(anim.Play("Open"));
+    Run(0.5f);
+    EXPECT_NEAR(zAngle(), 60.0f, 3.0f) << "half way at half the clip";
+    Run(0.7f);
+    EXPECT_NEAR(zAngle(), 120.0f, 0.01f);
+    Run(1.0f);
+    EXPECT_NEAR(zAngle(), 120.0f, 0.01f) << "it stays open";
+
+    ASSERT_TRUE(anim.Play("Close"));
+    EXPECT_TRUE(Debug::LogContains("turns no part at \"Model/Lost\""));
+    Run(1.2f);
+    EXPECT_NEAR(std::fmod(zAngle() + 360.0f, 360.0f), 0.0f, 0.01f);
+}
+
 TEST_F(PresentationTest, AnimationRefusesUnknownClipsAndStopsWhenDeactivated) {
     auto& go = GameObject::Create("Box");
     auto& box = go.AddComponent<Animation>();
