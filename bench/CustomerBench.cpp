@@ -79,28 +79,18 @@ struct BusyStoreData {
     }
 };
 
-std::unique_ptr<World> StartStore(const std::string& saveDir) {
-    WorldOptions o;
-    o.dataDir = saveDir;
-    auto world = std::make_unique<World>(o);
-    content::RegisterScenes();
-    SceneManager::LoadScene(content::kGamePlayScene);
-    return world;
-}
-
 // Normal play with a cashier on a long shift, and every shelf level full: the stored shelf keys
 // are written in a first world, and the second world restores them.
 std::unique_ptr<World> BusyStore(const BusyStoreData& data) {
     {
-        auto world = StartStore(data.save);
-        Settings::SetInt("tutsDone", 1);
+        auto world = bench_store::StartStore(data.save);
         Settings::SetInt("_service1", 1);
         Settings::SetInt("cashierOn", 1);
         Settings::SetFloat("totalTimeInMinutes", 1.0e6f);
         world->Run(0.1f);
         bench_store::StoreEveryShelfFull();
     }
-    auto world = StartStore(data.save);
+    auto world = bench_store::StartStore(data.save, /*normalPlay=*/false);
     world->Run(2.0f);
     for (InteractableObjects* io : FindObjectsOfType<InteractableObjects>())
         if (io->type == enums::Type::board) io->OpenTheStore();
@@ -135,18 +125,26 @@ void Count(benchmark::State& state) {
     state.counters["leaving"] = leaving;
 }
 
+// The busy store, run until it is full of customers; null (the benchmark skipped) when it does
+// not fill.
+std::unique_ptr<World> FilledBusyStore(benchmark::State& state, const BusyStoreData& data) {
+    auto world = BusyStore(data);
+    if (!FillTheStore(*world)) {
+        state.SkipWithError("the store did not fill with customers");
+        return nullptr;
+    }
+    world->measureSteps = true;
+    world->stepSeconds = 0;
+    return world;
+}
+
 // One frame of the busy store. "floor" is what the physics steps and the crowd's movement took
 // inside these very frames (µs a frame), "ratio" the frame over that floor.
 void BM_BusyStoreFrame(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     BusyStoreData data;
-    auto world = BusyStore(data);
-    if (!FillTheStore(*world)) {
-        state.SkipWithError("the store did not fill with customers");
-        return;
-    }
-    world->measureSteps = true;
-    world->stepSeconds = 0;
+    auto world = FilledBusyStore(state, data);
+    if (!world) return;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) world->Frame(kFrame);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -164,12 +162,8 @@ BENCHMARK(BM_BusyStoreFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 void BM_BusyStorePhysicsAndCrowd(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     BusyStoreData data;
-    auto world = BusyStore(data);
-    if (!FillTheStore(*world)) {
-        state.SkipWithError("the store did not fill with customers");
-        return;
-    }
-    world->measureSteps = true;
+    auto world = FilledBusyStore(state, data);
+    if (!world) return;
     for (auto _ : state) {
         const double before = world->stepSeconds;
         world->Frame(kFrame);

@@ -50,12 +50,8 @@ void BM_GamePlayFrameAtRest(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     std::string dir = FreshDataDir();
     {
-        WorldOptions o;
-        o.dataDir = dir;
-        World world(o);
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
+        auto started = bench_store::StartStore(dir);
+        World& world = *started;
         world.Run(3.0f);
         for (auto _ : state) world.Frame(1.0f / 60.0f);
     }
@@ -91,12 +87,8 @@ void BM_TargetingAndButtonRules(benchmark::State& state) {
         << R"({"instantiatedObjects": [{"prefabName": "BBQ Pringles1", "position": {"x": 0, "y": 0, "z": 0},)"
            R"( "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "quantity": 9}]})";
     {
-        WorldOptions o;
-        o.dataDir = dir;
-        World world(o);
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
+        auto started = bench_store::StartStore(dir);
+        World& world = *started;
         world.Run(3.0f);
         PlayerInteract* hands = PlayerInteract::instance.get();
         GameObject* box = FindByName("Box(Clone)");
@@ -129,21 +121,14 @@ void BM_GamePlayFrameShelvesFull(benchmark::State& state) {
     ScratchDataDir scratch;
     const std::string& dir = scratch.path;
     {
-        WorldOptions o;
-        o.dataDir = dir;
-        World world(o);
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
+        auto started = bench_store::StartStore(dir);
+        World& world = *started;
         world.Run(0.1f);
         bench_store::StoreEveryShelfFull();
     }
     {
-        WorldOptions o;
-        o.dataDir = dir;
-        World world(o);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
+        auto started = bench_store::StartStore(dir, /*normalPlay=*/false);
+        World& world = *started;
         world.Run(4.0f);
         int products = 0, slots = 0;
         for (InteractableObjects* shelf : FindObjectsOfType<InteractableObjects>())
@@ -194,12 +179,8 @@ BENCHMARK(BM_GamePlayStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_OpenComputerPanel(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     ScratchDataDir scratch;
-    WorldOptions o;
-    o.dataDir = scratch.path;
-    World world(o);
-    Settings::SetInt("tutsDone", 1);
-    content::RegisterScenes();
-    SceneManager::LoadScene(content::kGamePlayScene);
+    auto started = bench_store::StartStore(scratch.path);
+    World& world = *started;
     world.Run(1.0f);
     PlayerInteract* hands = PlayerInteract::instance.get();
     GameManager* gm = GameManager::instance.get();
@@ -224,12 +205,8 @@ BENCHMARK(BM_OpenComputerPanel)->Unit(benchmark::kMicrosecond);
 void BM_FrameWith20WaitingWidgets(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     ScratchDataDir scratch;
-    WorldOptions o;
-    o.dataDir = scratch.path;
-    World world(o);
-    Settings::SetInt("tutsDone", 1);
-    content::RegisterScenes();
-    SceneManager::LoadScene(content::kGamePlayScene);
+    auto started = bench_store::StartStore(scratch.path);
+    World& world = *started;
     world.Run(1.0f);
     GameManager* gm = GameManager::instance.get();
     Prefab chips = Templates::Find("BBQ Pringles1");
@@ -255,20 +232,13 @@ void BM_GamePlayFrameWithCustomers(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     ScratchDataDir scratch;
     {
-        WorldOptions o;
-        o.dataDir = scratch.path;
-        World world(o);
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
+        auto started = bench_store::StartStore(scratch.path);
+        World& world = *started;
         world.Run(0.1f);
         bench_store::StoreEveryShelfFull();
     }
-    WorldOptions o;
-    o.dataDir = scratch.path;
-    World world(o);
-    content::RegisterScenes();
-    SceneManager::LoadScene(content::kGamePlayScene);
+    auto started = bench_store::StartStore(scratch.path, /*normalPlay=*/false);
+    World& world = *started;
     world.Run(2.0f);
     GameManager* gm = GameManager::instance.get();
     if (!gm) {
@@ -291,12 +261,8 @@ BENCHMARK(BM_GamePlayFrameWithCustomers)->Unit(benchmark::kMicrosecond)->Iterati
 void BM_FrameCounterServing(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     ScratchDataDir scratch;
-    WorldOptions o;
-    o.dataDir = scratch.path;
-    World world(o);
-    Settings::SetInt("tutsDone", 1);
-    content::RegisterScenes();
-    SceneManager::LoadScene(content::kGamePlayScene);
+    auto started = bench_store::StartStore(scratch.path);
+    World& world = *started;
     world.Run(1.0f);
     GameManager* gm = GameManager::instance.get();
     PlayerInteract* hands = PlayerInteract::instance.get();
