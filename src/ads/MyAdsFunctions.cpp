@@ -1,5 +1,7 @@
 #include "ads/MyAdsFunctions.h"
 
+#include "ads/AdConstants.h"
+#include "ads/AdController.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "platform/log.h"
@@ -9,11 +11,29 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kGamePlayScene = "GamePlay";
+constexpr float kDialogueSeconds = 10.0f;  // game time: longer while the game is slowed or stopped
 }  // namespace
 
 void MyAdsFunctions::Awake() {
     if (!instance) instance = this;
+}
+
+void MyAdsFunctions::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+// Every active facade listens, so the outcomes follow the facade's active state.
+void MyAdsFunctions::OnEnable() {
+    reward_ = AdController::gaveRewardMethod.AddListener(*this, [this] { RewardUser(); });
+    cancel_ = AdController::cancelRewardedAdMethod.AddListener(*this, [this] { DontRewardUser(); });
+    none_ = AdController::noRewardedVideoMethod.AddListener(*this, [this] { RewardedAdNotAvailable(); });
+}
+
+void MyAdsFunctions::OnDisable() {
+    AdController::gaveRewardMethod.RemoveListener(reward_);
+    AdController::cancelRewardedAdMethod.RemoveListener(cancel_);
+    AdController::noRewardedVideoMethod.RemoveListener(none_);
+    reward_ = cancel_ = none_ = 0;
 }
 
 void MyAdsFunctions::ShowBannerAd() {
@@ -27,17 +47,47 @@ void MyAdsFunctions::HideNativeBannerAd() {
 }
 void MyAdsFunctions::ShowInterstitialAd() {
     Debug::Log("ShowInterstitialAd");
+    AdConstants::resumeFromAds = true;
+    if (AdController::instance) AdController::instance->ShowAd(AdController::AdType::INTERSTITIAL);
 }
+// With no live controller nothing is shown and no answer ever comes.
 void MyAdsFunctions::ShowRewardedAd() {
     Debug::Log("ShowRewardedAd");
-    if (rewardedAnswer == RewardedAnswer::None) return;
-    const bool watched = rewardedAnswer == RewardedAnswer::Watched;
-    // One answer per ad, and only to the store scene's controller.
-    Invoke("RewardedAnswer", rewardedAdSeconds, [watched] {
-        if (SceneManager::GetActiveSceneName() != kGamePlayScene) return;
-        if (auto* gm = GameManager::instance.get()) gm->GiveRewardAfterAd(watched);
-    });
+    AdConstants::resumeFromAds = true;
+    if (AdController::instance) AdController::instance->ShowRewardedAd();
 }
+bool MyAdsFunctions::IsRewardedAdAvailable() const {
+    return AdController::instance && AdController::instance->IsRewardedAdAvailable();
+}
+
+void MyAdsFunctions::RewardUser() {
+    if (SceneManager::GetActiveSceneName() != GameplaySceneName) return;
+    if (auto* gm = GameManager::instance.get()) gm->GiveRewardAfterAd(true);
+}
+void MyAdsFunctions::DontRewardUser() {
+    if (SceneManager::GetActiveSceneName() != GameplaySceneName) return;
+    if (auto* gm = GameManager::instance.get()) gm->GiveRewardAfterAd(false);
+}
+// The reward flags are cleared first; then the player is told why nothing came.
+void MyAdsFunctions::RewardedAdNotAvailable() {
+    const bool online = AdConstants::isInternetReachable();
+    DontRewardUser();
+    if (online) {
+        Debug::Log("Ad Not Available");
+        ShowDialogue(rewardedAdNotAvailable);
+    } else {
+        Debug::Log("Internet Not Available");
+        ShowDialogue(internetNotAvailable);
+    }
+}
+
+void MyAdsFunctions::ShowDialogue(const Prefab& dialogue) {
+    if (!dialogue) return;
+    // At the template's own place, with no parent: the notice carries its own canvas.
+    GameObject& shown = Instantiate(dialogue, static_cast<Transform*>(nullptr));
+    Destroy(&shown, kDialogueSeconds);
+}
+
 // Until the analytics manager comes, the game's events go straight to the analytics service.
 void MyAdsFunctions::PulseEvent(const std::string& name) {
     Debug::Log("PulseEvent " + name);

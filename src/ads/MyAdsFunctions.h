@@ -1,11 +1,13 @@
 #pragma once
 // The one facade the game calls for ads and analytics. Game code reaches it only through
 // `instance` and skips every call when there is none: the game plays on without ads.
-// Until the ad layer is built, the calls only log what was asked.
+// A rewarded ad goes to the ad controller; its outcome comes back as exactly one call of
+// GameManager::GiveRewardAfterAd, and only while the store scene is active.
 
 #include <string>
 
 #include "game/StoredKeys.h"
+#include "platform/event.h"
 #include "platform/object.h"
 
 class MyAdsFunctions : public engine::Component {
@@ -14,22 +16,36 @@ public:
     // Stored int: level-ups counted for the ad and attribution layer.
     static constexpr const char* AppOpenLevelWinCounterString = keys::AppOpenLevelWinCounterString.name;
 
-    // The stand-in's answer to a rewarded ad, until the ad layer is built: none (the ad only
-    // logs), or an ad watched to the end or closed early, reported to the game controller
-    // after `rewardedAdSeconds` as the ad layer will.
-    enum class RewardedAnswer { None, Watched, Closed };
-    RewardedAnswer rewardedAnswer = RewardedAnswer::None;
-    float rewardedAdSeconds = 0.0f;
+    std::string MainMenuSceneName = "MainMenu";
+    std::string GameplaySceneName = "GamePlay";
+    // The notices shown for 10 s when a rewarded ad was asked for and none could be shown.
+    engine::Prefab internetNotAvailable;
+    engine::Prefab rewardedAdNotAvailable;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 
     void ShowBannerAd();
     void HideBannerAd();
     void HideNativeBannerAd();
     void ShowInterstitialAd();
     void ShowRewardedAd();
+    bool IsInterstitialAdAvailable() const { return false; }
+    bool IsRewardedAdAvailable() const;
     void PulseEvent(const std::string& name);
     void TracerEventCallForLevel(int count);
     // Adds 1 to the stored level-up counter.
     static void AppOpenLevelWinCounter();
+
+    // The controller's rewarded outcomes.
+    void RewardUser();
+    void DontRewardUser();
+    void RewardedAdNotAvailable();
+    // Shows a copy of the notice for 10 s of game time, then removes it.
+    void ShowDialogue(const engine::Prefab& dialogue);
+
+private:
+    engine::ListenerId reward_ = 0, cancel_ = 0, none_ = 0;
 };

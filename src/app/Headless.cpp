@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/AdStandIn.h"
+#include "app/Ads.h"
 #include "app/Dump.h"
 #include "app/Script.h"
 #include "content/Scenes.h"
@@ -38,7 +38,7 @@ int RunHeadless(const RunOptions& options) {
         return 5;
     }
     content::RegisterScenes();
-    InstallAdStandIn(options.rewardedAds);
+    InstallAds(options.rewardedAds);
 
     std::optional<Script> script;
     if (!options.script.empty()) {

@@ -17,7 +17,7 @@ struct RunOptions {
     std::string script;       // scenario file, empty: none
     std::string dump;         // state dump written at the end, empty: none
     std::string device;       // device profile (data/devices.json), empty: this machine
-    std::string rewardedAds;  // "watched" / "closed": the ad facade's stand-in answers so; empty: no ads
+    std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
 };
 
 // Runs and prints one summary line; returns the process exit code.

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     cli.add_option("--device", opts.device, "Device profile to pretend to run on (see data/devices.json)");
     cli.add_flag("--verbose", opts.verbose, "Show every log line on the console");
     cli.add_option("--rewarded-ads", opts.rewardedAds,
-                   "Until the ad layer exists: answer every rewarded ad as watched or closed early")
-        ->check(CLI::IsMember({"watched", "closed"}));
+                   "Answer every rewarded ad as watched, closed early or not available (default: data/sdk.json)")
+        ->check(CLI::IsMember({"watched", "closed", "none"}));
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");
     cli.add_option("--dump", opts.dump,
                    "Write the run's state (settings, save files, scene) to this JSON file at the end");

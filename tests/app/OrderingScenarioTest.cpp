@@ -167,10 +167,15 @@ TEST_F(OrderingScenarioTest, AWatchedAdOnTheWaitingWidgetBringsTheOrderAtOnce) {
     const json order =
         json::array({json{{"at", 3.5}, {"press", "OrderButton"}}, json{{"at", 4.0}, {"press", "AdButton"}}});
     extraArgs = "--rewarded-ads watched";
-    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 9)), 2) << output;
+    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 8)), 0) << "nothing while the 5-s ad is up\n" << output;
+    Forget();
+    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 14)), 2) << output;
     Forget();
     extraArgs = "--rewarded-ads closed";
-    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 9)), 0) << "an ad closed early brings nothing\n" << output;
+    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 14)), 0) << "an ad closed early brings nothing\n" << output;
+    Forget();
+    extraArgs = "--rewarded-ads none";
+    EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 14)), 0) << "no ad to show brings nothing\n" << output;
 }
 
 }  // namespace

@@ -62,9 +62,9 @@ protected:
     json Run(const std::string& script, double seconds, int expectedCode = 0) {
         int code = -1;
         const std::string length = seconds < 0 ? "" : " --seconds " + std::to_string(seconds);
-        output = RunGame("--rewarded-ads " + rewardedAds + length + " --data-dir " + dir + " --dump " +
-                             scratch.file("dump.json") + " --script " + script,
-                         code);
+        const std::string ads = rewardedAds.empty() ? "" : "--rewarded-ads " + rewardedAds + " ";
+        output = RunGame(
+            ads + length + " --data-dir " + dir + " --dump " + scratch.file("dump.json") + " --script " + script, code);
         EXPECT_EQ(code, expectedCode) << output;
         return ReadJson(scratch.file("dump.json"));
     }
@@ -99,7 +99,8 @@ protected:
 
     TempDir data, other, scratch;
     std::string dir = data.path();
-    std::string rewardedAds = "watched";
+    // Empty: the rewarded ads end as data/sdk.json says (watched to the end).
+    std::string rewardedAds;
     std::string output;
 };
 
@@ -187,7 +188,7 @@ TEST_F(TutorialScenarioTest, AfterTheDragHintThePlayerCanWalkAndTheWalkHintGoesO
 }
 
 // Each intro video can be skipped through a rewarded ad once its skip button shows; an ad
-// closed early skips nothing.
+// closed early, or none to show, skips nothing.
 TEST_F(TutorialScenarioTest, TheIntroVideosAreSkippedThroughAWatchedAdOnly) {
     const json steps = json::array({{{"at", 1}, {"press", "SkipButton"}, {"within", 10}},
                                     {{"at", 2}, {"press", "SecondSkipButton"}, {"within", 10}},
@@ -196,7 +197,7 @@ TEST_F(TutorialScenarioTest, TheIntroVideosAreSkippedThroughAWatchedAdOnly) {
     struct Case {
         const char* answer;
         bool skipped;
-    } cases[] = {{"watched", true}, {"closed", false}};
+    } cases[] = {{"watched", true}, {"closed", false}, {"none", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         rewardedAds = c.answer;
@@ -207,8 +208,8 @@ TEST_F(TutorialScenarioTest, TheIntroVideosAreSkippedThroughAWatchedAdOnly) {
         json dump = RunSteps(c.skipped ? steps : closedSteps, 100);
         ASSERT_TRUE(dump.is_object()) << output;
         if (c.skipped) {
-            // Skip buttons at 5 s each and a 1 s ad: the welcome well before the 58 s of both videos.
-            EXPECT_LT(dump["time"]["game"].get<double>(), 20.0);
+            // Skip buttons at 5 s each and a 5 s ad: the welcome well before the 58 s of both videos.
+            EXPECT_LT(dump["time"]["game"].get<double>(), 30.0);
             EXPECT_EQ(Notice(dump), "pick the box");
             EXPECT_EQ(Events(fresh.file("analytics.jsonl")),
                       (std::vector<std::string>{"videoOne_skipped", "videoTwo_skipped"}));

@@ -18,6 +18,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "store/ProductWaitingSlider.h"
+#include "support/TestAds.h"
 #include "support/TestWorld.h"
 #include "world/InteractableObjects.h"
 
@@ -212,23 +213,25 @@ TEST_F(DeliveryTest, AnOrderPlacedRightAfterAHurryKeepsTheHurry) {
 }
 
 TEST_F(DeliveryTest, AWatchedAdDeliversEverythingOnceAndAClosedOneNothing) {
-    auto& ads = GameObject::Create("Ads").AddComponent<MyAdsFunctions>();
+    testing_support::InstallTestAds(testing_support::RewardedEnd::ClosedEarly);
     OrderBox();
     OrderBox();
     OrderFurniture();
     gm->CallingHelper();
     Run(3.0f);
 
-    ads.rewardedAnswer = MyAdsFunctions::RewardedAnswer::Closed;
     ButtonOf(*Widgets()[0], "AdButton").Press();
     Run(1.0f);
     EXPECT_EQ(BoxesAtDrop(), 0);
     EXPECT_FALSE(gm->instantCallingReward) << "the flag is cleared after an ad closed early";
     EXPECT_EQ(Widgets().size(), 3u);
 
-    ads.rewardedAnswer = MyAdsFunctions::RewardedAnswer::Watched;
+    testing_support::SetRewardedEnd(testing_support::RewardedEnd::Watched);
+    Run(1.0f);  // the next ad loads
     ButtonOf(*Widgets()[0], "AdButton").Press();
-    Run(4.0f);
+    Run(2.5f);  // the ad is up for 3 s
+    EXPECT_EQ(BoxesAtDrop(), 0) << "nothing comes while the ad is still up";
+    Run(3.0f);
     EXPECT_EQ(BoxesAtDrop(), 2);
     EXPECT_EQ(PiecesAt(1), 1);
     EXPECT_TRUE(Widgets().empty());

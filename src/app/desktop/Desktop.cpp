@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AdStandIn.h"
+#include "app/Ads.h"
 #include "app/Dump.h"
 #include "app/Script.h"
 #include "app/desktop/Controls.h"
@@ -23,6 +23,7 @@
 #include "app/desktop/Renderer.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Sound.h"
+#include "app/desktop/TestAd.h"
 #include "app/desktop/Window.h"
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
@@ -110,7 +111,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         return 5;
     }
     content::RegisterScenes();
-    app::InstallAdStandIn(options.rewardedAds);
+    app::InstallAds(options.rewardedAds);
 
     std::optional<Script> script;
     if (!options.script.empty()) {
@@ -219,6 +220,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         if (benchTotal > 0) glFinish();
         auto viewEnd = SteadyClock::now();
         hud.Draw(controls.hudInput(), window.pixelScale());
+        desktop::DrawTestAd();
         desktop::DrawSettingsWindow(settings, window, controls.settingsOpen, controls.quitRequested);
         hud.EndFrame();
         if (benchTotal > 0) {

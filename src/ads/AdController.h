@@ -1,0 +1,96 @@
+#pragma once
+// Drives the ad-mediation SDK: starts it, and turns a rewarded ad's callbacks into one of three
+// outcomes for its listeners (reward, cancel, none available). The game reaches it only through
+// MyAdsFunctions. One live controller, on a persistent object; a second one removes itself.
+//
+// Times are the device clock as the world keeps it (real seconds since start), so pacing holds
+// the same in a headless run as on the desktop.
+//
+// Built so far: start-up and the rewarded ad. Interstitials and the mediation banner come with
+// the rest of the ad layer; until then ShowAd(INTERSTITIAL) only logs.
+
+#include <limits>
+
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/sdk_mediation.h"
+
+class AdController : public engine::Component {
+public:
+    enum class AdType {
+        STATIC = 0,
+        INTERSTITIAL = 1,
+        REWARDED = 2,
+        REWARDED_INTERSTITIAL = 3,
+        NO_AD = 4,
+        OPEN_AD = 5,
+        OPEN_AD_MAX = 6,
+        INTERSTITIAL_LIMITED = 7
+    };
+    enum class BannerAdTypes { BANNER = 0, ADAPTIVE = 1, NATIVE = 2, IDLE_NATIVE = 3 };
+    enum class BannerShowing { None = 0, Banner = 1, Adaptive = 2, Native = 3 };
+
+    bool isAdaptiveBanner = false;
+    bool shouldBannerIgnoreNotchArea = false;
+    bool showBannerOnIntialization = false;
+    bool canDestoryBanner = true;
+    int bannerPosition = engine::MediationBannerPosition::kBottom;
+    bool shouldResetIntersititialTimeOnReward = true;
+    bool dontDestroyOnLoad = true;
+    bool isSdkInitialized = false;
+    int bannerRetryAttempt = 0;
+    int interstitialRetryAttempt = 0;
+    int rewardedRetryAttempt = 0;
+    bool isBannerAdShowing = false;
+    bool isBannerAdisbeingLoaded = false;
+    bool isInterstitialAdisbeingLoaded = false;
+    bool isRewardedAdisbeingLoaded = false;
+
+    static inline engine::Ref<AdController> instance;
+
+    // Listeners of the controller; the facade listens to the three rewarded outcomes.
+    static inline engine::Event<> gaveRewardMethod;           // a rewarded ad closed after paying
+    static inline engine::Event<> noRewardedVideoMethod;      // none could be shown, or it failed to
+    static inline engine::Event<> cancelRewardedAdMethod;     // a rewarded ad closed without paying
+    static inline engine::Event<bool> updateGameSoundMethod;  // false before a full-screen ad, true after
+
+    double currentTime_Interstitial = 0;  // when the interstitial interval last restarted
+    double currentTime_Rewarded = -std::numeric_limits<double>::infinity();  // the last rewarded close
+
+    // The live controller; logs an error and answers null when there is none.
+    static AdController* Instance();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Starts the SDK with the application key from configuration.
+    void StartAdController();
+
+    void ShowAd(AdType type);
+    // A rewarded video is loaded, rewarded ads are on and AdDelayReward has passed since the last close.
+    bool IsRewardedAdAvailable() const;
+    void ShowRewardedAd();
+    bool IsRewardedAdReadyToLoad() const;
+    void resetRewardedAdisbeingLoaded() { isRewardedAdisbeingLoaded = false; }
+    void ResetInterstitialTime();
+    void ResetRewardedTime();
+    void UpdateGameSound(bool status);
+    void UpdateGame_Sounds_Banners(bool status) { UpdateGameSound(status); }
+    void OnApplicationPause(bool isPaused);
+
+    // The SDK's rewarded callbacks.
+    void RewardedVideoOnAdAvailable(const engine::MediationAdInfo& info);
+    void RewardedVideoOnAdRewardedEvent(const engine::MediationReward& reward, const engine::MediationAdInfo& info);
+    void RewardedVideoOnAdClosedEvent(const engine::MediationAdInfo& info);
+    void RewardedVideoOnAdShowFailedEvent(const engine::MediationError& error, const engine::MediationAdInfo& info);
+    void SdkInitializationCompletedEvent();
+
+private:
+    void NoAdAvailable();
+    void DecideForReward();
+    void GaveReward();
+    void CancelReward();
+    static double Now();
+    bool isDuplicate_ = false;
+    bool started_ = false;
+};

@@ -1,0 +1,45 @@
+#include "app/Ads.h"
+
+#include <algorithm>
+
+#include "ads/AdConstants.h"
+#include "ads/AdController.h"
+#include "ads/MyAdsFunctions.h"
+#include "content/AdNotices.h"
+#include "platform/object.h"
+#include "sdk/SdkService.h"
+
+namespace app {
+
+namespace {
+
+void OverrideRewardedAnswer(const std::string& rewardedAds) {
+    if (rewardedAds.empty()) return;
+    sdk::SdkService& service = sdk::SdkService::Of();
+    sdk::SdkConfig config = service.config();
+    sdk::ServiceConfig& mediation = config.Of(sdk::service::kMediation);
+    auto& f = mediation.failures;
+    const char* forced[] = {sdk::failure::kFailInit, sdk::failure::kFailLoad, sdk::failure::kFailShow,
+                            sdk::failure::kCloseEarly};
+    for (const char* name : forced) f.erase(std::remove(f.begin(), f.end(), name), f.end());
+    if (rewardedAds == "closed") f.push_back(sdk::failure::kCloseEarly);
+    if (rewardedAds == "none") f.push_back(sdk::failure::kFailLoad);
+    if (rewardedAds == "watched") mediation.fill = 1.0;
+    service.Configure(std::move(config));
+}
+
+}  // namespace
+
+void InstallAds(const std::string& rewardedAds) {
+    AdConstants::ResetForLaunch();
+    OverrideRewardedAnswer(rewardedAds);
+    engine::GameObject& go = engine::GameObject::Create("Ads");
+    engine::DontDestroyOnLoad(go);
+    auto& controller = go.AddComponent<AdController>();
+    auto& ads = go.AddComponent<MyAdsFunctions>();
+    ads.rewardedAdNotAvailable = content::RewardedAdNotAvailableNotice();
+    ads.internetNotAvailable = content::InternetNotAvailableNotice();
+    controller.StartAdController();
+}
+
+}  // namespace app
