@@ -61,7 +61,9 @@ TEST_F(RewardedAdTest, EachWayAnAdEndsGivesOneOutcome) {
         EXPECT_EQ(rewards, c.rewards);
         EXPECT_EQ(cancels, c.cancels);
         EXPECT_EQ(none, c.none);
-        if (c.end != RewardedEnd::NoFill) EXPECT_FALSE(AdConstants::resumeFromAds) << "the ad is over";
+        if (c.end != RewardedEnd::NoFill) {
+            EXPECT_FALSE(AdConstants::resumeFromAds) << "the ad is over";
+        }
     }
 }
 
