@@ -396,9 +396,30 @@ void FollowMarker(GameObject& marker, GameObject& path) {
     path.AddComponent<AutoDisabler>();
 }
 
+// The rack's marker shows the way to the rack from where the player is: from the tutorial box's
+// spot while the box is still to be shelved, from the bin once it has been thrown away.
+void FollowRackMarker(GameObject& marker, GameObject& fromBox, GameObject* fromBin, GameManager& gm) {
+    auto& relay = marker.AddComponent<EnablerDisabler>();
+    Ref<GameObject> first(fromBox), back(fromBin);
+    Ref<GameManager> game(gm);
+    relay.EnableEvent.push_back([first, back, game] {
+        GameManager* g = game.get();
+        const bool boxLeft = g && g->tutorialBoxGiven.get();
+        GameObject* way = boxLeft || !back.get() ? first.get() : back.get();
+        if (way) way->SetActive(true);
+    });
+    relay.DisableEvent.push_back([first, back] {
+        for (GameObject* p : {first.get(), back.get()})
+            if (p) p->SetActive(false);
+    });
+    marker.AddComponent<AutoDisabler>();
+    fromBox.AddComponent<AutoDisabler>();
+    if (fromBin) fromBin->AddComponent<AutoDisabler>();
+}
+
 // The tutorial's way: the spot of its box in front of the player, arrows from there to the first
-// rack and from the rack out to the bin.
-void BuildTutorialWay(Fields& s, GameObject& parent, GameManager& gm) {
+// rack, from the rack out to the bin, and from the bin back to the rack for the price.
+void BuildTutorialWay(Fields& s, GameObject& parent, GameManager& gm, TrashBin* bin) {
     const Vector3 boxAt = s.Vec3("tutorialBoxPoint", {-0.8f, 0.5f, -0.8f});
     gm.tutorialBoxPosition = &Child(parent, "Tutorial Box Spot", boxAt).transform();
     if (gm.shelfes.empty() || !gm.shelfes[0]) return;
@@ -406,18 +427,20 @@ void BuildTutorialWay(Fields& s, GameObject& parent, GameManager& gm) {
     const Vector3 rackAt = rack.transform().position();
     const Vector3 rackFront = rackAt - rack.transform().forward() * 1.2f;
     Vector3 entrance = gm.player ? gm.player->transform().position() : Vector3{0, 0, -4.2f};
+    GameObject* binBack = nullptr;
+    if (bin && bin->tutorailArrow) {
+        const Vector3 binAt = bin->transform().position();
+        std::vector<Vector3> way{rackFront,
+                                 {entrance.x, 0, entrance.z},
+                                 {entrance.x, 0, binAt.z + 0.6f},
+                                 {binAt.x - 0.8f, 0, binAt.z + 0.6f}};
+        GameObject& toBin = PathArrows(parent, "Trash Path", way);
+        FollowMarker(*bin->tutorailArrow, toBin);
+        binBack = &PathArrows(parent, "Price Path", {way.rbegin(), way.rend()});
+    }
     if (Transform* marker = rack.transform().GetChild(kUnitTutorialMarker)) {
         GameObject& toRack = PathArrows(parent, "Rack Path", {boxAt, rackFront});
-        FollowMarker(marker->gameObject(), toRack);
-    }
-    if (TrashBin* bin = TrashBin::instance.get(); bin && bin->tutorailArrow) {
-        const Vector3 binAt = bin->transform().position();
-        GameObject& toBin = PathArrows(parent, "Trash Path",
-                                       {rackFront,
-                                        {entrance.x, 0, entrance.z},
-                                        {entrance.x, 0, binAt.z + 0.6f},
-                                        {binAt.x - 0.8f, 0, binAt.z + 0.6f}});
-        FollowMarker(*bin->tutorailArrow, toBin);
+        FollowRackMarker(marker->gameObject(), toRack, binBack, gm);
     }
 }
 
@@ -570,7 +593,8 @@ void BuildStoreScene() {
     }
     if (gm.customerSpawnPose.empty() || gm.killNPC.empty()) s.Problem("needs customer spawn and exit points");
     BuildOutdoors(s, outdoor, gm);
-    BuildTutorialWay(s, outdoor, gm);
+    // The bin is not awake yet (the scene wakes when it is built): it is passed in.
+    BuildTutorialWay(s, outdoor, gm, bin.GetComponentInChildren<TrashBin>(true));
 
     // Templates the controller creates from.
     gm.boxPrefab = Require(kBoxTemplate, "deliveries");

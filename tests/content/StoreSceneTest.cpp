@@ -35,6 +35,7 @@
 #include "support/TestWorld.h"
 #include "world/InteractableObjects.h"
 #include "world/ShelfManager.h"
+#include "world/TrashBin.h"
 
 using namespace engine;
 
@@ -510,6 +511,52 @@ TEST_F(StoreSceneTest, TheSceneChainLeadsFromConsentToGamePlay) {
     EXPECT_EQ(SceneManager::BuildIndexOf("EngineDemo"), SceneManager::sceneCountInBuildSettings() - 1);
     SceneManager::LoadScene(content::FirstSceneName());
     EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveSceneName() == content::kGamePlayScene; }, 1.0f));
+}
+
+}  // namespace
+
+namespace {
+
+// The floor arrows to the first rack start where the player is: at the tutorial box while it is
+// to be shelved, at the bin once it was thrown away; the bin's marker shows the way to the bin.
+TEST_F(StoreSceneTest, TheFloorArrowsLeadToTheRackFromTheBoxToTheBinAndBack) {
+    LoadStore();
+    GameObject *fromBox = nullptr, *fromBin = nullptr, *toBin = nullptr;
+    GameObject* outdoor = FindByName("Outdoor");
+    ASSERT_NE(outdoor, nullptr);
+    std::vector<Transform*> stack{&outdoor->transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (t->gameObject().name == "Rack Path") fromBox = &t->gameObject();
+        if (t->gameObject().name == "Price Path") fromBin = &t->gameObject();
+        if (t->gameObject().name == "Trash Path") toBin = &t->gameObject();
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+    ASSERT_TRUE(fromBox && fromBin && toBin);
+    ASSERT_FALSE(gm->shelfes.empty());
+    Transform* marker = gm->shelfes[0]->transform().GetChild(5);  // a unit's tutorial marker
+    ASSERT_NE(marker, nullptr);
+
+    gm->tutorialBoxGiven = &GameObject::Create("Tutorial Box");
+    marker->gameObject().SetActive(true);
+    EXPECT_TRUE(fromBox->activeSelf());
+    EXPECT_FALSE(fromBin->activeSelf());
+    marker->gameObject().SetActive(false);
+    EXPECT_FALSE(fromBox->activeSelf());
+
+    gm->tutorialBoxGiven.reset();
+    marker->gameObject().SetActive(true);
+    EXPECT_FALSE(fromBox->activeSelf());
+    EXPECT_TRUE(fromBin->activeSelf());
+    ASSERT_TRUE(TrashBin::instance && TrashBin::instance->tutorailArrow);
+    TrashBin::instance->tutorailArrow->SetActive(true);
+    EXPECT_TRUE(toBin->activeSelf()) << "the bin's marker shows the way to it";
+    // The way back ends at the rack: its last arrow is nearer the rack than the bin.
+    const Vector3 rackAt = gm->shelfes[0]->transform().position();
+    const Transform& last = *fromBin->transform().GetChild(fromBin->transform().childCount() - 1);
+    const Transform& first = *fromBin->transform().GetChild(0);
+    EXPECT_LT(Vector3::Distance(last.position(), rackAt), Vector3::Distance(first.position(), rackAt));
 }
 
 }  // namespace
