@@ -14,6 +14,7 @@
 #include "platform/rendering.h"
 #include "platform/ui.h"
 #include "store/ProductWaitingSlider.h"
+#include "world/HideNearView.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
@@ -105,7 +106,8 @@ void BuildBox(GameObject& root, bool freeOffer) {
     }
 
     // 3: the tutorial's marker; 4: the targeting highlight.
-    Marker(root, "TutorialMarker", {0, kBoxSize.y * 0.5f + 0.6f, 0}, kMarkerColour, false);
+    // Not drawn once the player stands over the box: it would hang between the eye and the box.
+    Marker(root, "TutorialMarker", {0, kBoxSize.y * 0.5f + 0.6f, 0}, kMarkerColour, false).AddComponent<HideNearView>();
     GameObject& highlight = Box(root, "HighLight", {}, kBoxSize * 1.05f, kHighlight);
     highlight.SetActive(false);
     box.highLight = &highlight;
