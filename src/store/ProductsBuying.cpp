@@ -41,8 +41,9 @@ float ProductsBuying::OrderPriceOf(const std::string& name, bool isFurniture, fl
     if (list)
         for (auto& row : list->products)
             if (row.productPrefab.name() == name) listed = true;
+    // A box is nine units at the catalogue's price, in whole cents (9 x 1.10 is 9.90, not 9.900001).
     if (listed)
-        price = kBoxUnits * list->GetProductOriginalPrice(name);
+        price = RoundCents(kBoxUnits * list->GetProductOriginalPrice(name));
     else if (isFurniture)
         price = piecePrice;
     return std::isfinite(price) && price > 0 ? price : 0.0f;

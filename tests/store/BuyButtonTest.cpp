@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "store/BuyButton.h"
 #include "store/ProductLIst.h"
+#include "store/ProductsBuying.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -90,6 +91,18 @@ TEST_F(BuyButtonTest, ShowsTheOrderPriceOfOneBoxOrOnePiece) {
     EXPECT_EQ(chips->button.get(), chips->GetComponent<engine::Button>()) << "the button is its own";
     EXPECT_FLOAT_EQ(rack->productPrice, 40);
     EXPECT_EQ(rack->_price->text, "40$");
+}
+
+// Nine units of 1.10 make 9.900001 in floats: the box is priced, shown and paid in whole cents.
+TEST_F(BuyButtonTest, ABoxPriceIsInWholeCents) {
+    struct Case {
+        float unit;
+        float box;
+    } cases[] = {{1.1f, 9.9f}, {0.9f, 8.1f}, {1.234f, 11.11f}};
+    for (const Case& c : cases) {
+        gm->productList->products[0].productOriginalPrice = c.unit;
+        EXPECT_EQ(ProductsBuying::OrderPriceOf(kChips, false, 0), c.box) << c.unit;
+    }
 }
 
 TEST_F(BuyButtonTest, PaysAtOnceAndBringsTheBoxAfterTheWait) {
