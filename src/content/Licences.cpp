@@ -24,13 +24,14 @@ namespace {
 constexpr int kLicencesPerRow = 4;
 constexpr int kServicesPerRow = 2;
 constexpr float kCardWidth = 240, kCardHeight = 200, kGap = 10;
+constexpr float kLockHeight = 80;
 
 const Color kDark(0.18f, 0.2f, 0.21f, 1);
 const Color kLicenceCard(1, 1, 1, 1);
 const Color kServiceCard(0.87f, 0.93f, 1, 1);
 const Color kBuy(0.15f, 0.6f, 0.35f, 1);
 const Color kOwned(0.13f, 0.55f, 0.3f, 1);
-const Color kLock(0.18f, 0.2f, 0.21f, 0.82f);
+const Color kLock(0.39f, 0.43f, 0.45f, 1);
 
 std::vector<LicenceDef> ReadList(Fields& top, const char* key, const std::string& path) {
     std::vector<LicenceDef> out;
@@ -102,7 +103,7 @@ GameObject& BuildCard(Transform& page, const std::string& name, const LicenceDef
     Transform& t = card.transform();
     const float inner = width - 20;
     AddText(t, "Title", def.title, {0.5f, 1}, {0, -8}, {inner, 44}, 30, kDark, true);
-    AddText(t, "Caption", caption, {0.5f, 1}, {0, -52}, {inner, 80}, 20, kDark);
+    AddText(t, "Caption", caption, {0.5f, 1}, {0, -50}, {inner, 76}, 18, kDark);
     AddText(t, "Price", std::to_string(def.price) + "$", {0, 0}, {12, 12}, {110, 56}, 28, kDark, true,
             TextAnchor::MiddleLeft);
     AddText(t, "Owned", "owned", {0.5f, 0}, {0, 12}, {inner, 56}, 30, kOwned, true).gameObject().SetActive(false);
@@ -123,13 +124,12 @@ GameObject& BuildCard(Transform& page, const std::string& name, const LicenceDef
     text.alignment = TextAnchor::MiddleCenter;
     text.raycastTarget = false;
 
-    // Over the card until its level is reached.
+    // Over the price and the button until its level is reached; what it brings stays readable.
     GameObject& lock = GameObject::Create("Lock", &t);
-    lock.layer = layers::kUI;
-    lock.AddComponent<RectTransform>().StretchToParent();
+    Place(lock, {0.5f, 0}, {0, 0}, {width, kLockHeight});
     lock.AddComponent<Image>().color = kLock;
-    AddText(lock.transform(), "Text", "from level " + std::to_string(def.level + 1), {0.5f, 0.5f}, {0, 0}, {inner, 60},
-            28, Color::white(), true);
+    AddText(lock.transform(), "Text", "from level " + std::to_string(def.level + 1), {0.5f, 0.5f}, {0, 0},
+            {inner, kLockHeight}, 28, Color::white(), true);
     return card;
 }
 
