@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "content/Licences.h"
 #include "content/Scenes.h"
 #include "content/StoreScene.h"
 #include "game/GameManager.h"
 #include "game/UIManager.h"
+#include "platform/log.h"
 #include "platform/navigation.h"
 #include "platform/scenes.h"
 #include "platform/settings.h"
@@ -87,6 +90,14 @@ TEST_F(LicenceTest, TheAuthoredCardsRiseInLevelAndPriceAndSellEveryLicenceTheCat
         }
     }
     EXPECT_EQ(ItemsOfLicence(7).size(), 5u) << "the last licence brings two products more";
+    // The furniture some licences bring besides their products.
+    for (const auto& [licence, pieces] : std::vector<std::pair<int, size_t>>{{1, 0}, {3, 1}, {5, 1}, {6, 2}, {7, 0}}) {
+        size_t furniture = 0;
+        for (ProductsBuying* item : store->gameObject().GetComponentsInChildren<ProductsBuying>(true))
+            if (item->licence == licence && item->isFurniture) ++furniture;
+        EXPECT_EQ(furniture, pieces) << "licence " << licence;
+        EXPECT_EQ(ItemsOfLicence(licence).size(), 3 + pieces + (licence == 7 ? 2 : 0)) << "licence " << licence;
+    }
     EXPECT_EQ(store->serviceButtons[0]->name, "Service 1");
     EXPECT_EQ(store->unlockServiceValue[0], 6) << "the candidates come from stored level 6 on";
     EXPECT_EQ(store->unlockServiceValue[1], 20) << "the expansion opens from stored level 20 on";
@@ -279,6 +290,35 @@ TEST_F(LicenceTest, ClosingTheComputerGivesTheControlsBackAndMarksAnOwnedCashier
     EXPECT_FALSE(store->transform().GetChild(0)->gameObject().activeSelf());
     EXPECT_EQ(Settings::GetInt("ownCashier"), 1);
     EXPECT_TRUE(gm->storeBasketButton->activeSelf()) << "the movement controls are back";
+}
+
+TEST_F(LicenceTest, ABadLicenceFileIsReportedWithItsEntryAndReadAsFarAsItGoes) {
+    struct Case {
+        const char* text;
+        const char* message;
+        size_t licences;
+    };
+    const Case cases[] = {
+        {R"({"licences": [{"title": "A", "level": -2, "price": 5}], "services": []})",
+         "licences[0] has a negative \"level\"", 1},
+        {R"({"licences": [{"title": "A", "level": 1, "prize": 5}], "services": []})", "unknown member \"prize\"", 1},
+        {R"({"licences": [{"title": "A", "level": "one", "price": 5}]})", "licences[0]", 1},
+        {R"({"licences": [)", "licences.json", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("licences.json");
+        std::ofstream(path) << c.text;
+        Debug::ClearRecorded();
+        const content::LicenceTable table = content::LoadLicences(path);
+        EXPECT_EQ(table.licences.size(), c.licences) << c.text;
+        for (const content::LicenceDef& def : table.licences) {
+            EXPECT_GE(def.level, 0);
+            EXPECT_GE(def.price, 0);
+        }
+        bool reported = false;
+        for (const LogLine& line : Debug::Recorded()) reported |= line.text.find(c.message) != std::string::npos;
+        EXPECT_TRUE(reported) << c.text << " should report " << c.message;
+    }
 }
 
 }  // namespace
