@@ -63,6 +63,7 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
         {"StoreHandling.ButtonClickSound", store(&StoreHandling::ButtonClickSound)},
         // The licence pages' close button and the cash-and-energy page.
         {"StoreHandling.OnClose", store(&StoreHandling::OnClose)},
+        {"StoreHandling.OpenLicencePage", store(&StoreHandling::OpenLicencePage)},
         {"StoreHandling.CashReward", store(&StoreHandling::CashReward)},
         {"StoreHandling.EnergyReward", store(&StoreHandling::EnergyReward)},
         {"PlayerInteract.IntercatWithObject", hands(&PlayerInteract::IntercatWithObject)},

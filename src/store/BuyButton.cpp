@@ -1,6 +1,5 @@
 #include "store/BuyButton.h"
 
-
 #include "game/Format.h"
 #include "game/GameManager.h"
 #include "game/Pref.h"

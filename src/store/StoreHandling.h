@@ -85,6 +85,8 @@ public:
     void OwnService(int ser);
     // The close button: the panel goes and the player gets the movement controls back.
     void OnClose();
+    // The HUD's licence button: the computer opened on its licence page.
+    void OpenLicencePage();
     // The cash-and-energy page's buttons: 50 cash or 50 energy after a rewarded ad.
     void CashReward();
     void EnergyReward();

@@ -25,7 +25,9 @@ using namespace engine;
 
 namespace {
 
-// The page that offers cash and energy for an ad, opened when a purchase is unaffordable.
+// The licence and service page, and the page that offers cash and energy for an ad (opened when
+// a purchase is unaffordable).
+constexpr int kLicencePage = 2;
 constexpr int kCashEnergyPage = 3;
 // What one watched ad gives.
 constexpr int kRewardAmount = 50;
@@ -176,6 +178,14 @@ void StoreHandling::OnClose() {
         gm->CloseOrderingPanel();
     }
     PlaySound(&SoundManager::addButtonClickSound);
+}
+
+void StoreHandling::OpenLicencePage() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    // Opened as the HUD's other shop buttons open it (the controls put away), then on its page.
+    gm->UpperButton();
+    if (transform().GetChild(0) && transform().GetChild(0)->gameObject().activeSelf()) PanelOpening(kLicencePage);
 }
 
 // ---- Cash and energy for an ad ----

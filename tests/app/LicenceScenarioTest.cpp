@@ -131,6 +131,16 @@ TEST_F(LicenceScenarioTest, ACardIsLockedBelowItsLevelAndOfferedFromIt) {
     }
 }
 
+TEST_F(LicenceScenarioTest, TheHudsLicenceButtonOpensTheComputerOnItsLicencePage) {
+    json dump =
+        Run(json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}, {{"at", 2.0}, {"press", "LicenceButton"}}}), 3);
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_TRUE(HudShows(dump, "ComputerPanel"));
+    EXPECT_TRUE(HudShows(dump, "Page 2"));
+    EXPECT_TRUE(HudShows(dump, "Licence 1"));
+    EXPECT_FALSE(HudShows(dump, "Page 3"));
+}
+
 // Walks the player from inside the store towards the expansion's doorway for 4 seconds.
 json WalkIntoTheExpansion(bool buyIt) {
     json steps = json::array();

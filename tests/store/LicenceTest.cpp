@@ -20,6 +20,7 @@
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "player/PlayerInteract.h"
 #include "store/ProductsBuying.h"
 #include "store/StoreHandling.h"
 #include "support/TestWorld.h"
@@ -290,6 +291,17 @@ TEST_F(LicenceTest, ClosingTheComputerGivesTheControlsBackAndMarksAnOwnedCashier
     EXPECT_FALSE(store->transform().GetChild(0)->gameObject().activeSelf());
     EXPECT_EQ(Settings::GetInt("ownCashier"), 1);
     EXPECT_TRUE(gm->storeBasketButton->activeSelf()) << "the movement controls are back";
+
+    // Opened at the counter, the computer closes and leaves the controls with the counter.
+    PlayerInteract::instance->deskOccupied = true;
+    gm->UpperButton();
+    Frame();
+    ASSERT_TRUE(store->transform().GetChild(0)->gameObject().activeSelf());
+    store->OnClose();
+    Frame();
+    EXPECT_FALSE(store->transform().GetChild(0)->gameObject().activeSelf());
+    EXPECT_FALSE(gm->storeBasketButton->activeSelf());
+    EXPECT_FALSE(UIManager::instance->_joyStick->activeSelf());
 }
 
 TEST_F(LicenceTest, ABadLicenceFileIsReportedWithItsEntryAndReadAsFarAsItGoes) {
