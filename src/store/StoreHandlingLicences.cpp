@@ -170,11 +170,10 @@ void StoreHandling::OnClose() {
     GameManager* gm = GameManager::instance.get();
     PlayerInteract* hands = PlayerInteract::instance.get();
     // At the counter the controls stay with the counter.
-    if (hands && hands->deskOccupied) {
-        if (gm && gm->_storeHandling)
-            if (Transform* panel = gm->_storeHandling->transform().GetChild(0)) panel->gameObject().SetActive(false);
+    if (!gm || (hands && hands->deskOccupied)) {
+        if (Transform* panel = transform().GetChild(0)) panel->gameObject().SetActive(false);
         if (gm) gm->fromUpper = false;
-    } else if (gm) {
+    } else {
         gm->CloseOrderingPanel();
     }
     PlaySound(&SoundManager::addButtonClickSound);
