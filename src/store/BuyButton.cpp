@@ -1,5 +1,6 @@
 #include "store/BuyButton.h"
 
+
 #include "game/Format.h"
 #include "game/GameManager.h"
 #include "game/Pref.h"
