@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "store/StoreHandling.h"
 
 namespace app {
 
@@ -161,6 +162,12 @@ ordered_json HudElements() {
     return out;
 }
 
+// The licences and services the player owns, by their numbers.
+void OwnedLicences(ordered_json& doc) {
+    doc["licences"] = StoreHandling::OwnedLicences();
+    doc["services"] = StoreHandling::OwnedServices();
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -174,6 +181,7 @@ ordered_json DumpState(double scriptClock) {
     doc["scene"] = DescribeScene();
     doc["player"] = Player();
     doc["hud"] = HudElements();
+    OwnedLicences(doc);
     return doc;
 }
 

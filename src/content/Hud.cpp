@@ -10,6 +10,7 @@
 #include "content/Catalogue.h"
 #include "content/ContentData.h"
 #include "content/Furniture.h"
+#include "content/Licences.h"
 #include "game/GameManager.h"
 #include "game/Tags.h"
 #include "game/UIManager.h"
@@ -60,6 +61,11 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
         {"StoreHandling.SubtractLast", store(&StoreHandling::SubtractLast)},
         {"StoreHandling.DeleteAll", store(&StoreHandling::DeleteAll)},
         {"StoreHandling.ButtonClickSound", store(&StoreHandling::ButtonClickSound)},
+        // The licence pages' close button and the cash-and-energy page.
+        {"StoreHandling.OnClose", store(&StoreHandling::OnClose)},
+        {"StoreHandling.OpenLicencePage", store(&StoreHandling::OpenLicencePage)},
+        {"StoreHandling.CashReward", store(&StoreHandling::CashReward)},
+        {"StoreHandling.EnergyReward", store(&StoreHandling::EnergyReward)},
         {"PlayerInteract.IntercatWithObject", hands(&PlayerInteract::IntercatWithObject)},
         {"PlayerInteract.ThrowPickedObject", hands(&PlayerInteract::ThrowPickedObject)},
         {"PlayerInteract.OpenBox", hands(&PlayerInteract::OpenBox)},
@@ -427,6 +433,13 @@ public:
             Transform& content = BuildScrollList(go, f.Number("spacing", 8));
             const float height = f.Number("itemHeight", 110);
             for (const Orderable& o : Orderables(f.String("source"), f)) BuildOrderable(o, content, height);
+        } else if (type == "licencePage") {
+            // The computer's licence and service cards, built from licences.json.
+            addImage();
+            if (auto* store = go.GetComponentInParent<StoreHandling>())
+                BuildLicencePage(go, *store, LoadLicences(DataPath(kLicencesFile)));
+            else
+                f.Problem("is a licence page outside the computer's panel");
         } else if (type == "tab") {
             // A tab of the computer's pages: it shows page "page" and lights itself.
             Image& image = addImage();

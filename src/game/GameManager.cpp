@@ -352,11 +352,6 @@ void GameManager::DisableCashier() {
     keys::Set(keys::cashierOnAD, 0);
 }
 
-void GameManager::DisableBarricade() {
-    if (keys::Get(keys::_level) >= 20 && keys::Get(keys::_service(2)) == 1)
-        for (auto& b : thingsToDisable) Show(b, false);
-}
-
 void GameManager::CashierDirecting() {
     if (keys::Get(keys::disableHand) != 0) return;
     if (storeBasketButton)

@@ -16,6 +16,7 @@
 #include "platform/time.h"
 #include "player/PlayerInteract.h"
 #include "store/ProductWaitingSlider.h"
+#include "store/StoreHandling.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
@@ -340,6 +341,12 @@ void GameManager::GiveRewardAfterAd(bool giveReward) {
         } else if (instantCallingReward) {
             // The first waiting widget in the scene takes the reward; with none left, none.
             if (auto* widget = FindObjectOfType<ProductWaitingSlider>()) widget->GiveRewardAfterAd();
+        } else if (doubleEnergyReward) {
+            if (auto* store = _storeHandling ? _storeHandling.get() : StoreHandling::instance.get())
+                store->EnergyGiveRewardAfterAd();
+        } else if (doubleCashReward) {
+            if (auto* store = _storeHandling ? _storeHandling.get() : StoreHandling::instance.get())
+                store->CashGiveRewardAfterAd();
         } else if (firstVideoSkip) {
             VideoEnding();
         } else if (secondVideoSkip) {

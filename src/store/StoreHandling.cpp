@@ -11,7 +11,6 @@
 #include "platform/fields.h"
 #include "platform/log.h"
 #include "store/ProductChecker.h"
-#include "store/ProductsBuying.h"
 
 using namespace engine;
 
@@ -50,6 +49,9 @@ const FieldTable* StoreHandling::BindableFields() const {
                                                        Field("notEnoughMoney", &StoreHandling::notEnoughMoney),
                                                        Field("emptySlots", &StoreHandling::emptySlots),
                                                        Field("cartList", &StoreHandling::cartList),
+                                                       Field("licenses", &StoreHandling::licenses),
+                                                       Field("serviceButtons", &StoreHandling::serviceButtons),
+                                                       Field("ownButton", &StoreHandling::ownButton),
                                                    });
     return &table;
 }
@@ -110,11 +112,6 @@ void StoreHandling::PanelOpening(int btn) {
     if (btn >= 0 && static_cast<size_t>(btn) < panels.size()) Show(panels[btn], true);
     if (GameManager* gm = GameManager::instance.get()) gm->fromUpper = false;
     PlaySound(&SoundManager::panelOpeningSound);
-}
-
-void StoreHandling::CheckLicense() {
-    for (ProductsBuying* item : gameObject().GetComponentsInChildren<ProductsBuying>(true))
-        item->gameObject().SetActive(item->licence <= 0 || keys::Get(keys::license(item->licence)) == 1);
 }
 
 // ---- The cart ----

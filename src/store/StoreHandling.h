@@ -44,7 +44,8 @@ public:
     void PanelShown();
     // Shows page btn and lights its tab; every other page is hidden.
     void PanelOpening(int btn);
-    // Shows the orderable items whose licence the player owns (licence 0: from the start).
+    // Refreshes the licence and service pages and shows the orderable items whose licence the
+    // player owns (licence 0: from the start). In StoreHandlingLicences.cpp.
     void CheckLicense();
 
     void TotalValues();
@@ -66,6 +67,34 @@ public:
 
     // Plays one of the panel's sounds; without a sound set it is logged and skipped.
     static void PlaySound(engine::AudioClip SoundManager::*clip);
+
+    // ---- Licences, services and the cash-and-energy page (StoreHandlingLicences.cpp) ----
+    // A card has the children "Title", "Caption", "Price", "Lock" (shown until its level is
+    // reached), "Owned" and "BuyButton" (shown while it is offered and not owned).
+    std::vector<int> licenseValue;                          // card k: the stored level licence k + 1 is offered from
+    std::vector<engine::Ref<engine::GameObject>> licenses;  // card k stands for licence k + 1
+    std::vector<int> licensePrice;                          // by licence number; element 0 is not used
+    std::vector<engine::Ref<engine::GameObject>> serviceButtons;  // card k stands for service k + 1
+    std::vector<int> unlockServiceValue;        // card k: the stored level service k + 1 is offered from
+    std::vector<int> servicePrice;              // service n costs element n - 1
+    engine::Ref<engine::GameObject> ownButton;  // its child 0 points the player to the cashier service
+
+    // Buys licence lic (from 1) or service ser (1 the cashier, 2 the expansion) once, when it is
+    // offered at the player's level; without the cash the cash-and-energy page opens instead.
+    void OwnLicense(int lic);
+    void OwnService(int ser);
+    // The close button: the panel goes and the player gets the movement controls back.
+    void OnClose();
+    // The HUD's licence button: the computer opened on its licence page.
+    void OpenLicencePage();
+    // The cash-and-energy page's buttons: 50 cash or 50 energy after a rewarded ad.
+    void CashReward();
+    void EnergyReward();
+    void CashGiveRewardAfterAd();
+    void EnergyGiveRewardAfterAd();
+    // The licence and service numbers the player owns, ascending.
+    static std::vector<int> OwnedLicences();
+    static std::vector<int> OwnedServices();
 
 private:
     struct Line {
