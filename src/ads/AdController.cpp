@@ -94,6 +94,12 @@ bool AdController::IsRewardedAdAvailable() const {
 }
 
 void AdController::ShowRewardedAd() {
+    // A second request while one is on screen (a double tap) waits for the first one's answer:
+    // answering it "none" would clear the reward the ad on screen is about to pay.
+    if (rewardedOnScreen_) {
+        Debug::Log("-------- Rewarded ad already showing --------");
+        return;
+    }
     AdConstants::sawRewarded = false;
     if (!IsRewardedAdAvailable()) {
         Debug::Log("-------- Rewarded Ad is not ready yet --------");
@@ -102,6 +108,7 @@ void AdController::ShowRewardedAd() {
     }
     UpdateGameSound(false);
     AdConstants::resumeFromAds = true;
+    rewardedOnScreen_ = true;
     Sdk::Mediation().ShowRewardedVideo();
 }
 
@@ -143,6 +150,7 @@ void AdController::RewardedVideoOnAdRewardedEvent(const MediationReward&, const 
 }
 
 void AdController::RewardedVideoOnAdClosedEvent(const MediationAdInfo&) {
+    rewardedOnScreen_ = false;
     AdConstants::resumeFromAds = false;
     Debug::Log("-------- Rewarded ad dismissed --------");
     ResetRewardedTime();
@@ -153,6 +161,7 @@ void AdController::RewardedVideoOnAdClosedEvent(const MediationAdInfo&) {
 
 void AdController::RewardedVideoOnAdShowFailedEvent(const MediationError&, const MediationAdInfo&) {
     ++rewardedRetryAttempt;
+    rewardedOnScreen_ = false;
     AdConstants::resumeFromAds = false;
     Debug::Log("-------- Rewarded ad failed to display --------");
     UpdateGameSound(true);

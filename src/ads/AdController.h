@@ -92,5 +92,6 @@ private:
     void CancelReward();
     static double Now();
     bool isDuplicate_ = false;
+    bool rewardedOnScreen_ = false;  // asked to show, not yet closed or failed
     bool started_ = false;
 };

@@ -80,6 +80,18 @@ TEST_F(RewardedAdTest, TheNextAdWaitsASecondAfterTheLastOneClosed) {
     EXPECT_EQ(rewards, 2);
 }
 
+// A double tap on a rewarded button must not answer "none" to the second tap: that answer would
+// clear the reward the ad on screen is about to pay.
+TEST_F(RewardedAdTest, ASecondRequestWhileAnAdIsUpWaitsForItsAnswer) {
+    Install(RewardedEnd::Watched);
+    ads->ShowRewardedAd();
+    Run(0.2f);
+    ads->ShowRewardedAd();
+    Run(3.5f);
+    EXPECT_EQ(rewards, 1);
+    EXPECT_EQ(none + cancels, 0);
+}
+
 TEST_F(RewardedAdTest, NoAdToShowPutsUpTheRightNoticeForTenSeconds) {
     Install(RewardedEnd::NoFill);
     ads->ShowRewardedAd();
