@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
 #include "platform/fields.h"
@@ -161,6 +162,15 @@ ordered_json HudElements() {
     return out;
 }
 
+// The hired cashier: "state" (none, offered, to counter, taking over, on duty), "shiftLeft" (seconds
+// of the running shift, null between shifts), whether the shift came through an ad, and the
+// candidates in the store with their states.
+ordered_json CashierState() {
+    ordered_json o = ordered_json::object();
+    if (GameManager* gm = GameManager::instance.get()) gm->DescribeCashier(o);
+    return o;
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -174,6 +184,7 @@ ordered_json DumpState(double scriptClock) {
     doc["scene"] = DescribeScene();
     doc["player"] = Player();
     doc["hud"] = HudElements();
+    doc["cashier"] = CashierState();
     return doc;
 }
 

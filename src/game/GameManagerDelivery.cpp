@@ -9,6 +9,7 @@
 #include "game/SoundManager.h"
 #include "game/StoredKeys.h"
 #include "game/UIManager.h"
+#include "npc/Cashier.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -340,6 +341,9 @@ void GameManager::GiveRewardAfterAd(bool giveReward) {
         } else if (instantCallingReward) {
             // The first waiting widget in the scene takes the reward; with none left, none.
             if (auto* widget = FindObjectOfType<ProductWaitingSlider>()) widget->GiveRewardAfterAd();
+        } else if (hireCashierReward) {
+            // The ad candidate is hired for an ad shift.
+            if (_cashier) _cashier->HireOnAdHelper();
         } else if (firstVideoSkip) {
             VideoEnding();
         } else if (secondVideoSkip) {
