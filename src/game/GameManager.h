@@ -324,8 +324,8 @@ public:
 
     // ---- The hired cashier (GameManagerCashier.cpp) ----
     // Start-up: a shift stored as running goes on where it stopped (once: its keys say which
-    // shift and how much is left); without one, the candidates the level and the cashier
-    // service allow walk in.
+    // shift and how much is left); without one, both candidates walk in when the cashier
+    // service is owned.
     void RestoreCashier();
     void ResumeAdCashier();
     // A candidate was hired (fee paid or ad watched): the shift is stored from this moment, so a

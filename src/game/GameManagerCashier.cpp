@@ -78,9 +78,9 @@ void GameManager::RestoreCashier() {
         isCashier = true;
     } else if (ad) {
         ResumeAdCashier();
-    } else {
-        if (ServiceOwned()) EnableCashier();
-        if (ServiceOwned() || keys::Get(keys::_level) >= kAdCashierLevel) EnableCashierOnAd();
+    } else if (ServiceOwned()) {
+        EnableCashier();
+        EnableCashierOnAd();
     }
 }
 

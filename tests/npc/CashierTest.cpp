@@ -172,6 +172,7 @@ TEST_F(CashierTest, AHiredCandidateTakesItsPlaceAtTheCounterWhereTheCounterWorks
 
 TEST_F(CashierTest, TheAdCandidateIsHiredOnlyWhenTheAdWasWatched) {
     Load(false, 2);
+    gm->EnableCashierOnAd();  // as reaching level 2 does
     EXPECT_FALSE(gm->cashier->activeSelf()) << "without the service only the ad candidate comes";
     ASSERT_TRUE(WaitUntilWaiting(Ad()));
     const float cash = Money();
