@@ -84,4 +84,41 @@ TEST(CashierScenarioTest, ACashHireServesTheQueueAloneAndEndsItsShiftWithTheSale
     EXPECT_EQ(end["cashier"]["candidates"].size(), 2u) << "both come back to be hired again";
 }
 
+TEST(CashierScenarioTest, TheAdCandidateWorksAQuarterOfADayOnlyForAWatchedAd) {
+    struct Case {
+        const char* ads;
+        bool hired;
+    } cases[] = {{"watched", true}, {"closed", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ads);
+        json steps = json::array({
+            {{"at", 0}, {"set", {{"tutsDone", 1}, {"_service1", 1}, {"_level", 6}}}},
+            {{"at", 1}, {"aim", "Cashier On Ad Waiting"}},
+            {{"at", 2}, {"press", "HireButton"}, {"within", 60}},
+            {{"at", 40}, {"quit", true}},
+        });
+        TempDir data, scratch;
+        WriteText(scratch.file("scenario.json"), steps.dump());
+        int code = -1;
+        std::string output =
+            RunGame("--step 0.05 --seed 7 --rewarded-ads " + std::string(c.ads) + " --data-dir " + data.path() +
+                        " --dump " + scratch.file("dump.json") + " --script " + scratch.file("scenario.json"),
+                    code);
+        ASSERT_EQ(code, 0) << output;
+        json dump = ReadJson(scratch.file("dump.json"));
+        ASSERT_TRUE(dump.is_object()) << output;
+        if (c.hired) {
+            EXPECT_EQ(dump["cashier"]["state"], "on duty") << output;
+            EXPECT_EQ(dump["cashier"]["byAd"], true);
+            EXPECT_LT(dump["cashier"]["shiftLeft"].get<double>(), 180.0);
+            EXPECT_GT(dump["cashier"]["shiftLeft"].get<double>(), 120.0);
+            EXPECT_EQ(dump["settings"]["cashierOnAD"], 1);
+        } else {
+            EXPECT_EQ(dump["cashier"]["state"], "offered") << "an ad closed early hires nobody";
+            EXPECT_EQ(dump["settings"].value("cashierOnAD", 0), 0);
+        }
+        EXPECT_FLOAT_EQ(Stored(dump, "amountused"), 0.0f) << "an ad hire costs no cash";
+    }
+}
+
 }  // namespace
