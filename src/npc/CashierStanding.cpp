@@ -4,6 +4,8 @@
 #include "game/UIManager.h"
 #include "platform/animation.h"
 #include "platform/json.h"
+#include "player/PlayerInteract.h"
+#include "world/InteractableObjects.h"
 
 using namespace engine;
 
@@ -29,6 +31,13 @@ void CashierStanding::Update() {
         const bool hand = animState == enums::AnimState::HandMoney;
         anim->SetFloat("Speed", animState == enums::AnimState::Walk ? 4.0f : 0.0f);
         anim->SetBool("HandMoney", hand);
+    }
+    // The cashier has the counter: a player docked there (from before the hire, or in the
+    // first seconds) is sent back to the floor, unless the counter lets the player dock anyway.
+    if (auto* hands = PlayerInteract::instance.get(); hands && hands->deskOccupied) {
+        const GameManager* gm = GameManager::instance.get();
+        const bool shared = gm && gm->cashierInteractableScript && gm->cashierInteractableScript->shouldInteract;
+        if (!shared) hands->UnFocusCam();
     }
     // The HUD shows the time over its head.
     if (auto* ui = UIManager::instance.get(); ui && timeText) ui->SetCashierShiftText(timeText->text);

@@ -1,4 +1,4 @@
-// A cashier hired for cash through the game binary, as a player would: the candidates walk in,
+// A cashier hired through the game binary, as a player would: the candidates walk in,
 // the player walks up to the cash candidate and hires it on its panel, opens the store from its
 // sign and never docks at the counter; the cashier serves the queue alone, every sale raising
 // the cash and the day's "productsselling" by its total, until its whole day's shift ends and
@@ -95,6 +95,9 @@ TEST(CashierScenarioTest, TheAdCandidateWorksAQuarterOfADayOnlyForAWatchedAd) {
             {{"at", 0}, {"set", {{"tutsDone", 1}, {"_service1", 1}, {"_level", 6}}}},
             {{"at", 1}, {"aim", "Cashier On Ad Waiting"}},
             {{"at", 2}, {"press", "HireButton"}, {"within", 60}},
+            // The player docks at the counter while the counter is still the player's.
+            {{"at", 3}, {"aim", "Counter"}},
+            {{"at", 3.3}, {"press", "InteractButton"}},
             {{"at", 40}, {"quit", true}},
         });
         TempDir data, scratch;
@@ -113,9 +116,11 @@ TEST(CashierScenarioTest, TheAdCandidateWorksAQuarterOfADayOnlyForAWatchedAd) {
             EXPECT_LT(dump["cashier"]["shiftLeft"].get<double>(), 180.0);
             EXPECT_GT(dump["cashier"]["shiftLeft"].get<double>(), 120.0);
             EXPECT_EQ(dump["settings"]["cashierOnAD"], 1);
+            EXPECT_EQ(dump["player"]["docked"], false) << "the cashier takes the counter over from the player";
         } else {
             EXPECT_EQ(dump["cashier"]["state"], "offered") << "an ad closed early hires nobody";
             EXPECT_EQ(dump["settings"].value("cashierOnAD", 0), 0);
+            EXPECT_EQ(dump["player"]["docked"], true) << "without a cashier the counter stays the player's";
         }
         EXPECT_FLOAT_EQ(Stored(dump, "amountused"), 0.0f) << "an ad hire costs no cash";
     }
