@@ -1,5 +1,6 @@
 #include "content/StoreScene.h"
 
+#include <cmath>
 #include <vector>
 
 #include "content/Binding.h"
@@ -275,7 +276,15 @@ void BuildCashiers(Fields& s, GameObject& parent, GameManager& gm) {
         return &go;
     };
     GameObject* cash = make("cash", "Cashier", false);
-    if (cash) cash->GetComponent<Cashier>()->cost = f.Number("cost", 400);
+    if (cash) {
+        constexpr float kDefaultFee = 400;
+        float fee = f.Number("cost", kDefaultFee);
+        if (!std::isfinite(fee) || fee < 0) {
+            f.Problem("has a cost that is not a fee (0 or more): 400 is used");
+            fee = kDefaultFee;
+        }
+        cash->GetComponent<Cashier>()->cost = fee;
+    }
     GameObject* ad = make("ad", "Cashier On Ad", true);
     if (cash && ad) {
         cash->GetComponent<Cashier>()->secondCashier = ad;

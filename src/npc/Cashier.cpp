@@ -148,11 +148,8 @@ void Cashier::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag(tags::kPlayer)) return;
     playerNear_ = true;
     declined_ = false;
+    // The panel's buttons are bound when it opens, to the candidate it opens for.
     Invoke("panelEnabler", kPanelDelay, [this] { panelEnabler(); });
-    if (closeButton) {
-        closeButton->onClick.RemoveAllListeners();
-        closeButton->onClick.AddListener(*this, [this] { OnClose(); });
-    }
 }
 
 void Cashier::OnTriggerExit(Collider& other) {
@@ -206,25 +203,25 @@ void Cashier::HireOnAd() {
 
 void Cashier::HireOnAdHelper() {
     if (!gameObject().activeInHierarchy() || !Waiting()) return;
-    Hired(true);
+    TakeTheJob(true);
 }
 
 void Cashier::HireOnCash() {
+    if (!Waiting()) return;
     const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT.name);
     // A fee equal to the cash is accepted.
     if (cost > cash) {
         Show(notEnoughMoney, true);
         return;
     }
-    if (!Waiting()) return;
     Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, cost);
     Prefs::Pref::IncreaseFloatPref(keys::amountused.name, cost);
     if (auto* ui = UIManager::instance.get()) ui->CashOut(FormatGeneral(cost));
-    Hired(false);
+    TakeTheJob(false);
     PlaySound(&SoundManager::buyClickSound, "Sound Manager is not found");
 }
 
-void Cashier::Hired(bool byAd) {
+void Cashier::TakeTheJob(bool byAd) {
     SetZone(false);
     if (Cashier* other = Other()) other->SetZone(false);
     ShowMarker(false);

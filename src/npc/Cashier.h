@@ -92,7 +92,7 @@ private:
     void TakeThePlaceAtTheCounter();
     // The hire itself, paid or watched: both hiring zones off, this one to the counter, the
     // other away. The shift is stored from here on, so a restart on the way keeps it.
-    void Hired(bool byAd);
+    void TakeTheJob(bool byAd);
     bool playerNear_ = false;
     bool declined_ = false;  // the panel was turned down while the player stayed near
     float stuck_ = 0;        // seconds stood still short of where it heads

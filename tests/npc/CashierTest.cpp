@@ -7,14 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "content/ContentData.h"
 #include "content/Scenes.h"
 #include "content/StoreScene.h"
 #include "game/GameManager.h"
 #include "game/UIManager.h"
 #include "npc/Cashier.h"
 #include "npc/CashierStanding.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/scenes.h"
 #include "platform/settings.h"
@@ -26,6 +32,36 @@ using namespace engine;
 namespace {
 
 constexpr float kFee = 400.0f;  // the authored fee (data/store.json)
+
+// The game's data folder pointed at a copy of data/ whose store.json has the fee `cost` (raw
+// JSON), for the life of the object.
+class FeeData {
+public:
+    explicit FeeData(const std::string& cost) {
+        std::filesystem::copy(content::DataDir(), dir_.path(), std::filesystem::copy_options::recursive);
+        std::ifstream in(dir_.file("store.json"));
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        const std::string from = "\"cost\": 400";
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << "store.json has no " << from;
+        if (at != std::string::npos) text.replace(at, from.size(), "\"cost\": " + cost);
+        std::ofstream(dir_.file("store.json"), std::ios::trunc) << text;
+        if (const char* old = std::getenv("STORE_DATA_DIR")) old_ = old;
+        setenv("STORE_DATA_DIR", dir_.path().c_str(), 1);
+    }
+    ~FeeData() {
+        if (old_.empty())
+            unsetenv("STORE_DATA_DIR");
+        else
+            setenv("STORE_DATA_DIR", old_.c_str(), 1);
+    }
+
+private:
+    testing_support::TempDir dir_;
+    std::string old_;
+};
 
 class CashierTest : public testing_support::WorldTest {
 protected:
@@ -143,6 +179,26 @@ TEST_F(CashierTest, TheFeeIsTakenWhenTheCashCoversItExactlyAndRefusedWhenItDoesN
             EXPECT_EQ(Ad().StateName(), "waiting");
             EXPECT_EQ(Settings::GetInt("cashierOn"), 0);
         }
+    }
+}
+
+TEST_F(CashierTest, TheFeeComesFromTheDataAndOneThatIsNoFeeIsReportedAndReplaced) {
+    struct Case {
+        const char* cost;
+        float fee;
+        bool reported;
+    } cases[] = {{"250", 250.0f, false}, {"-5", 400.0f, true}, {"\"lots\"", 400.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cost);
+        MakeWorld();
+        Settings::DeleteAll();
+        Debug::ClearRecorded();
+        FeeData data(c.cost);
+        Load();
+        EXPECT_FLOAT_EQ(Cash().cost, c.fee);
+        EXPECT_EQ(Debug::LogContains("cost"), c.reported);
+        HireForCash();
+        EXPECT_FLOAT_EQ(Money(), 1000.0f - c.fee);
     }
 }
 
