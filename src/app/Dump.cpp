@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
 #include "platform/fields.h"
@@ -168,6 +169,15 @@ void OwnedLicences(ordered_json& doc) {
     doc["services"] = StoreHandling::OwnedServices();
 }
 
+// The hired cashier: "state" (none, offered, to counter, taking over, on duty), "shiftLeft" (seconds
+// of the running shift, null between shifts), whether the shift came through an ad, and the
+// candidates in the store with their states.
+ordered_json CashierState() {
+    ordered_json o = ordered_json::object();
+    if (GameManager* gm = GameManager::instance.get()) gm->DescribeCashier(o);
+    return o;
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -182,6 +192,7 @@ ordered_json DumpState(double scriptClock) {
     doc["player"] = Player();
     doc["hud"] = HudElements();
     OwnedLicences(doc);
+    doc["cashier"] = CashierState();
     return doc;
 }
 

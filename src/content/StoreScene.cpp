@@ -1,5 +1,6 @@
 #include "content/StoreScene.h"
 
+#include <cmath>
 #include <vector>
 
 #include "content/Binding.h"
@@ -239,32 +240,59 @@ void BuildCashiers(Fields& s, GameObject& parent, GameManager& gm) {
     Prefab candidate = Require(kCashierTemplate, "the cashier candidates");
     Prefab standing = Require(kStandingCashierTemplate, "the standing cashier");
     GameObject& spots = Child(parent, "Cashier Spots");
-    auto make = [&](const char* key, const char* name) -> GameObject* {
-        Json::Value none = Json::Value::object();
-        const Json::Value* e = f.Object(key);
-        Fields c(e ? *e : none, f.where() + " " + key);
-        Pose start = store::ReadPose(c, "start");
-        store::Point(spots, std::string(name) + " Start", start);
-        store::Point(spots, std::string(name) + " Waiting", store::ReadPose(c, "waiting"));
-        if (!candidate) return nullptr;
-        GameObject& go = Instantiate(candidate, start.position, start.rotation(), &parent.transform());
-        go.name = name;
-        Tint(go, c.Colour("colour", {0.2f, 0.6f, 0.35f, 1}));
-        return &go;
-    };
-    GameObject* cash = make("cash", "Cashier");
-    if (cash) cash->GetComponent<Cashier>()->cost = f.Number("cost", 400);
-    GameObject* ad = make("ad", "Cashier On Ad");
-    store::Point(spots, "Cashier Table", store::ReadPose(f, "table"));
-    gm.cashier = cash;
-    gm.cashierOnAd = ad;
-    if (ad) gm._cashier = ad->GetComponent<Cashier>();
+    GameObject& table = store::Point(spots, "Cashier Table", store::ReadPose(f, "table"));
+    GameObject* standingCashier = nullptr;
     if (standing) {
         Pose pose = store::ReadPose(f, "standing");
         GameObject& st = Instantiate(standing, pose.position, pose.rotation(), &parent.transform());
         st.name = "Cashier Standing";
+        if (Transform* body = st.transform().Find("Body"))
+            if (auto* look = body->gameObject().GetComponent<MeshRenderer>())
+                st.GetComponent<CashierStanding>()->material = look->material();
         gm.cashierStanding = &st;
+        standingCashier = &st;
     }
+    // The candidates stand inactive until the game sends for them.
+    auto make = [&](const char* key, const char* name, bool onAd) -> GameObject* {
+        Json::Value none = Json::Value::object();
+        const Json::Value* e = f.Object(key);
+        Fields c(e ? *e : none, f.where() + " " + key);
+        Pose start = store::ReadPose(c, "start");
+        GameObject& from = store::Point(spots, std::string(name) + " Start", start);
+        GameObject& waiting = store::Point(spots, std::string(name) + " Waiting", store::ReadPose(c, "waiting"));
+        if (!candidate) return nullptr;
+        GameObject& go = Instantiate(candidate, start.position, start.rotation(), &parent.transform());
+        go.name = name;
+        const Color look = c.Colour("colour", {0.2f, 0.6f, 0.35f, 1});
+        Tint(go, look);
+        auto* cashier = go.GetComponent<Cashier>();
+        cashier->startPos = &from.transform();
+        cashier->target = &waiting.transform();
+        cashier->targetTable = &table.transform();
+        cashier->cashierStanding = standingCashier;
+        if (Transform* marker = go.transform().Find("HireImage")) cashier->hireImage = &marker->gameObject();
+        cashier->materialTex = look;
+        cashier->onAd = onAd;
+        return &go;
+    };
+    GameObject* cash = make("cash", "Cashier", false);
+    if (cash) {
+        constexpr float kDefaultFee = 400;
+        float fee = f.Number("cost", kDefaultFee);
+        if (!std::isfinite(fee) || fee < 0) {
+            f.Problem("has a cost that is not a fee (0 or more): 400 is used");
+            fee = kDefaultFee;
+        }
+        cash->GetComponent<Cashier>()->cost = fee;
+    }
+    GameObject* ad = make("ad", "Cashier On Ad", true);
+    if (cash && ad) {
+        cash->GetComponent<Cashier>()->secondCashier = ad;
+        ad->GetComponent<Cashier>()->secondCashier = cash;
+    }
+    gm.cashier = cash;
+    gm.cashierOnAd = ad;
+    if (ad) gm._cashier = ad->GetComponent<Cashier>();
 }
 
 void BuildTraffic(Fields& s, GameObject& parent, GameManager& gm) {

@@ -25,7 +25,6 @@ namespace {
 constexpr float kInterstitialEvery = 120.0f;  // seconds of non-tutorial play
 constexpr float kCountdownFrom = 116.0f;      // the badge shows the last four seconds
 constexpr float kAdShift = 180.0f;
-constexpr float kCashShift = 840.0f;
 // The tutorial's walk hint goes after this long of walking with at least this much stick.
 constexpr float kWalkHintSeconds = 0.4f;
 constexpr float kWalkHintInput = 0.1f;
@@ -92,21 +91,8 @@ void GameManager::Start() {
         Invoke("RemoveAllData", 2.0f, [this] { RemoveAllData(); });
     }
 
-    // 8. A hired cashier is restored.
-    if (keys::Get(keys::_service(1)) == 1) {
-        if (keys::Get(keys::cashierOn) == 1) {
-            Show(cashierStanding, true);
-            totalTimeInMinutes = keys::Get(keys::totalTimeInMinutes);
-            isCashier = true;
-        } else if (keys::Get(keys::cashierOnAD) == 1) {
-            ResumeAdCashier();
-        } else {
-            EnableCashier();
-            EnableCashierOnAd();
-        }
-    } else if (keys::Get(keys::cashierOnAD) == 1) {
-        ResumeAdCashier();
-    }
+    // 8. A hired cashier is restored, or the candidates walk in (GameManagerCashier.cpp).
+    RestoreCashier();
 
     // 9. The tutorial starts with the intro videos (or after them when the first was seen).
     if (isTutorial) {
@@ -144,14 +130,6 @@ void GameManager::Start() {
         RandomBox();
         RandomFurniture();
     }
-}
-
-void GameManager::ResumeAdCashier() {
-    adCashier = true;
-    adCashierTime = keys::Get(keys::adCashierTime);
-    totalTimeCashier = totalTimeCashier - adCashierTime;
-    Show(cashierStanding, true);
-    isCashier = true;
 }
 
 // ---- The per-frame loop ----
@@ -313,43 +291,6 @@ void GameManager::CloseOrderingPanel() {
     fromUpper = false;
     if (!isTutorial) EnableControl();
     if (auto* ui = UIManager::instance.get(); ui && ui->_joyStick) ui->_joyStick->SetActive(true);
-}
-
-void GameManager::EnableCashier() {
-    cashierArriving = true;
-    Show(cashier, true);
-}
-
-void GameManager::EnableCashierOnAd() {
-    cashierArriving = true;
-    Show(cashierOnAd, true);
-}
-
-void GameManager::DisableCashier() {
-    isCashier = false;
-    cashierArriving = false;
-    if (adCashier) {
-        Show(cashierOnAd, true);
-        adCashierTime = 0;
-        totalTimeCashier = kAdShift;
-        Cashier* onAd = cashierOnAd ? cashierOnAd->GetComponent<Cashier>() : nullptr;
-        if (keys::Get(keys::_level) > 5) {
-            if (onAd) onAd->firstPos = true;
-            Show(cashier, true);
-        } else if (onAd) {
-            onAd->Reject();
-        }
-    } else {
-        Show(cashier, true);
-        Show(cashierOnAd, true);
-        totalTimeInMinutes = kCashShift;
-        if (cashier)
-            if (auto* c = cashier->GetComponent<Cashier>()) c->firstPos = true;
-    }
-    Show(cashierStanding, false);
-    adCashier = false;
-    keys::Set(keys::cashierOn, 0);
-    keys::Set(keys::cashierOnAD, 0);
 }
 
 void GameManager::CashierDirecting() {

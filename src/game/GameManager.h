@@ -322,6 +322,22 @@ public:
     void SetTotal(float price);
     engine::Vector3 CheckOutPos();
 
+    // ---- The hired cashier (GameManagerCashier.cpp) ----
+    // Start-up: a shift stored as running goes on where it stopped (once: its keys say which
+    // shift and how much is left); without one, both candidates walk in when the cashier
+    // service is owned.
+    void RestoreCashier();
+    void ResumeAdCashier();
+    // A candidate was hired (fee paid or ad watched): the shift is stored from this moment, so a
+    // restart while it walks to the counter finds it standing there, with its whole shift.
+    void CashierHired(bool byAd);
+    // The hired candidate reached the counter; its shift starts.
+    void CashierArrived(bool byAd);
+    // A shift is running or a hired candidate is on its way to the counter.
+    bool CashierShiftOn() const;
+    // "none", "offered", "to counter", "taking over" or "on duty", and the shift's seconds left.
+    void DescribeCashier(nlohmann::ordered_json& out) const;
+
     // The data folder file names.
     static constexpr const char* kPlayerFile = "playerFile.json";
     static constexpr const char* kGameDataFile = "gamedata.json";
@@ -337,7 +353,6 @@ private:
         uint64_t version = 0;
         int lights = -1;  // the night lights: -1 not yet switched, 0 off, 1 on
     } skyApplied_;
-    void ResumeAdCashier();
     void OpenOrderingPanel();
     std::string DataFile(const char* name) const;
     static std::string ShiftText(float seconds);

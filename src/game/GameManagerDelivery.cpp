@@ -9,6 +9,7 @@
 #include "game/SoundManager.h"
 #include "game/StoredKeys.h"
 #include "game/UIManager.h"
+#include "npc/Cashier.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -347,6 +348,9 @@ void GameManager::GiveRewardAfterAd(bool giveReward) {
         } else if (doubleCashReward) {
             if (auto* store = _storeHandling ? _storeHandling.get() : StoreHandling::instance.get())
                 store->CashGiveRewardAfterAd();
+        } else if (hireCashierReward) {
+            // The ad candidate is hired for an ad shift.
+            if (_cashier) _cashier->HireOnAdHelper();
         } else if (firstVideoSkip) {
             VideoEnding();
         } else if (secondVideoSkip) {

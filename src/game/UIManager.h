@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 
 class ProductLIst;
+class Cashier;
 
 class UIManager : public engine::Component {
 public:
@@ -177,6 +178,19 @@ public:
     void DoubleSpeedEnable();
     void DoubleSpeedDisable();
     void PlayAudioSource();
+
+    // ---- The cashier's hiring panel and shift (UIManagerCashier.cpp) ----
+    GameObjectRef hiringPanel;  // the candidate's terms, with its hire, reject and close
+    ButtonRef hireButton, hireRejectButton, hireCloseButton;
+    GameObjectRef hireNotEnoughMoney;
+    TextRef hireObjectiveText, hireCostText;
+    GameObjectRef cashierShift;  // the shift's time left, shown while a cashier stands at the counter
+    TextRef cashierShiftText;
+    Ref<Cashier> hiringFor;  // the candidate whose terms the panel shows
+    // Hands a candidate the panel's parts it has not been given.
+    void GiveHiringPanelTo(Cashier& candidate);
+    void ShowCashierShift(bool shown);
+    void SetCashierShiftText(const std::string& text);
 
 private:
     void ShowNotice(const std::string& text);

@@ -80,6 +80,16 @@ const engine::FieldTable* UIManager::BindableFields() const {
                                               Field("ads2xTimer", &UIManager::ads2xTimer),
                                               Field("tutorialEndPanel", &UIManager::tutorialEndPanel),
                                               Field("audioSource", &UIManager::audioSource),
+                                              // The cashier's hiring panel and shift.
+                                              Field("hiringPanel", &UIManager::hiringPanel),
+                                              Field("hireButton", &UIManager::hireButton),
+                                              Field("hireRejectButton", &UIManager::hireRejectButton),
+                                              Field("hireCloseButton", &UIManager::hireCloseButton),
+                                              Field("hireNotEnoughMoney", &UIManager::hireNotEnoughMoney),
+                                              Field("hireObjectiveText", &UIManager::hireObjectiveText),
+                                              Field("hireCostText", &UIManager::hireCostText),
+                                              Field("cashierShift", &UIManager::cashierShift),
+                                              Field("cashierShiftText", &UIManager::cashierShiftText),
                                           });
     return &table;
 }
