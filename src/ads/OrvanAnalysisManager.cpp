@@ -6,6 +6,7 @@
 
 #include "ads/AdConstants.h"
 #include "game/StoredKeys.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/sdk_attribution.h"
 #include "platform/sdk_crash.h"
@@ -41,6 +42,10 @@ void OrvanAnalysisManager::OnDestroy() {
 
 void OrvanAnalysisManager::OnApplicationPause(bool isPaused) {
     Sdk::Mediation().OnApplicationPause(isPaused);
+}
+
+void OrvanAnalysisManager::DescribeState(nlohmann::ordered_json& out) const {
+    out["analytics"] = {{"sendAnalytics", sendAnalytics}, {"started", initialized_}};
 }
 
 void OrvanAnalysisManager::pulseAnalysis() {

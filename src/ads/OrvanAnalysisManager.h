@@ -39,6 +39,8 @@ public:
     void Start() override;
     void OnDestroy() override;
     void OnApplicationPause(bool isPaused) override;
+    // The dump's "analytics": {"sendAnalytics", "started"} (start-up has ended).
+    void DescribeState(nlohmann::ordered_json& out) const override;
 
     // Start-up: consent, the dependency check (answered later, on the main thread), the crash
     // reporter, then OnPulseInitialized.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "ads/OrvanAnalysisManager.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/sdk_analytics.h"
 #include "platform/sdk_attribution.h"
@@ -53,6 +54,10 @@ void OrvanSessionAnalyticsManager::Start() {
 
 void OrvanSessionAnalyticsManager::OnDestroy() {
     if (Instance.get() == this) Instance = nullptr;
+}
+
+void OrvanSessionAnalyticsManager::DescribeState(nlohmann::ordered_json& out) const {
+    out["sessionMinutes"] = currentMinutes;
 }
 
 std::string OrvanSessionAnalyticsManager::Name(SessionThreshold mark) {

@@ -66,6 +66,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    // The dump's "sessionMinutes": the last mark reached.
+    void DescribeState(nlohmann::ordered_json& out) const override;
 
     // The minute-mark event of that name, when the analysis manager is alive and sending.
     static void SendAnalytics(const std::string& eventName);

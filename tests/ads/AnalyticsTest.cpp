@@ -18,6 +18,7 @@
 #include "ads/MyAdsFunctions.h"
 #include "ads/OrvanAnalysisManager.h"
 #include "ads/OrvanSessionAnalyticsManager.h"
+#include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/sdk_analytics.h"
@@ -376,6 +377,22 @@ TEST_F(SessionTimingTest, AMarkIsHeldBackWhileNotSendingAndAFailingServiceIsCaug
     EXPECT_EQ(SessionEvents(), std::vector<std::string>{"Session_2_Minutes"});
     EXPECT_TRUE(Debug::LogContains("Exception is: analytics down"));
     EXPECT_EQ(timer.currentMinutes, 2);
+}
+
+TEST_F(SessionTimingTest, TheDumpShowsTheStartUpTheGateAndTheLastMarkReached) {
+    GameObject& go = GameObject::Create("Ads");
+    AddManager(&go);
+    go.AddComponent<OrvanSessionAnalyticsManager>().for1minutes = true;
+    Run(1.0f);
+    analytics->Answer(DependencyStatus::Available);
+    Run(61.0f, 0.1f);
+    const Json::Value scene = DescribeScene();
+    const Json::Value* ads = nullptr;
+    for (const Json::Value& o : scene)
+        if (o.value("name", "") == "Ads") ads = &o;
+    ASSERT_NE(ads, nullptr) << scene.dump();
+    EXPECT_EQ((*ads)["analytics"], (Json::Value{{"sendAnalytics", true}, {"started", true}}));
+    EXPECT_EQ((*ads)["sessionMinutes"], 1);
 }
 
 }  // namespace
