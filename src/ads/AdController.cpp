@@ -1,6 +1,7 @@
 #include "ads/AdController.h"
 
 #include "ads/AdConstants.h"
+#include "ads/OrvanAnalysisManager.h"
 #include "platform/log.h"
 #include "platform/sdk_config.h"
 #include "platform/time.h"
@@ -48,6 +49,7 @@ void AdController::Awake() {
     // Opened and clicked tell the controller nothing it acts on.
     sdk.onRewardedOpened.AddListener(*this, [](const MediationAdInfo&) {});
     sdk.onRewardedClicked.AddListener(*this, [](const MediationReward&, const MediationAdInfo&) {});
+    sdk.onImpressionDataReady.AddListener(*this, [this](const ImpressionData& d) { ImpressionDataReadyEvent(d); });
     Debug::Log("Start adcontroller");
 }
 
@@ -106,6 +108,7 @@ void AdController::ShowRewardedAd() {
         NoAdAvailable();
         return;
     }
+    if (auto* analytics = OrvanAnalysisManager::Instance.get()) analytics->AdAnalysis(AdType::REWARDED);
     UpdateGameSound(false);
     AdConstants::resumeFromAds = true;
     rewardedOnScreen_ = true;
@@ -166,6 +169,11 @@ void AdController::RewardedVideoOnAdShowFailedEvent(const MediationError&, const
     Debug::Log("-------- Rewarded ad failed to display --------");
     UpdateGameSound(true);
     NoAdAvailable();
+}
+
+// Paid impressions of every format go to the analytics; without its manager they are dropped.
+void AdController::ImpressionDataReadyEvent(const ImpressionData& impressionData) {
+    if (auto* analytics = OrvanAnalysisManager::Instance.get()) analytics->PaidAdAnalytics(&impressionData);
 }
 
 // The reward is decided once, when the ad closes.

@@ -84,6 +84,7 @@ public:
     void RewardedVideoOnAdClosedEvent(const engine::MediationAdInfo& info);
     void RewardedVideoOnAdShowFailedEvent(const engine::MediationError& error, const engine::MediationAdInfo& info);
     void SdkInitializationCompletedEvent();
+    void ImpressionDataReadyEvent(const engine::ImpressionData& impressionData);
 
 private:
     void NoAdAvailable();

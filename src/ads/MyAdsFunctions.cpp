@@ -2,6 +2,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/OrvanAnalysisManager.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "platform/log.h"
@@ -88,10 +89,14 @@ void MyAdsFunctions::ShowDialogue(const Prefab& dialogue) {
     Destroy(&shown, kDialogueSeconds);
 }
 
-// Until the analytics manager comes, the game's events go straight to the analytics service.
+// The game's events go through the analytics manager; a world without one (a test's) sends
+// them straight to the analytics service.
 void MyAdsFunctions::PulseEvent(const std::string& name) {
     Debug::Log("PulseEvent " + name);
-    Sdk::Analytics().LogEvent(name);
+    if (auto* analytics = OrvanAnalysisManager::Instance.get())
+        analytics->PulseEvent(name);
+    else
+        Sdk::Analytics().LogEvent(name);
 }
 void MyAdsFunctions::TracerEventCallForLevel(int count) {
     Debug::Log("TracerEventCallForLevel " + std::to_string(count));

@@ -5,6 +5,8 @@
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/MyAdsFunctions.h"
+#include "ads/OrvanAnalysisManager.h"
+#include "ads/OrvanSessionAnalyticsManager.h"
 #include "content/AdNotices.h"
 #include "platform/object.h"
 #include "sdk/SdkService.h"
@@ -39,7 +41,10 @@ void InstallAds(const std::string& rewardedAds) {
     auto& ads = go.AddComponent<MyAdsFunctions>();
     ads.rewardedAdNotAvailable = content::RewardedAdNotAvailableNotice();
     ads.internetNotAvailable = content::InternetNotAvailableNotice();
-    controller.StartAdController();
+    // Analytics start first; the mediation SDK is started once their start-up has ended.
+    auto& analytics = go.AddComponent<OrvanAnalysisManager>();
+    go.AddComponent<OrvanSessionAnalyticsManager>().SetAllMarks(true);
+    analytics.OnPulseInitialized.AddListener(controller, [&controller] { controller.StartAdController(); });
 }
 
 }  // namespace app

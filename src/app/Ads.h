@@ -1,6 +1,7 @@
 #pragma once
-// The ad layer of a run: the ad controller and the game's ad facade on one persistent object,
-// the controller's SDK started at once. Rewarded ads are served by the local mediation stand-in
+// The ad layer of a run: the ad controller, the game's ad facade, the analytics manager and the
+// session's minute timer on one persistent object; the controller's SDK is started once the
+// analytics start-up has ended. Rewarded ads are served by the local mediation stand-in
 // as data/sdk.json sets it up (fill, delays, failures).
 
 #include <string>

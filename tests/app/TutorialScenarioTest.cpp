@@ -45,13 +45,22 @@ std::string Notice(const json& dump) {
     return "";
 }
 
-// The analytics events in the order the service received them.
-std::vector<std::string> Events(const std::string& journal) {
+// The ad layer's own events: one per ad shown ("ad_rewarded"), paid impressions ("ad_impression")
+// and the session's minute marks ("Session_1_Minutes").
+bool OfTheAdLayer(const std::string& name) {
+    return name.rfind("ad_", 0) == 0 || name.rfind("Session_", 0) == 0;
+}
+
+// The analytics events in the order the service received them: the game's own, or with
+// `adLayer` the ad layer's.
+std::vector<std::string> Events(const std::string& journal, bool adLayer = false) {
     std::vector<std::string> names;
     std::ifstream in(journal);
     for (std::string line; std::getline(in, line);) {
         json j = json::parse(line, nullptr, false);
-        if (j.is_object() && j.value("call", "") == "LogEvent") names.push_back(j["parameters"].value("name", ""));
+        if (!j.is_object() || j.value("call", "") != "LogEvent") continue;
+        std::string name = j["parameters"].value("name", "");
+        if (OfTheAdLayer(name) == adLayer) names.push_back(std::move(name));
     }
     return names;
 }
@@ -213,9 +222,16 @@ TEST_F(TutorialScenarioTest, TheIntroVideosAreSkippedThroughAWatchedAdOnly) {
             EXPECT_EQ(Notice(dump), "pick the box");
             EXPECT_EQ(Events(fresh.file("analytics.jsonl")),
                       (std::vector<std::string>{"videoOne_skipped", "videoTwo_skipped"}));
+            EXPECT_EQ(Events(fresh.file("analytics.jsonl"), true),
+                      (std::vector<std::string>{"ad_rewarded", "ad_impression", "ad_rewarded", "ad_impression"}))
+                << "each ad shown, and paid for";
         } else {
             EXPECT_EQ(dump["settings"].value("firstTuts", 0), 0) << "still in the first video";
             EXPECT_TRUE(Events(fresh.file("analytics.jsonl")).empty());
+            // Closed early, the ad was still shown and paid for; with none to show, nothing was.
+            const std::vector<std::string> shown = {"ad_rewarded", "ad_impression"};
+            EXPECT_EQ(Events(fresh.file("analytics.jsonl"), true),
+                      std::string(c.answer) == "closed" ? shown : std::vector<std::string>{});
         }
     }
 }
