@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
 #include "platform/fields.h"
@@ -14,6 +15,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "world/InteractableObjects.h"
 
 namespace app {
 
@@ -161,6 +163,23 @@ ordered_json HudElements() {
     return out;
 }
 
+// Every shelf unit and furniture piece of the store: its name, where it stands, its heading in
+// degrees (0 ... 360), and whether it is being moved.
+ordered_json Furniture() {
+    ordered_json out = ordered_json::array();
+    auto* gm = GameManager::instance.get();
+    if (!gm) return out;
+    const InteractableObjects* moving = InteractableObjects::movingPiece.get();
+    for (auto& unit : gm->shelfes) {
+        if (!unit) continue;
+        out.push_back({{"name", unit->name},
+                       {"position", Vec(unit->transform().position())},
+                       {"rotationY", unit->transform().eulerAngles().y},
+                       {"moving", moving && moving->furnitureShelf.get() == unit.get()}});
+    }
+    return out;
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -174,6 +193,7 @@ ordered_json DumpState(double scriptClock) {
     doc["scene"] = DescribeScene();
     doc["player"] = Player();
     doc["hud"] = HudElements();
+    doc["furniture"] = Furniture();
     return doc;
 }
 

@@ -107,6 +107,7 @@ public:
     float RemainingDistance(const NavMeshAgent& agent);
     bool PathPending(const NavMeshAgent& agent) const;
     bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance);
+    bool CalculatePath(Vector3 source, Vector3 target, NavMeshPath& path);
 
     void AfterPhysics(float dt) override;
     void OnSceneLoaded() override;

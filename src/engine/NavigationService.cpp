@@ -302,6 +302,33 @@ bool NavigationService::SamplePosition(Vector3 source, NavMeshHit& hit, float ma
     return true;
 }
 
+bool NavigationService::CalculatePath(Vector3 source, Vector3 target, NavMeshPath& path) {
+    path = NavMeshPath{};
+    impl_->EnsureMesh();
+    if (!impl_->mesh) return false;
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    if (!impl_->Nearest(source, startRef, start) || !impl_->Nearest(target, endRef, end)) return false;
+    const dtNavMeshQuery* query = impl_->mesh->query;
+    dtPolyRef polys[kMaxPathPolys];
+    int count = 0;
+    if (dtStatusFailed(
+            query->findPath(startRef, endRef, start, end, &impl_->mesh->filter, polys, &count, kMaxPathPolys)) ||
+        count == 0)
+        return false;
+    const bool complete = polys[count - 1] == endRef;
+    if (!complete) query->closestPointOnPoly(polys[count - 1], end, end, nullptr);
+    float corners[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef refs[kMaxCorners];
+    int n = 0;
+    query->findStraightPath(start, end, polys, count, corners, flags, refs, &n, kMaxCorners);
+    path.corners.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) path.corners.push_back(FromArray(&corners[i * 3]));
+    path.status = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
+    return true;
+}
+
 void NavigationService::AfterPhysics(float dt) {
     impl_->Step(dt);
 }

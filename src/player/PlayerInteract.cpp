@@ -395,10 +395,6 @@ void PlayerInteract::OpenPurchasingPanel() {
     }
 }
 
-void PlayerInteract::InteractFurniture() {
-    if (auto* io = Target()) io->carried = true;
-}
-
 void PlayerInteract::ShowAdFurniture() {
     auto* gm = Gm();
     if (!gm || gm->rewardedAdButtonClicked) return;
