@@ -41,7 +41,10 @@ void BM_NavMeshRebuildAfterPutDown(benchmark::State& state) {
             bool found = NavMesh::SamplePosition({0, 0, -4}, hit, 1.0f);
             benchmark::DoNotOptimize(found);
         }
-        if (auto* nav = NavigationService::Current()) state.counters["polygons"] = nav->polygonCount();
+        if (auto* nav = NavigationService::Current()) {
+            state.counters["polygons"] = nav->polygonCount();
+            state.counters["tiles"] = nav->tilesBuiltLast();
+        }
     }
     std::filesystem::remove_all(dir);
 }

@@ -24,18 +24,25 @@ NavigationService::Impl::~Impl() {
     dtFreeCrowd(crowd);
 }
 
-bool NavigationService::Impl::Build() {
+bool NavigationService::Impl::Build(bool whole) {
     NavGeometry geometry;
     if (source)
         source(geometry);
     else
         GatherStaticBoxColliders(geometry);
     std::string error;
-    auto built = nav::BuildMesh(geometry, settings, error);
     dirty = false;
     // Agents stand where they stood on the old mesh.
     auto saved = SavePositions();
     DropCrowd();
+    // A few boxes moved (a piece put down): only the tiles around them are built again.
+    if (!whole && mesh && nav::UpdateMesh(*mesh, geometry, settings, error)) {
+        MakeCrowd(std::max<int>(kInitialCrowd, static_cast<int>(agents.size()) * 2), saved);
+        return true;
+    }
+    error.clear();
+    mesh.reset();
+    auto built = nav::BuildMesh(geometry, settings, error);
     mesh = std::move(built);
     if (!mesh) {
         lastError = error;
@@ -47,7 +54,7 @@ bool NavigationService::Impl::Build() {
 }
 
 void NavigationService::Impl::EnsureMesh() {
-    if (dirty) Build();
+    if (dirty) Build(/*whole=*/false);
 }
 
 std::vector<std::pair<NavMeshAgent*, Vector3>> NavigationService::Impl::SavePositions() {
@@ -141,13 +148,16 @@ void NavigationService::RequestRebuild() {
     impl_->dirty = true;
 }
 bool NavigationService::Build() {
-    return impl_->Build();
+    return impl_->Build(/*whole=*/true);
 }
 bool NavigationService::hasMesh() const {
     return impl_->mesh != nullptr;
 }
 int NavigationService::polygonCount() const {
     return impl_->mesh ? impl_->mesh->polygons : 0;
+}
+int NavigationService::tilesBuiltLast() const {
+    return impl_->mesh ? impl_->mesh->lastTilesBuilt : 0;
 }
 int NavigationService::crowdAgentCount() const {
     return impl_->placed;
@@ -334,7 +344,7 @@ void NavigationService::AfterPhysics(float dt) {
 }
 
 void NavigationService::OnSceneLoaded() {
-    impl_->Build();
+    impl_->Build(/*whole=*/true);
 }
 
 }  // namespace engine
