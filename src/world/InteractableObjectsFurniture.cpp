@@ -52,18 +52,22 @@ float Flat(Vector3 a, Vector3 b) {
 }
 
 // The places customers walk to, in a fixed order: the counter's paying place, the way out,
-// then every standing place of every unit.
-std::vector<Vector3> CustomerPlaces(const GameManager& gm) {
-    std::vector<Vector3> out;
+// then every standing place of every unit (with the unit it belongs to).
+struct Place {
+    Vector3 at;
+    const GameObject* unit = nullptr;
+};
+std::vector<Place> CustomerPlaces(const GameManager& gm) {
+    std::vector<Place> out;
     if (auto* desk = gm.cashierInteractableScript.get();
         desk && !desk->customerPlaceHolderDesk.empty() && desk->customerPlaceHolderDesk[0])
-        out.push_back(desk->customerPlaceHolderDesk[0]->position());
-    if (!gm.killNPC.empty() && gm.killNPC[0]) out.push_back(gm.killNPC[0]->position());
+        out.push_back({desk->customerPlaceHolderDesk[0]->position()});
+    if (!gm.killNPC.empty() && gm.killNPC[0]) out.push_back({gm.killNPC[0]->position()});
     for (auto& unit : gm.shelfes) {
         auto* manager = unit ? unit->GetComponent<ShelfManager>() : nullptr;
         if (!manager) continue;
         for (auto& spot : manager->shelfPositions)
-            if (spot) out.push_back(spot->position());
+            if (spot) out.push_back({spot->position(), unit.get()});
     }
     return out;
 }
@@ -81,7 +85,7 @@ std::vector<bool> ReachablePlaces(const GameManager& gm) {
     std::vector<bool> out;
     if (gm.customerSpawnPose.empty() || !gm.customerSpawnPose[0]) return out;
     const Vector3 from = gm.customerSpawnPose[0]->position();
-    for (Vector3 p : CustomerPlaces(gm)) out.push_back(Reachable(from, p));
+    for (const Place& p : CustomerPlaces(gm)) out.push_back(Reachable(from, p.at));
     return out;
 }
 
@@ -264,21 +268,28 @@ std::string InteractableObjects::PlacementProblem(Vector3 position, Quaternion r
     if (auto* gm = Gm()) {
         const std::vector<bool> now = ReachablePlaces(*gm);
         const size_t places = std::min(now.size(), reachableBefore_.size());
-        size_t lost = 0, before = 0;
-        for (size_t i = 0; i < places; ++i) {
-            if (!reachableBefore_[i]) continue;
-            ++before;
-            if (!now[i]) ++lost;
-        }
         const bool hasDesk =
             gm->cashierInteractableScript && !gm->cashierInteractableScript->customerPlaceHolderDesk.empty();
-        const size_t exitAt = hasDesk ? 1 : 0;
+        const size_t exitAt = gm->killNPC.empty() ? places : (hasDesk ? 1 : 0);
+        // The way out lies in the street, and the moved unit's own places lie in front of it
+        // wherever it goes: the entrance is blocked when nothing else in the store can be walked
+        // to any more.
+        const std::vector<Place> where = CustomerPlaces(*gm);
+        size_t lost = 0, lostInside = 0, inside = 0;
+        for (size_t i = 0; i < places; ++i) {
+            if (!reachableBefore_[i]) continue;
+            const bool gone = !now[i];
+            lost += gone ? 1 : 0;
+            if (i == exitAt || (i < where.size() && where[i].unit == root)) continue;
+            ++inside;
+            lostInside += gone ? 1 : 0;
+        }
         auto lostAt = [&](size_t i) { return i < places && reachableBefore_[i] && !now[i]; };
-        if (lost > 0 && lost == before)
+        if (lostInside > 0 && lostInside == inside)
             problem = "it would block the entrance";
         else if (hasDesk && lostAt(0))
             problem = "it would block the counter";
-        else if (!gm->killNPC.empty() && lostAt(exitAt))
+        else if (lostAt(exitAt))
             problem = "it would block the way out";
         else if (lost > 0)
             problem = "it would block the way to a shelf";
