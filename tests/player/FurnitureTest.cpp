@@ -25,6 +25,7 @@
 #include "player/PlayerInteract.h"
 #include "support/TestWorld.h"
 #include "world/InteractableObjects.h"
+#include "world/IntersectionChecker.h"
 #include "world/Overlappingchanger.h"
 #include "world/ShelfManager.h"
 
@@ -341,6 +342,34 @@ TEST_F(FurnitureTest, CustomersPathAroundAPutDownUnitAndCanStillReachItsShelves)
     EXPECT_TRUE(Walkable({from.x, 0, from.z})) << "its old spot is floor again";
     for (auto& spot : rack.GetComponent<ShelfManager>()->shelfPositions)
         EXPECT_TRUE(Walkable(spot->position())) << spot->gameObject().name;
+}
+
+// ---- The plain indicator ----
+
+class IntersectionCheckerTest : public testing_support::WorldTest {};
+
+TEST_F(IntersectionCheckerTest, AnyColliderInItsTriggerTurnsItRedAndItIsGreenAgainOnceItLeaves) {
+    GameObject& marker = GameObject::Create("Marker");
+    auto& trigger = marker.AddComponent<BoxCollider>();
+    trigger.isTrigger = true;
+    marker.AddComponent<Rigidbody>().isKinematic = true;
+    auto& checker = marker.AddComponent<IntersectionChecker>();
+    checker.objectMat = Material("Marker");
+    GameObject& crate = GameObject::Create("Crate");
+    crate.AddComponent<BoxCollider>();
+    crate.transform().SetPosition({5, 0, 0});
+    Run(0.1f);
+    EXPECT_EQ(checker.objectMat.color(), (Color{0, 1, 0, 1}));
+
+    crate.transform().SetPosition({0.5f, 0, 0});
+    Run(0.1f);
+    EXPECT_EQ(checker.numOfObjects, 1);
+    EXPECT_EQ(checker.objectMat.color(), (Color{1, 0, 0, 1}));
+
+    crate.transform().SetPosition({5, 0, 0});
+    Run(0.1f);
+    EXPECT_EQ(checker.numOfObjects, 0);
+    EXPECT_EQ(checker.objectMat.color(), (Color{0, 1, 0, 1}));
 }
 
 }  // namespace
