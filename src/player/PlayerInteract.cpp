@@ -300,7 +300,8 @@ void PlayerInteract::ShootRayCast() {
             }
         }
         if (!tutorial) {
-            if ((k == Kind::Furniture || k == Kind::Shelf) && !carrying) {
+            // While a piece is on the move no other is offered.
+            if ((k == Kind::Furniture || k == Kind::Shelf) && !carrying && !InteractableObjects::movingPiece) {
                 if (io->isAdFurniture) {
                     InteractButton(true);
                 } else {
