@@ -185,8 +185,7 @@ public:
     // The end of settling: the body goes, the piece stands upright where it came to rest, and
     // is saved there once (its record, then its levels' contents under their new positions).
     void DisableRigBody();
-    // The unit's levels store their contents under their new positions, and what they stored
-    // under the old ones goes.
+    // The unit's levels store their contents under their new positions.
     void SavingData();
     // Why the piece may not stand at that pose ("" when it may): overlapping a wall or another
     // piece, or cutting customers off from the entrance, the counter, a shelf or the way out.
@@ -201,6 +200,9 @@ private:
     void SetPieceColliders(bool enabled);
     void BindFurnitureButtons(bool bind);
     void Notice(const std::string& text);
+    // What the levels stored under the positions they had when the piece was picked up goes
+    // (unless a level stands there again).
+    void ForgetOldPlace();
     // The pose the piece had when it was picked up, and its levels' stored-settings stems there.
     engine::Vector3 movedFrom_;
     engine::Quaternion movedFromRotation_;

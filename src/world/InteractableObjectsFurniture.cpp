@@ -368,14 +368,18 @@ void InteractableObjects::DisableRigBody() {
     piece.SetLocalEulerAngles({0, rot.y, 0});
     NavMesh::Rebuild();
 
-    // Saved once: the pose, then the contents under the new positions.
+    // Saved once: the contents under the new positions, then the pose, and only then are the
+    // contents under the old positions forgotten. A game stopped in between finds the unit at
+    // one of its two places with its products there.
     if (!isBuiltIn) {
+        SavingData();
         if (auto* gm = Gm())
             SavePose(*gm, GameManager::CleanName(root->name), movedFrom_, piece.position(), piece.rotation());
-        SavingData();
+        ForgetOldPlace();
     } else if (selfpos) {
-        selfpos->SaveInstantiatedObject();
         SavingData();
+        selfpos->SaveInstantiatedObject();
+        ForgetOldPlace();
     }
     EndMoving();
 }
@@ -384,14 +388,17 @@ void InteractableObjects::SavingData() {
     GameObject* root = furnitureShelf.get();
     auto* manager = root ? root->GetComponent<ShelfManager>() : nullptr;
     if (!manager) return;
+    for (auto& level : manager->shelfList)
+        if (level) level->SaveProducts();
+}
+
+void InteractableObjects::ForgetOldPlace() {
+    GameObject* root = furnitureShelf.get();
+    auto* manager = root ? root->GetComponent<ShelfManager>() : nullptr;
     std::vector<std::string> stems;
-    for (auto& level : manager->shelfList) {
-        if (!level) continue;
-        level->SaveProducts();
-        stems.push_back(level->ShelfStem());
-    }
-    // The old keys go only after the new ones are written: a game stopped in between finds the
-    // products at one of the two places, never at neither.
+    if (manager)
+        for (auto& level : manager->shelfList)
+            if (level) stems.push_back(level->ShelfStem());
     for (const std::string& old : oldStems_) {
         bool reused = false;
         for (const std::string& s : stems) reused = reused || s == old;
