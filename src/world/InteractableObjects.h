@@ -210,7 +210,6 @@ private:
     // Which customer places could be walked to before the move (see PlacementProblem).
     std::vector<bool> reachableBefore_;
     bool releasing_ = false;
-    bool settling_ = false;
 
     // Where a product of this box or shelf stands: slot i, or nothing.
     engine::Transform* BoxSlot(size_t i) const;

@@ -11,6 +11,7 @@
 #include "game/GameManager.h"
 #include "game/SelfPosition.h"
 #include "game/StoredKeys.h"
+#include "game/Tags.h"
 #include "game/UIManager.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
@@ -34,6 +35,8 @@ constexpr float kPlaceReach = 0.5f;
 constexpr float kSameSpot = 0.75f;
 // The ghost's box is tested this much smaller, so that touching is not overlapping.
 constexpr float kTouchMargin = 0.03f;
+// The floor under a piece is looked for from this high down.
+constexpr float kFloorProbe = 2.5f;
 
 GameManager* Gm() {
     return GameManager::instance.get();
@@ -87,6 +90,15 @@ std::vector<bool> ReachablePlaces(const GameManager& gm) {
     const Vector3 from = gm.customerSpawnPose[0]->position();
     for (const Place& p : CustomerPlaces(gm)) out.push_back(Reachable(from, p.at));
     return out;
+}
+
+// The height of the floor under (x, z): the highest ground below a man's reach, or `otherwise`
+// where there is none.
+float FloorUnder(float x, float z, float otherwise) {
+    for (const RaycastHit& h : Physics::RaycastAll({x, kFloorProbe, z}, {0, -1, 0}, 2 * kFloorProbe, Physics::AllLayers,
+                                                   QueryTriggerInteraction::Ignore))
+        if (h.collider && h.collider->gameObject().CompareTag(tags::kGround)) return h.point.y;
+    return otherwise;
 }
 
 // Replaces the piece's record in the save file (the one of its name nearest where it stood) by
@@ -260,7 +272,7 @@ std::string InteractableObjects::PlacementProblem(Vector3 position, Quaternion r
 
     // A trial: the piece stands there, solid, and the mesh is built around it.
     Transform& piece = root->transform();
-    piece.SetPosition({position.x, movedFrom_.y, position.z});
+    piece.SetPosition({position.x, FloorUnder(position.x, position.z, movedFrom_.y), position.z});
     piece.SetRotation(rotation);
     SetPieceColliders(true);
     NavMesh::Rebuild();
@@ -330,7 +342,6 @@ void InteractableObjects::ReleaseObjectHelper() {
     root->transform().SetPosition({g.x, kGhostHeight, g.z});
     root->transform().SetRotation(heading);
     if (!root->GetComponent<Rigidbody>()) root->AddComponent<Rigidbody>();
-    settling_ = true;
     Invoke("DisableRigBody", kSettleTime, [this] { DisableRigBody(); });
 
     // 5. The buttons go with their handlers.
@@ -353,18 +364,17 @@ void InteractableObjects::ReleaseObjectHelper() {
 }
 
 void InteractableObjects::DisableRigBody() {
-    settling_ = false;
     GameObject* root = furnitureShelf.get();
     if (!root) {
         EndMoving();
         return;
     }
     if (auto* body = root->GetComponent<Rigidbody>()) Destroy(body);
-    // Upright at its heading, on the floor it was lifted from, where the ghost put it: the pose
-    // that is saved is exactly the one it stands in.
+    // Upright at its heading, on the floor, where the ghost put it: the pose that is saved is
+    // exactly the one it stands in.
     Transform& piece = root->transform();
     const Vector3 at = piece.position();
-    piece.SetPosition({at.x, movedFrom_.y, at.z});
+    piece.SetPosition({at.x, FloorUnder(at.x, at.z, movedFrom_.y), at.z});
     piece.SetLocalEulerAngles({0, rot.y, 0});
     NavMesh::Rebuild();
 
