@@ -16,6 +16,7 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "store/StoreHandling.h"
+#include "world/InteractableObjects.h"
 
 namespace app {
 
@@ -178,6 +179,23 @@ ordered_json CashierState() {
     return o;
 }
 
+// Every shelf unit and furniture piece of the store: its name, where it stands, its heading in
+// degrees (0 ... 360), and whether it is being moved.
+ordered_json Furniture() {
+    ordered_json out = ordered_json::array();
+    auto* gm = GameManager::instance.get();
+    if (!gm) return out;
+    const InteractableObjects* moving = InteractableObjects::movingPiece.get();
+    for (auto& unit : gm->shelfes) {
+        if (!unit) continue;
+        out.push_back({{"name", unit->name},
+                       {"position", Vec(unit->transform().position())},
+                       {"rotationY", unit->transform().eulerAngles().y},
+                       {"moving", moving && moving->furnitureShelf.get() == unit.get()}});
+    }
+    return out;
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -193,6 +211,7 @@ ordered_json DumpState(double scriptClock) {
     doc["hud"] = HudElements();
     OwnedLicences(doc);
     doc["cashier"] = CashierState();
+    doc["furniture"] = Furniture();
     return doc;
 }
 

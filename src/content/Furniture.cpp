@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "world/FridgeOpener.h"
 #include "world/InteractableObjects.h"
+#include "world/Overlappingchanger.h"
 #include "world/ShelfManager.h"
 
 using namespace engine;
@@ -124,12 +125,15 @@ void BuildFridgeDoor(const FurnitureDef& def, GameObject& unit) {
 void BuildGhost(const FurnitureDef& def, GameObject& root) {
     GameObject& model = Child(root, "Model");
     BuildModel(def, model);
-    for (auto* r : root.GetComponentsInChildren<MeshRenderer>(true))
-        r->SetSharedMaterial(Coloured("Ghost", {0, 1, 0, 0.4f}));
-    Solid(root, def.size, {0, def.size.y * 0.5f, 0}, true);
+    // One material for the whole ghost, recoloured by its overlap indicator.
+    Material look = Coloured("Ghost", {0, 1, 0, 0.4f});
+    for (auto* r : root.GetComponentsInChildren<MeshRenderer>(true)) r->SetSharedMaterial(look);
+    // A little smaller than the unit, so that a wall or a piece it only touches is not in its way.
+    Solid(root, def.size - Vector3{0.04f, 0.04f, 0.04f}, {0, def.size.y * 0.5f + 0.02f, 0}, true);
     auto& body = root.AddComponent<Rigidbody>();
     body.isKinematic = true;
     body.useGravity = false;
+    root.AddComponent<Overlappingchanger>().objectMat = look;
 }
 
 void BuildOffer(const FurnitureDef& def, GameObject& root) {

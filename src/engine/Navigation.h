@@ -42,6 +42,11 @@ struct NavBuildSettings {
     float agentHeight = 1.8f;
     float agentClimb = 0.3f;  // steps up to this height are walkable
     float maxSlope = 45.0f;   // degrees
+    // The mesh is built in square tiles of this many cells a side (3.2 m with 0.1 m cells):
+    // moving a piece rebuilds only the tiles it left and entered.
+    int tileCells = 32;
+
+    bool operator==(const NavBuildSettings&) const = default;
 };
 
 // Where an agent is in its walk.
@@ -91,10 +96,14 @@ public:
     const NavBuildSettings& buildSettings() const;
     // The mesh is rebuilt before the next agent movement or query.
     void RequestRebuild();
-    // Builds now from the current geometry and re-places every agent; false when nothing is walkable.
+    // Builds now, whole, from the current geometry and re-places every agent; false when nothing
+    // is walkable. A requested rebuild instead builds only the tiles where solid boxes moved,
+    // came or went (the whole mesh when the scene's extent or other geometry changed).
     bool Build();
     bool hasMesh() const;
     int polygonCount() const;
+    // Tiles the last build made: all of them after a whole build, the changed ones after a rebuild.
+    int tilesBuiltLast() const;
     // Agents currently placed in the crowd.
     int crowdAgentCount() const;
 
@@ -107,6 +116,7 @@ public:
     float RemainingDistance(const NavMeshAgent& agent);
     bool PathPending(const NavMeshAgent& agent) const;
     bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance);
+    bool CalculatePath(Vector3 source, Vector3 target, NavMeshPath& path);
 
     void AfterPhysics(float dt) override;
     void OnSceneLoaded() override;

@@ -84,6 +84,15 @@ void Rebuild() {
     if (auto* s = NavigationService::Current()) s->RequestRebuild();
 }
 
+bool CalculatePath(Vector3 source, Vector3 target, int /*areaMask*/, NavMeshPath& path) {
+    auto* s = NavigationService::Current();
+    if (!s) {
+        path = NavMeshPath{};
+        return false;
+    }
+    return s->CalculatePath(source, target, path);
+}
+
 }  // namespace NavMesh
 
 }  // namespace engine

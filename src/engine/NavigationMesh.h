@@ -36,7 +36,9 @@ private:
     int cols_ = 0, rows_ = 0;
 };
 
-// A built mesh with its query object. Owns the Detour memory.
+// A built mesh with its query object. Owns the Detour memory. The mesh is cut into square
+// tiles on a grid fixed by the first build, so that a change in one place rebuilds only the
+// tiles around it.
 struct Mesh {
     Mesh() = default;
     ~Mesh();
@@ -48,6 +50,21 @@ struct Mesh {
     dtQueryFilter filter;
     FloorHeights floor;
     int polygons = 0;
+
+    // The grid: the whole voxel box, the cell sizes, the tiles' side in cells and the voxels of
+    // border each tile is built with, the number of tiles across and along, and each tile's
+    // polygon count.
+    NavBuildSettings settings;
+    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+    float cs = 0.1f, ch = 0.05f;
+    int tileCells = 0, border = 0, tilesX = 0, tilesZ = 0;
+    std::vector<int> tilePolygons;
+    // What the mesh was built from: the solid boxes, and whether there was geometry besides them
+    // (which a change can only be found in by building everything).
+    std::vector<NavGeometry::Solid> solids;
+    bool loose = false;
+    // Tiles rebuilt by the last update (all of them after a whole build).
+    int lastTilesBuilt = 0;
 };
 
 inline constexpr unsigned short kWalkFlag = 1;
@@ -77,8 +94,13 @@ inline float Distance2D(const float* a, Vector3 b) {
 // "(x, y, z)" for log lines.
 std::string Describe(Vector3 p);
 
-// Builds a single-tile mesh from world-space triangles; null (with why in error) when nothing is walkable.
+// Builds a tiled mesh from world-space triangles; null (with why in error) when nothing is walkable.
 std::unique_ptr<Mesh> BuildMesh(const NavGeometry& geometry, const NavBuildSettings& settings, std::string& error);
+// Brings a built mesh up to date with new geometry by rebuilding only the tiles under the solid
+// boxes that appeared or went (a box that moved is both). False, the mesh untouched, when that
+// cannot be done (other settings, a different extent, geometry other than boxes): then build it
+// whole. True with nothing rebuilt when nothing changed.
+bool UpdateMesh(Mesh& mesh, const NavGeometry& geometry, const NavBuildSettings& settings, std::string& error);
 
 }  // namespace engine::nav
 
@@ -99,7 +121,9 @@ struct NavigationService::Impl {
 
     // ---- The mesh and the crowd (NavigationService.cpp) ----
 
-    bool Build();
+    // Builds the mesh from the current geometry: whole, or when a mesh stands only the tiles
+    // where the geometry changed.
+    bool Build(bool whole);
     void EnsureMesh();
     // Where each agent stands now, to put it back into a new crowd.
     std::vector<std::pair<NavMeshAgent*, Vector3>> SavePositions();

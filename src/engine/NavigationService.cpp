@@ -24,18 +24,25 @@ NavigationService::Impl::~Impl() {
     dtFreeCrowd(crowd);
 }
 
-bool NavigationService::Impl::Build() {
+bool NavigationService::Impl::Build(bool whole) {
     NavGeometry geometry;
     if (source)
         source(geometry);
     else
         GatherStaticBoxColliders(geometry);
     std::string error;
-    auto built = nav::BuildMesh(geometry, settings, error);
     dirty = false;
     // Agents stand where they stood on the old mesh.
     auto saved = SavePositions();
     DropCrowd();
+    // A few boxes moved (a piece put down): only the tiles around them are built again.
+    if (!whole && mesh && nav::UpdateMesh(*mesh, geometry, settings, error)) {
+        MakeCrowd(std::max<int>(kInitialCrowd, static_cast<int>(agents.size()) * 2), saved);
+        return true;
+    }
+    error.clear();
+    mesh.reset();
+    auto built = nav::BuildMesh(geometry, settings, error);
     mesh = std::move(built);
     if (!mesh) {
         lastError = error;
@@ -47,7 +54,7 @@ bool NavigationService::Impl::Build() {
 }
 
 void NavigationService::Impl::EnsureMesh() {
-    if (dirty) Build();
+    if (dirty) Build(/*whole=*/false);
 }
 
 std::vector<std::pair<NavMeshAgent*, Vector3>> NavigationService::Impl::SavePositions() {
@@ -141,13 +148,16 @@ void NavigationService::RequestRebuild() {
     impl_->dirty = true;
 }
 bool NavigationService::Build() {
-    return impl_->Build();
+    return impl_->Build(/*whole=*/true);
 }
 bool NavigationService::hasMesh() const {
     return impl_->mesh != nullptr;
 }
 int NavigationService::polygonCount() const {
     return impl_->mesh ? impl_->mesh->polygons : 0;
+}
+int NavigationService::tilesBuiltLast() const {
+    return impl_->mesh ? impl_->mesh->lastTilesBuilt : 0;
 }
 int NavigationService::crowdAgentCount() const {
     return impl_->placed;
@@ -302,12 +312,39 @@ bool NavigationService::SamplePosition(Vector3 source, NavMeshHit& hit, float ma
     return true;
 }
 
+bool NavigationService::CalculatePath(Vector3 source, Vector3 target, NavMeshPath& path) {
+    path = NavMeshPath{};
+    impl_->EnsureMesh();
+    if (!impl_->mesh) return false;
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    if (!impl_->Nearest(source, startRef, start) || !impl_->Nearest(target, endRef, end)) return false;
+    const dtNavMeshQuery* query = impl_->mesh->query;
+    dtPolyRef polys[kMaxPathPolys];
+    int count = 0;
+    if (dtStatusFailed(
+            query->findPath(startRef, endRef, start, end, &impl_->mesh->filter, polys, &count, kMaxPathPolys)) ||
+        count == 0)
+        return false;
+    const bool complete = polys[count - 1] == endRef;
+    if (!complete) query->closestPointOnPoly(polys[count - 1], end, end, nullptr);
+    float corners[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef refs[kMaxCorners];
+    int n = 0;
+    query->findStraightPath(start, end, polys, count, corners, flags, refs, &n, kMaxCorners);
+    path.corners.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) path.corners.push_back(FromArray(&corners[i * 3]));
+    path.status = complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial;
+    return true;
+}
+
 void NavigationService::AfterPhysics(float dt) {
     impl_->Step(dt);
 }
 
 void NavigationService::OnSceneLoaded() {
-    impl_->Build();
+    impl_->Build(/*whole=*/true);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
@@ -77,6 +78,13 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// A walk planned over the mesh: its turning points from start to end, and whether it reaches
+// the end's mesh point (PathComplete) or stops short of it (PathPartial).
+struct NavMeshPath {
+    NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
+    std::vector<Vector3> corners;
+};
+
 namespace NavMesh {
 inline constexpr int AllAreas = -1;
 // The mesh point nearest source within maxDistance; false (hit.hit false) when there is none.
@@ -85,6 +93,10 @@ bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int area
 // Rebuilds the mesh from the scene's current static geometry (after furniture is placed), before
 // the next agent movement or query. Agents stay where they are and keep their destinations.
 void Rebuild();
+// Plans a walk from source to target, both put on the mesh point nearest them (as agents and
+// their destinations are). False, with the path invalid, when either has no mesh point near it;
+// otherwise true, the path complete or partial. Builds a mesh that is due first.
+bool CalculatePath(Vector3 source, Vector3 target, int areaMask, NavMeshPath& path);
 }  // namespace NavMesh
 
 }  // namespace engine

@@ -300,7 +300,8 @@ void PlayerInteract::ShootRayCast() {
             }
         }
         if (!tutorial) {
-            if ((k == Kind::Furniture || k == Kind::Shelf) && !carrying) {
+            // While a piece is on the move no other is offered.
+            if ((k == Kind::Furniture || k == Kind::Shelf) && !carrying && !InteractableObjects::movingPiece) {
                 if (io->isAdFurniture) {
                     InteractButton(true);
                 } else {
@@ -393,10 +394,6 @@ void PlayerInteract::OpenPurchasingPanel() {
         if (gm) Show(gm->PCArrow, false);
         if (auto* ui = Hud()) ui->HideInformation();
     }
-}
-
-void PlayerInteract::InteractFurniture() {
-    if (auto* io = Target()) io->carried = true;
 }
 
 void PlayerInteract::ShowAdFurniture() {

@@ -72,6 +72,9 @@ public:
     // The interact button: the action that fits the target.
     void IntercatWithObject();
     void OpenPurchasingPanel();
+    // ---- Moving furniture (PlayerInteractFurniture.cpp) ----
+    // The furniture button: the targeted piece starts moving, unless the hands hold a box,
+    // another piece is on the move, or the piece is a fitting whose place cannot be saved.
     void InteractFurniture();
     void ShowAdFurniture();
     void FurnitureAfterAd();

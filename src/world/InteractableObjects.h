@@ -163,7 +163,54 @@ public:
     float doorClosedYaw = 0;
     bool doorClosedYawKnown = false;
 
+    // ---- Moving furniture (InteractableObjectsFurniture.cpp) ----
+    // The release happens this long after its button is pressed; the piece then settles on the
+    // floor under gravity this long, and is saved where it came to rest. The ghost floats this
+    // high, and the piece is let go from there.
+    static constexpr float kReleaseDelay = 0.2f;
+    static constexpr float kSettleTime = 1.5f;
+    static constexpr float kGhostHeight = 0.15f;
+    // The piece being moved, if any: one at a time.
+    static inline Ref<InteractableObjects> movingPiece;
+    // The moving step, every frame; nothing unless `carried` is set. The first step picks the
+    // piece up: it hides, and its ghost floats in front of the player.
+    void MoveFurniture();
+    // Quarter turns of the ghost (and of the hidden piece at its old spot).
+    void RotateLeft();
+    void RotateRight();
+    // The release button; the release itself runs kReleaseDelay later, once however often the
+    // button is pressed in between.
+    void ReleaseObject();
+    void ReleaseObjectHelper();
+    // The end of settling: the body goes, the piece stands upright where it came to rest, and
+    // is saved there once (its record, then its levels' contents under their new positions).
+    void DisableRigBody();
+    // The unit's levels store their contents under their new positions.
+    void SavingData();
+    // Why the piece may not stand at that pose ("" when it may): overlapping a wall or another
+    // piece, or cutting customers off from the entrance, the counter, a shelf or the way out.
+    // Leaves the piece standing there, solid, when it may.
+    std::string PlacementProblem(engine::Vector3 position, engine::Quaternion rotation);
+    // Whether a release is waiting for its kReleaseDelay.
+    bool releasing() const { return releasing_; }
+
 private:
+    void StartMoving();
+    void EndMoving();
+    void SetPieceColliders(bool enabled);
+    void BindFurnitureButtons(bool bind);
+    void Notice(const std::string& text);
+    // What the levels stored under the positions they had when the piece was picked up goes
+    // (unless a level stands there again).
+    void ForgetOldPlace();
+    // The pose the piece had when it was picked up, and its levels' stored-settings stems there.
+    engine::Vector3 movedFrom_;
+    engine::Quaternion movedFromRotation_;
+    std::vector<std::string> oldStems_;
+    // Which customer places could be walked to before the move (see PlacementProblem).
+    std::vector<bool> reachableBefore_;
+    bool releasing_ = false;
+
     // Where a product of this box or shelf stands: slot i, or nothing.
     engine::Transform* BoxSlot(size_t i) const;
     void FillBoxLabel();

@@ -58,7 +58,8 @@ void Show(const Ref<GameObject>& go, bool visible) {
 }  // namespace
 
 void InteractableObjects::Update() {
-    // Every interactable has this step; only the counter does anything in it.
+    // Every interactable has this step; the counter works in it, and furniture while it moves.
+    if (carried && (type == enums::Type::Furniture || type == enums::Type::Shelf)) MoveFurniture();
     if (type != enums::Type::desk) return;
     UpdateCustomerPosition();
     DealingWithCustomer();
