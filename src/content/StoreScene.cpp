@@ -8,6 +8,7 @@
 #include "content/Shapes.h"
 #include "content/StoreBuild.h"
 #include "content/StoreTemplates.h"
+#include "content/Street.h"
 #include "game/GameManager.h"
 #include "game/SelfPosition.h"
 #include "game/SoundManager.h"
@@ -470,6 +471,7 @@ StoreContent RegisterStoreContent() {
     RegisterProductTemplates(content.catalogue);
     RegisterFurnitureTemplates(content.furniture);
     RegisterStoreTemplates();
+    RegisterStreetTemplates();
     return content;
 }
 
@@ -597,6 +599,7 @@ void BuildStoreScene() {
     BuildCustomers(s, npcs, gm);
     BuildCashiers(s, npcs, gm);
     BuildTraffic(s, outdoor, gm);
+    BuildPedestrians(s, outdoor);
 
     // The HUD last: it fills fields of both controllers.
     GameObject& hud = GameObject::Create("HUD");

@@ -1,0 +1,100 @@
+#include "content/Street.h"
+
+#include <string>
+#include <vector>
+
+#include "content/Shapes.h"
+#include "content/StoreBuild.h"
+#include "content/StoreTemplates.h"
+#include "npc/PedestrianSpawner.h"
+#include "npc/PedestrianWalker.h"
+#include "platform/animation.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+const Color kPedestrianSkin{0.86f, 0.7f, 0.56f, 1};
+const Color kPedestrianTrousers{0.22f, 0.22f, 0.28f, 1};
+
+// Only "Speed": the desktop view swings the limbs while it is up.
+std::shared_ptr<const AnimatorController> PedestrianAnimator() {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Pedestrian";
+    c->parameters = {{"Speed", AnimatorParameterType::Float}};
+    return c;
+}
+
+// A passer-by: body (recoloured for each walk), head, hair, then the legs and arms that swing.
+// No collider: it walks through nothing and nothing finds it.
+void BuildPedestrian(GameObject& root) {
+    Block(root, "Body", PrimitiveType::Capsule, {0, 1.1f, 0}, {0.44f, 0.78f, 0.28f}, {0.6f, 0.3f, 0.3f, 1});
+    Block(root, "Head", PrimitiveType::Sphere, {0, 1.62f, 0}, {0.27f, 0.29f, 0.27f}, kPedestrianSkin);
+    Block(root, "Hair", PrimitiveType::Sphere, {0, 1.7f, -0.03f}, {0.28f, 0.19f, 0.28f}, {0.2f, 0.14f, 0.1f, 1});
+    Block(root, kLimbNames[0], PrimitiveType::Cylinder, {-0.11f, 0.4f, 0}, {0.15f, 0.8f, 0.15f}, kPedestrianTrousers);
+    Block(root, kLimbNames[1], PrimitiveType::Cylinder, {0.11f, 0.4f, 0}, {0.15f, 0.8f, 0.15f}, kPedestrianTrousers);
+    Block(root, kLimbNames[2], PrimitiveType::Cylinder, {-0.29f, 1.15f, 0}, {0.1f, 0.6f, 0.1f}, kPedestrianSkin);
+    Block(root, kLimbNames[3], PrimitiveType::Cylinder, {0.29f, 1.15f, 0}, {0.1f, 0.6f, 0.1f}, kPedestrianSkin);
+    root.AddComponent<Animator>().SetController(PedestrianAnimator());
+    root.AddComponent<PedestrianWalker>();
+}
+
+}  // namespace
+
+void RegisterStreetTemplates() {
+    Templates::Register(kPedestrianTemplate, BuildPedestrian);
+}
+
+void BuildPedestrians(Fields& scene, GameObject& parent) {
+    const Json::Value* entry = scene.Object("pedestrians");
+    if (!entry) return;
+    Fields p(*entry, scene.where() + " pedestrians");
+    GameObject& root = Child(parent, "Pedestrians");
+    auto& crowd = root.AddComponent<PedestrianSpawner>();
+    crowd.walkerTemplate = Templates::Find(kPedestrianTemplate);
+    crowd.maxWalkers = p.Int("maxWalkers", crowd.maxWalkers);
+    crowd.startWalkers = p.Int("startWalkers", crowd.startWalkers);
+    crowd.spawnInterval = p.Number("spawnInterval", crowd.spawnInterval);
+    const Vector2 speed = p.Vec2("speed", {crowd.minSpeed, crowd.maxSpeed});
+    crowd.minSpeed = speed.x;
+    crowd.maxSpeed = speed.y;
+    crowd.laneWidth = p.Number("laneWidth", crowd.laneWidth);
+    crowd.seed = static_cast<uint32_t>(p.Int("seed", 1));
+    if (crowd.maxWalkers < 0 || crowd.startWalkers < 0 || !(crowd.spawnInterval > 0) || !(crowd.minSpeed >= 0) ||
+        crowd.maxSpeed < crowd.minSpeed)
+        p.Problem("needs walker counts of 0 or more, a spawn interval above 0 and speeds [slowest, fastest]");
+    if (const Json::Value* volumes = p.Array("spawnVolumes"))
+        for (size_t i = 0; i < volumes->size(); ++i) {
+            Fields v((*volumes)[i], p.where() + " spawnVolumes[" + std::to_string(i) + "]");
+            crowd.spawnVolumes.push_back({v.Vec3("position"), v.Vec3("size", {1, 1, 1})});
+        }
+    if (const Json::Value* walks = p.Array("walks")) {
+        GameObject& points = Child(root, "Walks");
+        for (size_t i = 0; i < walks->size(); ++i) {
+            const std::string where = p.where() + " walks[" + std::to_string(i) + "]";
+            if (!(*walks)[i].is_array() || (*walks)[i].size() < 2) {
+                p.Problem("walks[" + std::to_string(i) + "] needs two waypoints or more");
+                continue;
+            }
+            GameObject& walk = Child(points, "Walk " + std::to_string(i + 1));
+            std::vector<Ref<Transform>> chain;
+            for (size_t k = 0; k < (*walks)[i].size(); ++k)
+                chain.emplace_back(
+                    &store::Point(walk, "Waypoint " + std::to_string(k + 1), store::ReadPose((*walks)[i][k], where))
+                         .transform());
+            crowd.chains.push_back(std::move(chain));
+        }
+    }
+    if (const Json::Value* colours = p.Array("clothes"))
+        for (auto& c : *colours) {
+            Color colour;
+            if (c.is_string() && ParseColour(c.get<std::string>(), colour))
+                crowd.clothes.push_back(colour);
+            else
+                p.Problem("clothes: \"#rrggbb\" colours only");
+        }
+}
+
+}  // namespace content

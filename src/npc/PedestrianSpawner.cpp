@@ -1,0 +1,146 @@
+#include "npc/PedestrianSpawner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "npc/PedestrianWalker.h"
+#include "platform/log.h"
+#include "platform/rendering.h"
+#include "platform/time.h"
+
+using namespace engine;
+
+bool PedestrianVolume::Contains(Vector3 p) const {
+    const Vector3 d = p - center;
+    return std::fabs(d.x) <= size.x * 0.5f && std::fabs(d.y) <= size.y * 0.5f && std::fabs(d.z) <= size.z * 0.5f;
+}
+
+namespace {
+Transform* First(const std::vector<Ref<Transform>>& chain) {
+    for (auto& t : chain)
+        if (t) return t.get();
+    return nullptr;
+}
+Transform* Last(const std::vector<Ref<Transform>>& chain) {
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (*it) return it->get();
+    return nullptr;
+}
+}  // namespace
+
+float PedestrianSpawner::Uniform(float from, float to) {
+    if (!(to > from)) return from;
+    return std::uniform_real_distribution<float>(from, to)(random_);
+}
+
+float PedestrianSpawner::Length(size_t chain) const {
+    float length = 0.0f;
+    Transform* before = nullptr;
+    for (auto& t : chains[chain]) {
+        if (!t) continue;
+        if (before) length += Vector3::Distance(before->position(), t->position());
+        before = t.get();
+    }
+    return length;
+}
+
+std::vector<size_t> PedestrianSpawner::SpawnChains() const {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < chains.size(); ++i) {
+        Transform* first = First(chains[i]);
+        if (!first) continue;
+        const Vector3 p = first->position();
+        if (std::any_of(spawnVolumes.begin(), spawnVolumes.end(),
+                        [&](const PedestrianVolume& v) { return v.Contains(p); }))
+            out.push_back(i);
+    }
+    return out;
+}
+
+int PedestrianSpawner::count() const {
+    int n = 0;
+    for (auto& w : walkers_)
+        if (w && w->activeSelf()) ++n;
+    return n;
+}
+
+std::vector<GameObject*> PedestrianSpawner::walking() const {
+    std::vector<GameObject*> out;
+    for (auto& w : walkers_)
+        if (w && w->activeSelf()) out.push_back(w.get());
+    return out;
+}
+
+void PedestrianSpawner::SendOut(size_t chain, float along) {
+    GameObject* walker = nullptr;
+    for (auto& w : walkers_)
+        if (w && !w->activeSelf()) {
+            walker = w.get();
+            break;
+        }
+    if (!walker) {
+        walker = &Instantiate(walkerTemplate, &transform());
+        walker->name = "Pedestrian " + std::to_string(walkers_.size() + 1);
+        walkers_.emplace_back(walker);
+    }
+    walker->SetActive(true);
+    auto* walk = walker->GetComponent<PedestrianWalker>();
+    if (!walk) walk = &walker->AddComponent<PedestrianWalker>();
+    const float half = std::max(0.0f, laneWidth) * 0.5f;
+    walk->Begin(chains[chain], Uniform(std::min(minSpeed, maxSpeed), std::max(minSpeed, maxSpeed)),
+                Uniform(-half, half), along);
+    if (!clothes.empty())
+        if (Transform* body = walker->transform().Find("Body"))
+            if (auto* look = body->gameObject().GetComponent<MeshRenderer>())
+                look->material().SetColor(
+                    clothes[std::uniform_int_distribution<size_t>(0, clothes.size() - 1)(random_)]);
+}
+
+void PedestrianSpawner::Start() {
+    random_.seed(seed);
+    started_ = true;
+    spawnChains_ = SpawnChains();
+    if (!walkerTemplate) {
+        Debug::LogWarning("PedestrianSpawner on '" + name() + "' has no walker template; no pedestrians walk");
+        spawnChains_.clear();
+        return;
+    }
+    for (size_t i = 0; i < chains.size(); ++i) {
+        if (std::find(spawnChains_.begin(), spawnChains_.end(), i) == spawnChains_.end())
+            Debug::LogWarning("PedestrianSpawner on '" + name() + "': walk " + std::to_string(i + 1) +
+                              " does not start inside a spawn volume; nobody walks it");
+        else if (Transform* last = Last(chains[i]);
+                 !std::any_of(spawnVolumes.begin(), spawnVolumes.end(),
+                              [&](const PedestrianVolume& v) { return v.Contains(last->position()); }))
+            Debug::LogWarning("PedestrianSpawner on '" + name() + "': walk " + std::to_string(i + 1) +
+                              " ends outside the spawn volumes; its walkers vanish in the street");
+    }
+    if (spawnChains_.empty()) {
+        if (!chains.empty()) Debug::LogWarning("PedestrianSpawner on '" + name() + "' has no walk to send anyone on");
+        return;
+    }
+    // The street is already busy when the day starts: walkers spread along the walks.
+    const int first = std::min(startWalkers, maxWalkers);
+    for (int i = 0; i < first; ++i) {
+        size_t chain = spawnChains_[std::uniform_int_distribution<size_t>(0, spawnChains_.size() - 1)(random_)];
+        SendOut(chain, Uniform(0.0f, Length(chain)));
+    }
+    untilNext_ = spawnInterval;
+}
+
+void PedestrianSpawner::Update() {
+    if (!started_) return;
+    // Walkers that reached the far end leave the street.
+    for (auto& w : walkers_)
+        if (GameObject* go = w.get(); go && go->activeSelf())
+            if (auto* walk = go->GetComponent<PedestrianWalker>(); !walk || walk->arrived()) go->SetActive(false);
+    if (spawnChains_.empty()) return;
+    untilNext_ -= Time::deltaTime;
+    if (untilNext_ > 0.0f) return;
+    untilNext_ += std::max(spawnInterval, 0.05f);
+    // After a long frame, one walker and not a burst of them.
+    if (untilNext_ <= 0.0f) untilNext_ = std::max(spawnInterval, 0.05f);
+    if (count() >= maxWalkers) return;
+    SendOut(spawnChains_[std::uniform_int_distribution<size_t>(0, spawnChains_.size() - 1)(random_)], 0.0f);
+}

@@ -1,0 +1,103 @@
+#include "npc/PedestrianWalker.h"
+
+#include <algorithm>
+
+#include "platform/animation.h"
+#include "platform/math.h"
+#include "platform/time.h"
+
+using namespace engine;
+
+namespace {
+// The limbs swing while a walker's animator reads walking.
+constexpr float kWalkingSpeedParameter = 4.0f;
+
+Vector3 Flat(Vector3 v) {
+    v.y = 0.0f;
+    return v;
+}
+
+// To the right of a heading on the ground (y up, left-handed).
+Vector3 RightOf(Vector3 heading) {
+    Vector3 h = Flat(heading);
+    if (h.sqrMagnitude() < 1e-8f) return {};
+    h = h.normalized();
+    return {h.z, 0.0f, -h.x};
+}
+}  // namespace
+
+bool PedestrianWalker::Target(int i, Vector3& out) const {
+    Transform* here = chain_[static_cast<size_t>(i)].get();
+    if (!here) return false;
+    // The way at this waypoint: from the one before to the one after (either end: its one leg).
+    Vector3 before = here->position(), after = here->position();
+    for (int k = i - 1; k >= 0; --k)
+        if (Transform* t = chain_[static_cast<size_t>(k)].get()) {
+            before = t->position();
+            break;
+        }
+    for (int k = i + 1; k < static_cast<int>(chain_.size()); ++k)
+        if (Transform* t = chain_[static_cast<size_t>(k)].get()) {
+            after = t->position();
+            break;
+        }
+    out = here->position() + RightOf(after - before) * side_;
+    return true;
+}
+
+void PedestrianWalker::Face(Vector3 heading) {
+    heading = Flat(heading);
+    if (heading.sqrMagnitude() > 1e-8f) transform().SetRotation(Quaternion::LookRotation(heading.normalized()));
+}
+
+void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpeed, float side, float along) {
+    chain_ = std::move(chain);
+    speed_ = std::max(0.0f, walkingSpeed);
+    side_ = side;
+    next_ = 0;
+    arrived_ = false;
+    if (auto* animator = GetComponent<Animator>()) animator->SetFloat("Speed", kWalkingSpeedParameter);
+    // Start on the first waypoint there is, then walk `along` metres at once.
+    while (next_ < static_cast<int>(chain_.size())) {
+        Vector3 start;
+        if (Target(next_, start)) {
+            transform().SetPosition(start);
+            break;
+        }
+        ++next_;
+    }
+    Walk(std::max(0.0f, along));
+}
+
+void PedestrianWalker::Update() {
+    Walk(speed_ * Time::deltaTime);
+}
+
+void PedestrianWalker::Walk(float metres) {
+    if (arrived_) return;
+    float left = metres;
+    Vector3 position = transform().position();
+    Vector3 heading;
+    const int n = static_cast<int>(chain_.size());
+    while (next_ < n) {
+        Vector3 target;
+        if (!Target(next_, target)) {  // a waypoint that is gone is passed over
+            ++next_;
+            continue;
+        }
+        const Vector3 to = target - position;
+        const float d = to.magnitude();
+        if (d > left) {
+            if (d > 1e-6f) heading = to / d;
+            position = position + heading * left;
+            break;
+        }
+        if (d > 1e-6f) heading = to / d;
+        position = target;
+        left -= d;
+        ++next_;
+    }
+    transform().SetPosition(position);
+    Face(heading);
+    if (next_ >= n) arrived_ = true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// One walker of the street's crowd: walks its chain of waypoints from the first to the last at
+// its own pace, a little beside the chain's line, facing where it goes. Scenery: it has no
+// collider and never touches the store.
+
+#include <vector>
+
+#include "platform/object.h"
+
+class PedestrianWalker : public engine::Component {
+public:
+    // Sets the walker off on a chain: `along` metres from its first waypoint, `side` metres to
+    // the right of the chain's line (negative: to the left).
+    void Begin(std::vector<engine::Ref<engine::Transform>> chain, float walkingSpeed, float side, float along = 0.0f);
+
+    // Whether it has walked the whole chain: its crowd then takes it off the street.
+    bool arrived() const { return arrived_; }
+    float speed() const { return speed_; }
+    int nextWaypoint() const { return next_; }
+
+    void Update() override;
+
+private:
+    // Where the walker crosses waypoint i: beside it by the side offset, square to the way on.
+    bool Target(int i, engine::Vector3& out) const;
+    void Face(engine::Vector3 heading);
+    // Walks on along the chain by that many metres, round its waypoints.
+    void Walk(float metres);
+
+    std::vector<engine::Ref<engine::Transform>> chain_;
+    float speed_ = 1.3f;
+    float side_ = 0.0f;
+    int next_ = 0;
+    bool arrived_ = true;
+};
