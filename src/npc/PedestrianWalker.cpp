@@ -29,7 +29,7 @@ Vector3 RightOf(Vector3 heading) {
 bool PedestrianWalker::Target(int i, Vector3& out) const {
     Transform* here = chain_[static_cast<size_t>(i)].get();
     if (!here) return false;
-    // The way at this waypoint: from the one before to the one after (either end: its one leg).
+    // The legs in and out of this waypoint (at either end, its one leg).
     Vector3 before = here->position(), after = here->position();
     for (int k = i - 1; k >= 0; --k)
         if (Transform* t = chain_[static_cast<size_t>(k)].get()) {
@@ -41,7 +41,13 @@ bool PedestrianWalker::Target(int i, Vector3& out) const {
             after = t->position();
             break;
         }
-    out = here->position() + RightOf(after - before) * side_;
+    Vector3 in = RightOf(here->position() - before), on = RightOf(after - here->position());
+    if (in.sqrMagnitude() == 0.0f) in = on;
+    if (on.sqrMagnitude() == 0.0f) on = in;
+    // The corner's mitre: the point `side_` from both legs, so the walker keeps its distance
+    // from the line all the way; a hairpin's is held to a few times the side.
+    const float cosTurn = std::max(Vector3::Dot(in, on), -0.6f);
+    out = here->position() + (in + on) * (side_ / (1.0f + cosTurn));
     return true;
 }
 
