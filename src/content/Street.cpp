@@ -73,17 +73,25 @@ void BuildPedestrians(Fields& scene, GameObject& parent) {
     if (const Json::Value* walks = p.Array("walks")) {
         GameObject& points = Child(root, "Walks");
         for (size_t i = 0; i < walks->size(); ++i) {
-            const std::string where = p.where() + " walks[" + std::to_string(i) + "]";
-            if (!(*walks)[i].is_array() || (*walks)[i].size() < 2) {
-                p.Problem("walks[" + std::to_string(i) + "] needs two waypoints or more");
-                continue;
-            }
+            const std::string name = "walks[" + std::to_string(i) + "]";
             GameObject& walk = Child(points, "Walk " + std::to_string(i + 1));
             std::vector<Ref<Transform>> chain;
-            for (size_t k = 0; k < (*walks)[i].size(); ++k)
-                chain.emplace_back(
-                    &store::Point(walk, "Waypoint " + std::to_string(k + 1), store::ReadPose((*walks)[i][k], where))
-                         .transform());
+            const Json::Value& list = (*walks)[i];
+            for (size_t k = 0; list.is_array() && k < list.size(); ++k) {
+                const Json::Value& point = list[k];
+                const std::string at = name + "[" + std::to_string(k) + "]";
+                if (!point.is_array() && !point.is_object()) {
+                    p.Problem(at + " should be a waypoint [x, y, z]; the walk goes on without it");
+                    continue;
+                }
+                chain.emplace_back(&store::Point(walk, "Waypoint " + std::to_string(k + 1),
+                                                 store::ReadPose(point, p.where() + " " + at))
+                                        .transform());
+            }
+            if (chain.size() < 2) {
+                p.Problem(name + " needs two waypoints or more; nobody walks it");
+                continue;
+            }
             crowd.chains.push_back(std::move(chain));
         }
     }

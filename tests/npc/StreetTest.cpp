@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentData.h"
 #include "content/Street.h"
 #include "npc/CarMoving.h"
 #include "npc/PedestrianSpawner.h"
 #include "npc/PedestrianWalker.h"
+#include "platform/json.h"
+#include "platform/log.h"
 #include "platform/math.h"
 #include "platform/random.h"
 #include "support/TestWorld.h"
@@ -284,6 +287,56 @@ TEST_F(CrowdTest, TheCrowdLeavesTheGamesRandomSequenceAlone) {
         return out;
     };
     EXPECT_EQ(draws(true), draws(false));
+}
+
+// ---- the street's data ----
+
+TEST_F(CrowdTest, TheSceneFileSetsTheCrowdUpAndNamesWhatItCannotUse) {
+    const Json::Value good = Json::Value::parse(R"({"pedestrians": {
+        "maxWalkers": 4, "startWalkers": 2, "spawnInterval": 0.5, "speed": [1.1, 1.4], "laneWidth": 0.6, "seed": 3,
+        "spawnVolumes": [{"position": [-20, 1, 0], "size": [2, 3, 6]}, {"position": [20, 1, 0], "size": [2, 3, 6]}],
+        "walks": [[[-20, 0, -1], [20, 0, -1]], [[20, 0, 1], [0, 0, 2], [-20, 0, 1]]],
+        "clothes": ["#ff0000", "#00ff00"]}})");
+    GameObject& street = GameObject::Create("Street");
+    {
+        content::Fields scene(good, "store.json");
+        Debug::ClearRecorded();
+        content::BuildPedestrians(scene, street);
+        EXPECT_TRUE(scene.ok());
+    }
+    auto* crowd = street.GetComponentInChildren<PedestrianSpawner>();
+    ASSERT_NE(crowd, nullptr);
+    EXPECT_EQ(crowd->maxWalkers, 4);
+    EXPECT_EQ(crowd->chains.size(), 2u);
+    EXPECT_EQ(crowd->chains[1].size(), 3u);
+    EXPECT_EQ(crowd->spawnVolumes.size(), 2u);
+    EXPECT_EQ(crowd->clothes.size(), 2u);
+    EXPECT_FLOAT_EQ(crowd->minSpeed, 1.1f);
+    EXPECT_FLOAT_EQ(crowd->maxSpeed, 1.4f);
+    Run(0.8f, 0.05f);
+    EXPECT_EQ(crowd->count(), 3);  // two on their way at the start, one come on after half a second
+    for (const LogLine& line : Debug::Recorded()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+
+    struct Case {
+        const char* entry;
+        const char* message;
+    };
+    for (Case k : {Case{R"({"walks": [[[0, 0, 0]]]})", "walks[0] needs two waypoints or more"},
+                   Case{R"({"walks": [[[0, 0, 0], "north"]]})", "walks[0][1] should be a waypoint"},
+                   Case{R"({"clothes": ["red"]})", "\"#rrggbb\" colours only"},
+                   Case{R"({"speed": [2, 1]})", "speeds [slowest, fastest]"},
+                   Case{R"({"spawnInterval": 0})", "a spawn interval above 0"},
+                   Case{R"({"maxWalkers": -3})", "walker counts of 0 or more"}}) {
+        SCOPED_TRACE(k.entry);
+        Json::Value file = Json::Value::object();
+        file["pedestrians"] = Json::Value::parse(k.entry);
+        Debug::ClearRecorded();
+        content::Fields scene(file, "store.json");
+        content::BuildPedestrians(scene, street);
+        EXPECT_TRUE(Debug::LogContains("store.json pedestrians")) << "names the entry";
+        EXPECT_TRUE(Debug::LogContains(k.message));
+        Run(0.5f, 0.05f);  // and the street plays on
+    }
 }
 
 }  // namespace
