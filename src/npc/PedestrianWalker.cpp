@@ -51,9 +51,19 @@ bool PedestrianWalker::Target(int i, Vector3& out) const {
     return true;
 }
 
+void PedestrianWalker::Refresh() {
+    targets_.assign(chain_.size(), Vector3{});
+    for (size_t i = 0; i < chain_.size(); ++i) Target(static_cast<int>(i), targets_[i]);
+}
+
 void PedestrianWalker::Face(Vector3 heading) {
     heading = Flat(heading);
-    if (heading.sqrMagnitude() > 1e-8f) transform().SetRotation(Quaternion::LookRotation(heading.normalized()));
+    if (heading.sqrMagnitude() < 1e-8f) return;
+    heading = heading.normalized();
+    // Along a straight leg the heading stays: the walker is not turned again for nothing.
+    if (Vector3::Dot(heading, facing_) > 0.999999f) return;
+    facing_ = heading;
+    transform().SetRotation(Quaternion::LookRotation(heading));
 }
 
 void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpeed, float side, float along) {
@@ -62,16 +72,12 @@ void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpe
     side_ = side;
     next_ = 0;
     arrived_ = false;
+    facing_ = {};
+    Refresh();
     if (auto* animator = GetComponent<Animator>()) animator->SetFloat("Speed", kWalkingSpeedParameter);
     // Start on the first waypoint there is, then walk `along` metres at once.
-    while (next_ < static_cast<int>(chain_.size())) {
-        Vector3 start;
-        if (Target(next_, start)) {
-            transform().SetPosition(start);
-            break;
-        }
-        ++next_;
-    }
+    while (next_ < static_cast<int>(chain_.size()) && !chain_[static_cast<size_t>(next_)]) ++next_;
+    if (next_ < static_cast<int>(targets_.size())) transform().SetPosition(targets_[static_cast<size_t>(next_)]);
     Walk(std::max(0.0f, along));
 }
 
@@ -86,11 +92,12 @@ void PedestrianWalker::Walk(float metres) {
     Vector3 heading;
     const int n = static_cast<int>(chain_.size());
     while (next_ < n) {
-        Vector3 target;
-        if (!Target(next_, target)) {  // a waypoint that is gone is passed over
+        if (!chain_[static_cast<size_t>(next_)]) {  // a waypoint that is gone is passed over
+            Refresh();
             ++next_;
             continue;
         }
+        const Vector3 target = targets_[static_cast<size_t>(next_)];
         const Vector3 to = target - position;
         const float d = to.magnitude();
         if (d > left) {

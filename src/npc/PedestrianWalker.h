@@ -1,6 +1,7 @@
 #pragma once
 // One walker of the street's crowd: walks its chain of waypoints from the first to the last at
-// its own pace, a little beside the chain's line, facing where it goes. Scenery: it has no
+// its own pace, a little beside the chain's line, facing where it goes. The waypoints stand still
+// while it walks (a waypoint destroyed is passed over). Scenery: it has no
 // collider and never touches the store.
 
 #include <vector>
@@ -23,13 +24,17 @@ public:
 private:
     // Where the walker crosses waypoint i: beside it by the side offset, square to the way on.
     bool Target(int i, engine::Vector3& out) const;
+    // Works out where it crosses each waypoint: when it sets off, and when a waypoint has gone.
+    void Refresh();
     void Face(engine::Vector3 heading);
     // Walks on along the chain by that many metres, round its waypoints.
     void Walk(float metres);
 
     std::vector<engine::Ref<engine::Transform>> chain_;
+    std::vector<engine::Vector3> targets_;  // where it crosses each waypoint of the chain
     float speed_ = 1.3f;
     float side_ = 0.0f;
+    engine::Vector3 facing_;  // the heading it was last turned to
     int next_ = 0;
     bool arrived_ = true;
 };
