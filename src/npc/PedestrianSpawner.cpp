@@ -61,37 +61,39 @@ std::vector<size_t> PedestrianSpawner::SpawnChains() const {
 int PedestrianSpawner::count() const {
     int n = 0;
     for (auto& w : walkers_)
-        if (w && w->activeSelf()) ++n;
+        if (w.object && w.object->activeSelf()) ++n;
     return n;
 }
 
 std::vector<GameObject*> PedestrianSpawner::walking() const {
     std::vector<GameObject*> out;
     for (auto& w : walkers_)
-        if (w && w->activeSelf()) out.push_back(w.get());
+        if (w.object && w.object->activeSelf()) out.push_back(w.object.get());
     return out;
 }
 
 void PedestrianSpawner::SendOut(size_t chain, float along) {
-    GameObject* walker = nullptr;
+    Walker* walker = nullptr;
     for (auto& w : walkers_)
-        if (w && !w->activeSelf()) {
-            walker = w.get();
+        if (w.object && w.walk && !w.object->activeSelf()) {
+            walker = &w;
             break;
         }
     if (!walker) {
-        walker = &Instantiate(walkerTemplate, &transform());
-        walker->name = "Pedestrian " + std::to_string(walkers_.size() + 1);
-        walkers_.emplace_back(walker);
+        GameObject& made = Instantiate(walkerTemplate, &transform());
+        made.name = "Pedestrian " + std::to_string(walkers_.size() + 1);
+        auto* walk = made.GetComponent<PedestrianWalker>();
+        if (!walk) walk = &made.AddComponent<PedestrianWalker>();
+        walkers_.push_back({&made, walk});
+        walker = &walkers_.back();
     }
-    walker->SetActive(true);
-    auto* walk = walker->GetComponent<PedestrianWalker>();
-    if (!walk) walk = &walker->AddComponent<PedestrianWalker>();
+    walker->object->SetActive(true);
+    PedestrianWalker* walk = walker->walk.get();
     const float half = std::max(0.0f, laneWidth) * 0.5f;
     walk->Begin(chains[chain], Uniform(std::min(minSpeed, maxSpeed), std::max(minSpeed, maxSpeed)),
                 Uniform(-half, half), along);
     if (!clothes.empty())
-        if (Transform* body = walker->transform().Find("Body"))
+        if (Transform* body = walker->object->transform().Find("Body"))
             if (auto* look = body->gameObject().GetComponent<MeshRenderer>())
                 look->material().SetColor(
                     clothes[std::uniform_int_distribution<size_t>(0, clothes.size() - 1)(random_)]);
@@ -131,10 +133,11 @@ void PedestrianSpawner::Start() {
 
 void PedestrianSpawner::Update() {
     if (!started_) return;
-    // Walkers that reached the far end leave the street.
+    // Walkers destroyed from outside are forgotten; those that reached the far end leave the street.
+    std::erase_if(walkers_, [](const Walker& w) { return !w.object; });
     for (auto& w : walkers_)
-        if (GameObject* go = w.get(); go && go->activeSelf())
-            if (auto* walk = go->GetComponent<PedestrianWalker>(); !walk || walk->arrived()) go->SetActive(false);
+        if (GameObject* go = w.object.get(); go && go->activeSelf())
+            if (!w.walk || w.walk->arrived()) go->SetActive(false);
     if (spawnChains_.empty()) return;
     untilNext_ -= Time::deltaTime;
     if (untilNext_ > 0.0f) return;

@@ -12,6 +12,8 @@
 #include "platform/math.h"
 #include "platform/object.h"
 
+class PedestrianWalker;
+
 // A box of the street, axis-aligned: where walkers may come on.
 struct PedestrianVolume {
     engine::Vector3 center;
@@ -50,7 +52,11 @@ private:
     float Length(size_t chain) const;
     float Uniform(float from, float to);
 
-    std::vector<engine::Ref<engine::GameObject>> walkers_;  // every walker made, on the street or hidden
+    struct Walker {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<PedestrianWalker> walk;
+    };
+    std::vector<Walker> walkers_;  // every walker made, on the street or hidden
     std::vector<size_t> spawnChains_;
     float untilNext_ = 0.0f;
     std::mt19937 random_;

@@ -77,7 +77,9 @@ void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpe
     if (auto* animator = GetComponent<Animator>()) animator->SetFloat("Speed", kWalkingSpeedParameter);
     // Start on the first waypoint there is, then walk `along` metres at once.
     while (next_ < static_cast<int>(chain_.size()) && !chain_[static_cast<size_t>(next_)]) ++next_;
-    if (next_ < static_cast<int>(targets_.size())) transform().SetPosition(targets_[static_cast<size_t>(next_)]);
+    position_ = transform().position();
+    if (next_ < static_cast<int>(targets_.size())) position_ = targets_[static_cast<size_t>(next_)];
+    transform().SetPosition(position_);
     Walk(std::max(0.0f, along));
 }
 
@@ -88,7 +90,7 @@ void PedestrianWalker::Update() {
 void PedestrianWalker::Walk(float metres) {
     if (arrived_) return;
     float left = metres;
-    Vector3 position = transform().position();
+    Vector3 position = position_;
     Vector3 heading;
     const int n = static_cast<int>(chain_.size());
     while (next_ < n) {
@@ -110,6 +112,7 @@ void PedestrianWalker::Walk(float metres) {
         left -= d;
         ++next_;
     }
+    position_ = position;
     transform().SetPosition(position);
     Face(heading);
     if (next_ >= n) arrived_ = true;

@@ -34,7 +34,8 @@ private:
     std::vector<engine::Vector3> targets_;  // where it crosses each waypoint of the chain
     float speed_ = 1.3f;
     float side_ = 0.0f;
-    engine::Vector3 facing_;  // the heading it was last turned to
+    engine::Vector3 position_;  // where it walks: only it moves itself
+    engine::Vector3 facing_;    // the heading it was last turned to
     int next_ = 0;
     bool arrived_ = true;
 };
