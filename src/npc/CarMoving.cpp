@@ -1,6 +1,7 @@
 #include "npc/CarMoving.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/math.h"
 #include "platform/time.h"
@@ -10,6 +11,8 @@ using namespace engine;
 namespace {
 // Nearer than this the direction to a waypoint is taken as none.
 constexpr float kNoDirection = 0.00001f;
+// Rotations this alike (|dot| of the quaternions: a few hundredths of a degree apart) count as one.
+constexpr float kFacing = 0.99999996f;
 }  // namespace
 
 void CarMoving::Update() {
@@ -38,5 +41,8 @@ void CarMoving::Update() {
     // the car over it and back again, frame after frame, without ever coming within the threshold.
     const float step = std::min(speed * Time::deltaTime, d);
     self.SetPosition(self.position() + v * step);
-    self.SetRotation(Quaternion::Slerp(self.rotation(), Quaternion::LookRotation(v), rotationSpeed * Time::deltaTime));
+    const Quaternion facing = self.rotation(), wanted = Quaternion::LookRotation(v);
+    // Along a straight the car already faces its way: it is not turned again for nothing.
+    if (std::fabs(Quaternion::Dot(facing, wanted)) < kFacing)
+        self.SetRotation(Quaternion::Slerp(facing, wanted, rotationSpeed * Time::deltaTime));
 }

@@ -53,7 +53,12 @@ bool PedestrianWalker::Target(int i, Vector3& out) const {
 
 void PedestrianWalker::Refresh() {
     targets_.assign(chain_.size(), Vector3{});
-    for (size_t i = 0; i < chain_.size(); ++i) Target(static_cast<int>(i), targets_[i]);
+    Transform* parent = transform().parent();
+    for (size_t i = 0; i < chain_.size(); ++i)
+        if (Target(static_cast<int>(i), targets_[i]) && parent)
+            targets_[i] = parent->InverseTransformPoint(targets_[i]);
+    const float scale = parent ? parent->lossyScale().x : 1.0f;
+    unitsPerMetre_ = scale > 1e-6f ? 1.0f / scale : 1.0f;
 }
 
 void PedestrianWalker::Face(Vector3 heading) {
@@ -63,7 +68,7 @@ void PedestrianWalker::Face(Vector3 heading) {
     // Along a straight leg the heading stays: the walker is not turned again for nothing.
     if (Vector3::Dot(heading, facing_) > 0.999999f) return;
     facing_ = heading;
-    transform().SetRotation(Quaternion::LookRotation(heading));
+    transform().SetLocalRotation(Quaternion::LookRotation(heading));
 }
 
 void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpeed, float side, float along) {
@@ -77,9 +82,9 @@ void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpe
     if (auto* animator = GetComponent<Animator>()) animator->SetFloat("Speed", kWalkingSpeedParameter);
     // Start on the first waypoint there is, then walk `along` metres at once.
     while (next_ < static_cast<int>(chain_.size()) && !chain_[static_cast<size_t>(next_)]) ++next_;
-    position_ = transform().position();
+    position_ = transform().localPosition();
     if (next_ < static_cast<int>(targets_.size())) position_ = targets_[static_cast<size_t>(next_)];
-    transform().SetPosition(position_);
+    transform().SetLocalPosition(position_);
     Walk(std::max(0.0f, along));
 }
 
@@ -89,7 +94,7 @@ void PedestrianWalker::Update() {
 
 void PedestrianWalker::Walk(float metres) {
     if (arrived_) return;
-    float left = metres;
+    float left = metres * unitsPerMetre_;
     Vector3 position = position_;
     Vector3 heading;
     const int n = static_cast<int>(chain_.size());
@@ -113,7 +118,7 @@ void PedestrianWalker::Walk(float metres) {
         ++next_;
     }
     position_ = position;
-    transform().SetPosition(position);
+    transform().SetLocalPosition(position);
     Face(heading);
     if (next_ >= n) arrived_ = true;
 }

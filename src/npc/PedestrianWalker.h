@@ -31,11 +31,14 @@ private:
     void Walk(float metres);
 
     std::vector<engine::Ref<engine::Transform>> chain_;
-    std::vector<engine::Vector3> targets_;  // where it crosses each waypoint of the chain
+    // Where it crosses each waypoint of the chain, in its parent's space (the crowd's object, which
+    // stands still): it walks and turns in that space, without working out world places.
+    std::vector<engine::Vector3> targets_;
+    float unitsPerMetre_ = 1.0f;
     float speed_ = 1.3f;
     float side_ = 0.0f;
-    engine::Vector3 position_;  // where it walks: only it moves itself
-    engine::Vector3 facing_;    // the heading it was last turned to
+    engine::Vector3 position_;  // where it walks, in its parent's space: only it moves itself
+    engine::Vector3 facing_;    // the heading it was last turned to, in that space
     int next_ = 0;
     bool arrived_ = true;
 };

@@ -163,6 +163,20 @@ TEST_F(StreetTest, AWalkerWalksItsChainBesideTheLineFacingItsWayAndArrivesAtTheE
     ExpectNear(go.transform().position(), {10.5f, 0, 10}, 1e-3f);
 }
 
+TEST_F(StreetTest, AWalkerUnderAMovedAndTurnedCrowdStillWalksTheWaypointsWhereTheyStand) {
+    GameObject& crowd = GameObject::Create("Crowd");
+    crowd.transform().SetPosition({5, 0, -3});
+    crowd.transform().SetEulerAngles({0, 90, 0});
+    GameObject& go = GameObject::Create("Walker", &crowd.transform());
+    auto& walker = go.AddComponent<PedestrianWalker>();
+    walker.Begin(Points({{0, 0, 0}, {10, 0, 0}}), 2.0f, 0.5f);
+    Run(1.0f, 0.05f);
+    ExpectNear(go.transform().position(), {2, 0, -0.5f}, 1e-3f);
+    ExpectNear(go.transform().forward(), {1, 0, 0}, 1e-3f);
+    EXPECT_TRUE(RunUntil([&] { return walker.arrived(); }, 6.0f, 0.05f));
+    ExpectNear(go.transform().position(), {10, 0, -0.5f}, 1e-3f);
+}
+
 TEST_F(StreetTest, AWalkerSetOffPartWayAlongStartsThereAndSkipsWaypointsThatAreGone) {
     GameObject& go = GameObject::Create("Walker");
     auto& walker = go.AddComponent<PedestrianWalker>();
