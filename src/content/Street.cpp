@@ -27,12 +27,17 @@ std::shared_ptr<const AnimatorController> PedestrianAnimator() {
     return c;
 }
 
-// A passer-by: body (recoloured for each walk), head, hair, then the legs and arms that swing.
+// A passer-by: body (recoloured for each walk), head, hair, eyes, then the legs and arms that
+// swing.
 // No collider: it walks through nothing and nothing finds it.
 void BuildPedestrian(GameObject& root) {
     Block(root, "Body", PrimitiveType::Capsule, {0, 1.1f, 0}, {0.44f, 0.78f, 0.28f}, {0.6f, 0.3f, 0.3f, 1});
     Block(root, "Head", PrimitiveType::Sphere, {0, 1.62f, 0}, {0.27f, 0.29f, 0.27f}, kPedestrianSkin);
     Block(root, "Hair", PrimitiveType::Sphere, {0, 1.7f, -0.03f}, {0.28f, 0.19f, 0.28f}, {0.2f, 0.14f, 0.1f, 1});
+    // Eyes: which way a passer-by faces, seen from the store.
+    const Color eyes{0.08f, 0.08f, 0.1f, 1};
+    Block(root, "Eye L", PrimitiveType::Sphere, {-0.055f, 1.66f, 0.12f}, {0.05f, 0.05f, 0.03f}, eyes);
+    Block(root, "Eye R", PrimitiveType::Sphere, {0.055f, 1.66f, 0.12f}, {0.05f, 0.05f, 0.03f}, eyes);
     Block(root, kLimbNames[0], PrimitiveType::Cylinder, {-0.11f, 0.4f, 0}, {0.15f, 0.8f, 0.15f}, kPedestrianTrousers);
     Block(root, kLimbNames[1], PrimitiveType::Cylinder, {0.11f, 0.4f, 0}, {0.15f, 0.8f, 0.15f}, kPedestrianTrousers);
     Block(root, kLimbNames[2], PrimitiveType::Cylinder, {-0.29f, 1.15f, 0}, {0.1f, 0.6f, 0.1f}, kPedestrianSkin);

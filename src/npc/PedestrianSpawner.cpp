@@ -17,6 +17,12 @@ bool PedestrianVolume::Contains(Vector3 p) const {
 }
 
 namespace {
+// Walkers nearer than this across the walk pass each other; those in one line keep this far apart.
+constexpr float kShoulders = 0.55f;
+constexpr float kSpacing = 0.9f;
+// How many places along the walks a walker of the starting crowd is offered before it stays home.
+constexpr int kPlacesTried = 8;
+
 Transform* First(const std::vector<Ref<Transform>>& chain) {
     for (auto& t : chain)
         if (t) return t.get();
@@ -72,7 +78,15 @@ std::vector<GameObject*> PedestrianSpawner::walking() const {
     return out;
 }
 
-void PedestrianSpawner::SendOut(size_t chain, float along) {
+bool PedestrianSpawner::SendOut(size_t chain, float along) {
+    const float half = std::max(0.0f, laneWidth) * 0.5f;
+    const float side = Uniform(-half, half);
+    // Nobody in its line at that place now.
+    for (const Walker& w : walkers_)
+        if (w.object && w.object->activeSelf() && w.walk && w.chain == chain &&
+            std::fabs(w.walk->side() - side) < kShoulders && std::fabs(w.walk->travelled() - along) < kSpacing)
+            return false;
+
     Walker* walker = nullptr;
     for (auto& w : walkers_)
         if (w.object && w.walk && !w.object->activeSelf()) {
@@ -84,19 +98,45 @@ void PedestrianSpawner::SendOut(size_t chain, float along) {
         made.name = "Pedestrian " + std::to_string(walkers_.size() + 1);
         auto* walk = made.GetComponent<PedestrianWalker>();
         if (!walk) walk = &made.AddComponent<PedestrianWalker>();
-        walkers_.push_back({&made, walk});
+        walkers_.push_back({&made, walk, chain});
         walker = &walkers_.back();
     }
+    walker->chain = chain;
     walker->object->SetActive(true);
-    PedestrianWalker* walk = walker->walk.get();
-    const float half = std::max(0.0f, laneWidth) * 0.5f;
-    walk->Begin(chains[chain], Uniform(std::min(minSpeed, maxSpeed), std::max(minSpeed, maxSpeed)),
-                Uniform(-half, half), along);
+    walker->walk->Begin(chains[chain], Uniform(std::min(minSpeed, maxSpeed), std::max(minSpeed, maxSpeed)), side,
+                        along);
     if (!clothes.empty())
         if (Transform* body = walker->object->transform().Find("Body"))
             if (auto* look = body->gameObject().GetComponent<MeshRenderer>())
                 look->material().SetColor(
                     clothes[std::uniform_int_distribution<size_t>(0, clothes.size() - 1)(random_)]);
+    return true;
+}
+
+void PedestrianSpawner::KeepApart() {
+    // Those walking, each walk's front first: a walker's leader has had its pace set before it.
+    line_.clear();
+    for (const Walker& w : walkers_)
+        if (PedestrianWalker* walk = w.walk.get(); walk && w.object && w.object->activeSelf() && !walk->arrived())
+            line_.push_back({walk, w.chain, walk->travelled()});
+    std::sort(line_.begin(), line_.end(), [](const InLine& a, const InLine& b) {
+        return a.chain != b.chain ? a.chain < b.chain : a.travelled > b.travelled;
+    });
+    for (size_t i = 0; i < line_.size(); ++i) {
+        PedestrianWalker& walk = *line_[i].walk;
+        // The nearest one ahead in its line; closer than the spacing, the walker falls back to its
+        // pace, and further below it the nearer it is.
+        float pace = walk.speed();
+        for (size_t j = i; j-- > 0;) {
+            if (line_[j].chain != line_[i].chain) break;
+            const float gap = line_[j].travelled - line_[i].travelled;
+            if (gap >= kSpacing) break;
+            if (std::fabs(line_[j].walk->side() - walk.side()) >= kShoulders) continue;
+            pace = std::min(pace, line_[j].walk->pace() * gap / kSpacing);
+            break;
+        }
+        walk.SetPace(pace);
+    }
 }
 
 void PedestrianSpawner::Start() {
@@ -124,10 +164,11 @@ void PedestrianSpawner::Start() {
     }
     // The street is already busy when the day starts: walkers spread along the walks.
     const int first = std::min(startWalkers, maxWalkers);
-    for (int i = 0; i < first; ++i) {
-        size_t chain = spawnChains_[std::uniform_int_distribution<size_t>(0, spawnChains_.size() - 1)(random_)];
-        SendOut(chain, Uniform(0.0f, Length(chain)));
-    }
+    for (int i = 0; i < first; ++i)
+        for (int attempt = 0; attempt < kPlacesTried; ++attempt) {
+            size_t chain = spawnChains_[std::uniform_int_distribution<size_t>(0, spawnChains_.size() - 1)(random_)];
+            if (SendOut(chain, Uniform(0.0f, Length(chain)))) break;
+        }
     untilNext_ = spawnInterval;
 }
 
@@ -138,6 +179,7 @@ void PedestrianSpawner::Update() {
     for (auto& w : walkers_)
         if (GameObject* go = w.object.get(); go && go->activeSelf())
             if (!w.walk || w.walk->arrived()) go->SetActive(false);
+    KeepApart();
     if (spawnChains_.empty()) return;
     untilNext_ -= Time::deltaTime;
     if (untilNext_ > 0.0f) return;

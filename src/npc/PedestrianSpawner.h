@@ -1,7 +1,10 @@
 #pragma once
 // The street's crowd of pedestrians: walkers come on at the ends of the street, inside its spawn
 // volumes, walk a chain of waypoints along the pavement and leave at its other end, up to a
-// maximum number at once. Walkers that leave are kept, hidden, and sent out again later.
+// maximum number at once. Walkers that leave are kept, hidden, and sent out again later. Nobody
+// walks through anybody: a walker that comes up behind a slower one in its line (about a body's
+// width across the walk) falls in behind it at its pace, and nobody comes on where one in its
+// line still stands.
 // Scenery: the crowd never touches the store, and it draws from its own random sequence, so
 // the game's own random draws are the same with or without it.
 
@@ -47,16 +50,26 @@ public:
 private:
     // The chains whose first waypoint lies in a spawn volume.
     std::vector<size_t> SpawnChains() const;
-    // Sends a walker (a hidden one, or a new copy) out on a chain, `along` metres from its start.
-    void SendOut(size_t chain, float along);
+    // Sends a walker (a hidden one, or a new copy) out on a chain, `along` metres from its start,
+    // unless one in its line stands there; false then.
+    bool SendOut(size_t chain, float along);
+    // Slows each walker that has come up behind another in its line.
+    void KeepApart();
     float Length(size_t chain) const;
     float Uniform(float from, float to);
 
     struct Walker {
         engine::Ref<engine::GameObject> object;
         engine::Ref<PedestrianWalker> walk;
+        size_t chain = 0;
     };
     std::vector<Walker> walkers_;  // every walker made, on the street or hidden
+    struct InLine {
+        PedestrianWalker* walk;
+        size_t chain;
+        float travelled;
+    };
+    std::vector<InLine> line_;  // KeepApart's working list, kept to spare its allocation
     std::vector<size_t> spawnChains_;
     float untilNext_ = 0.0f;
     std::mt19937 random_;

@@ -74,10 +74,12 @@ void PedestrianWalker::Face(Vector3 heading) {
 void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpeed, float side, float along) {
     chain_ = std::move(chain);
     speed_ = std::max(0.0f, walkingSpeed);
+    pace_ = speed_;
     side_ = side;
     next_ = 0;
     arrived_ = false;
     facing_ = {};
+    travelled_ = 0.0f;
     Refresh();
     if (auto* animator = GetComponent<Animator>()) animator->SetFloat("Speed", kWalkingSpeedParameter);
     // Start on the first waypoint there is, then walk `along` metres at once.
@@ -89,7 +91,7 @@ void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpe
 }
 
 void PedestrianWalker::Update() {
-    Walk(speed_ * Time::deltaTime);
+    Walk(pace_ * Time::deltaTime);
 }
 
 void PedestrianWalker::Walk(float metres) {
@@ -110,6 +112,7 @@ void PedestrianWalker::Walk(float metres) {
         if (d > left) {
             if (d > 1e-6f) heading = to / d;
             position = position + heading * left;
+            left = 0.0f;
             break;
         }
         if (d > 1e-6f) heading = to / d;
@@ -117,6 +120,7 @@ void PedestrianWalker::Walk(float metres) {
         left -= d;
         ++next_;
     }
+    travelled_ += metres - left / unitsPerMetre_;
     position_ = position;
     transform().SetLocalPosition(position);
     Face(heading);

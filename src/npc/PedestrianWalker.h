@@ -16,7 +16,14 @@ public:
 
     // Whether it has walked the whole chain: its crowd then takes it off the street.
     bool arrived() const { return arrived_; }
+    // Its own walking speed, and the pace it walks at now (its speed unless its crowd holds it
+    // back behind a slower walker).
     float speed() const { return speed_; }
+    float pace() const { return pace_; }
+    void SetPace(float metresPerSecond) { pace_ = metresPerSecond < 0.0f ? 0.0f : metresPerSecond; }
+    float side() const { return side_; }
+    // Metres walked along the chain since its first waypoint (the start part-way included).
+    float travelled() const { return travelled_; }
     int nextWaypoint() const { return next_; }
 
     void Update() override;
@@ -36,7 +43,9 @@ private:
     std::vector<engine::Vector3> targets_;
     float unitsPerMetre_ = 1.0f;
     float speed_ = 1.3f;
+    float pace_ = 1.3f;
     float side_ = 0.0f;
+    float travelled_ = 0.0f;
     engine::Vector3 position_;  // where it walks, in its parent's space: only it moves itself
     engine::Vector3 facing_;    // the heading it was last turned to, in that space
     int next_ = 0;

@@ -246,6 +246,30 @@ TEST_F(CrowdTest, WalkersComeOnAtTheEndsWalkThePavementAndNeverOutnumberTheMaxim
     EXPECT_EQ(crowd.transform().childCount(), 8);
 }
 
+TEST_F(CrowdTest, NobodyWalksThroughAnybodyInTheirLine) {
+    PedestrianSpawner& crowd = Crowd(12, 6, 0.3f);
+    crowd.minSpeed = 0.5f;  // the fast soon come up behind the slow
+    crowd.maxSpeed = 3.0f;
+    crowd.laneWidth = 0.3f;  // everyone of a walk in one line
+    float closest = 100;
+    bool heldBack = false;
+    for (int i = 0; i < 1200; ++i) {
+        Frame(0.05f);
+        std::vector<GameObject*> walking = crowd.walking();
+        for (size_t a = 0; a < walking.size(); ++a) {
+            auto* walk = walking[a]->GetComponent<PedestrianWalker>();
+            heldBack = heldBack || walk->pace() < walk->speed() - 0.01f;
+            for (size_t b = a + 1; b < walking.size(); ++b) {
+                Vector3 p = walking[a]->transform().position(), q = walking[b]->transform().position();
+                if ((p.z < 0) != (q.z < 0)) continue;  // the other walk
+                closest = std::min(closest, std::fabs(p.x - q.x));
+            }
+        }
+    }
+    EXPECT_TRUE(heldBack);
+    EXPECT_GT(closest, 0.6f);
+}
+
 TEST_F(CrowdTest, AWalkerThatReachesTheFarEndLeavesTheStreet) {
     PedestrianSpawner& crowd = Crowd(1, 1, 1000.0f);
     Frame(0.05f);
