@@ -1,8 +1,8 @@
 #pragma once
 // One walker of the street's crowd: walks its chain of waypoints from the first to the last at
 // its own pace, a little beside the chain's line, facing where it goes. The waypoints stand still
-// while it walks (a waypoint destroyed is passed over). Scenery: it has no
-// collider and never touches the store.
+// while it walks (a waypoint destroyed is passed over). Scenery: it has no collider and never
+// touches the store.
 
 #include <vector>
 
