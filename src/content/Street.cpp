@@ -1,11 +1,13 @@
 #include "content/Street.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Shapes.h"
 #include "content/StoreBuild.h"
 #include "content/StoreTemplates.h"
+#include "npc/CarMoving.h"
 #include "npc/PedestrianSpawner.h"
 #include "npc/PedestrianWalker.h"
 #include "platform/animation.h"
@@ -50,6 +52,76 @@ void BuildPedestrian(GameObject& root) {
 
 void RegisterStreetTemplates() {
     Templates::Register(kPedestrianTemplate, BuildPedestrian);
+}
+
+namespace {
+struct CarPart {
+    std::string name;
+    PrimitiveType shape = PrimitiveType::Cube;
+    Vector3 position, size{1, 1, 1}, euler;
+    Color colour;
+};
+
+bool ReadShape(const std::string& text, PrimitiveType& out) {
+    static const std::pair<const char*, PrimitiveType> kShapes[] = {{"Cube", PrimitiveType::Cube},
+                                                                    {"Sphere", PrimitiveType::Sphere},
+                                                                    {"Capsule", PrimitiveType::Capsule},
+                                                                    {"Cylinder", PrimitiveType::Cylinder}};
+    for (auto& [name, shape] : kShapes)
+        if (text == name) {
+            out = shape;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+Prefab CarModel(const std::string& name) {
+    return Templates::Find(std::string(kCarTemplate) + " " + name);
+}
+
+int RegisterCarModels(Fields& scene) {
+    const Json::Value* models = scene.Array("carModels");
+    if (!models) return 0;
+    int registered = 0;
+    for (size_t i = 0; i < models->size(); ++i) {
+        Fields m((*models)[i], scene.where() + " carModels[" + std::to_string(i) + "]");
+        const std::string name = m.String("name");
+        if (name.empty()) {
+            m.Problem("needs a \"name\"");
+            continue;
+        }
+        std::vector<CarPart> parts;
+        bool body = false;
+        if (const Json::Value* list = m.Array("parts"))
+            for (size_t k = 0; k < list->size(); ++k) {
+                Fields p((*list)[k], m.where() + " parts[" + std::to_string(k) + "]");
+                CarPart part;
+                part.name = p.String("name", "Part " + std::to_string(k + 1));
+                const std::string shape = p.String("shape", "Cube");
+                if (!ReadShape(shape, part.shape))
+                    p.Problem("shape \"" + shape + "\" is not Cube, Sphere, Capsule or Cylinder");
+                part.position = p.Vec3("position");
+                part.size = p.Vec3("size", {1, 1, 1});
+                part.euler = p.Vec3("euler");
+                part.colour = p.Colour("colour", {0.1f, 0.1f, 0.1f, 1});
+                body = body || part.name == "Body";
+                parts.push_back(std::move(part));
+            }
+        if (!body) {
+            m.Problem("needs a part named \"Body\": it takes each car's colour");
+            continue;
+        }
+        Templates::Register(std::string(kCarTemplate) + " " + name, [parts](GameObject& root) {
+            for (const CarPart& part : parts)
+                Block(root, part.name, part.shape, part.position, part.size, part.colour)
+                    .transform()
+                    .SetLocalEulerAngles(part.euler);
+            root.AddComponent<CarMoving>();
+        });
+        ++registered;
+    }
+    return registered;
 }
 
 void BuildPedestrians(Fields& scene, GameObject& parent) {

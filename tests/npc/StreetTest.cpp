@@ -377,4 +377,35 @@ TEST_F(CrowdTest, TheSceneFileSetsTheCrowdUpAndNamesWhatItCannotUse) {
     }
 }
 
+TEST_F(StreetTest, CarModelsFromTheSceneFileAreCarsThatDriveAndNameWhatTheyCannotUse) {
+    const Json::Value file = Json::Value::parse(R"({"carModels": [
+        {"name": "Van", "parts": [
+            {"name": "Body", "position": [0, 1, 0], "size": [2, 1.6, 5], "colour": "#ffffff"},
+            {"name": "Wheel", "shape": "Cylinder", "position": [0.9, 0.4, 1.6], "size": [0.8, 0.25, 0.8], "euler": [0, 0, 90]}]},
+        {"name": "Ghost", "parts": [{"name": "Cabin"}]},
+        {"parts": [{"name": "Body"}]},
+        {"name": "Blob", "parts": [{"name": "Body", "shape": "Teapot"}]}]})");
+    Debug::ClearRecorded();
+    content::Fields scene(file, "store.json");
+    EXPECT_EQ(content::RegisterCarModels(scene), 2);
+    EXPECT_TRUE(Debug::LogContains("store.json carModels[1] needs a part named \"Body\""));
+    EXPECT_TRUE(Debug::LogContains("store.json carModels[2] needs a \"name\""));
+    EXPECT_TRUE(Debug::LogContains("store.json carModels[3] parts[0] shape \"Teapot\" is not Cube"));
+    EXPECT_FALSE(content::CarModel("Ghost"));
+
+    Prefab van = content::CarModel("Van");
+    ASSERT_TRUE(van);
+    GameObject& go = Instantiate(van, {0, 0, 0});
+    Transform* wheel = go.transform().Find("Wheel");
+    ASSERT_NE(wheel, nullptr);
+    ExpectNear(wheel->localPosition(), {0.9f, 0.4f, 1.6f}, 1e-5f);
+    EXPECT_NEAR(wheel->localEulerAngles().z, 90.0f, 0.01f);
+    ASSERT_NE(go.transform().Find("Body"), nullptr);
+    auto* car = go.GetComponent<CarMoving>();
+    ASSERT_NE(car, nullptr);
+    car->waypoints = Points({{0, 0, 10}});
+    Run(0.5f, 0.05f);
+    EXPECT_GT(go.transform().position().z, 4.0f);
+}
+
 }  // namespace
