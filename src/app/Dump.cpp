@@ -7,6 +7,8 @@
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
+#include "npc/CarMoving.h"
+#include "npc/PedestrianSpawner.h"
 #include "platform/fields.h"
 #include "platform/files.h"
 #include "platform/object.h"
@@ -196,6 +198,22 @@ ordered_json Furniture() {
     return out;
 }
 
+// The street: each car where it drives, and the pedestrians walking now.
+ordered_json Street() {
+    ordered_json cars = ordered_json::array();
+    ordered_json positions = ordered_json::array();
+    for (GameObject* go : AllGameObjects()) {
+        if (!go->activeInHierarchy()) continue;
+        if (go->GetComponent<CarMoving>())
+            cars.push_back({{"name", go->name}, {"position", Vec(go->transform().position())}});
+        if (auto* crowd = go->GetComponent<PedestrianSpawner>())
+            for (GameObject* walker : crowd->walking()) positions.push_back(Vec(walker->transform().position()));
+    }
+    const size_t count = positions.size();
+    return ordered_json{{"cars", std::move(cars)},
+                        {"pedestrians", {{"count", count}, {"positions", std::move(positions)}}}};
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -212,6 +230,7 @@ ordered_json DumpState(double scriptClock) {
     OwnedLicences(doc);
     doc["cashier"] = CashierState();
     doc["furniture"] = Furniture();
+    doc["street"] = Street();
     return doc;
 }
 

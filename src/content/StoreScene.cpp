@@ -9,6 +9,7 @@
 #include "content/Shapes.h"
 #include "content/StoreBuild.h"
 #include "content/StoreTemplates.h"
+#include "content/Street.h"
 #include "game/GameManager.h"
 #include "game/SelfPosition.h"
 #include "game/SoundManager.h"
@@ -313,6 +314,7 @@ void BuildTraffic(Fields& s, GameObject& parent, GameManager& gm) {
         }
     }
     Prefab car = Require(kCarTemplate, "the traffic");
+    RegisterCarModels(s);
     const Json::Value* cars = s.Array("cars");
     if (!car || !cars) return;
     for (size_t i = 0; i < cars->size(); ++i) {
@@ -322,7 +324,13 @@ void BuildTraffic(Fields& s, GameObject& parent, GameManager& gm) {
             c.Problem("drives an unknown loop " + std::to_string(loop));
             continue;
         }
-        GameObject& go = Instantiate(car, c.Vec3("position"), {}, &traffic.transform());
+        const std::string model = c.String("model");
+        Prefab look = model.empty() ? car : CarModel(model);
+        if (!look) {
+            c.Problem("is an unknown car model \"" + model + "\"");
+            continue;
+        }
+        GameObject& go = Instantiate(look, c.Vec3("position"), {}, &traffic.transform());
         go.name = "Car " + std::to_string(i + 1);
         Tint(go, c.Colour("colour", {0.8f, 0.15f, 0.15f, 1}));
         auto* driving = go.GetComponent<CarMoving>();
@@ -521,6 +529,7 @@ StoreContent RegisterStoreContent() {
     RegisterProductTemplates(content.catalogue);
     RegisterFurnitureTemplates(content.furniture);
     RegisterStoreTemplates();
+    RegisterStreetTemplates();
     return content;
 }
 
@@ -649,6 +658,7 @@ void BuildStoreScene() {
     BuildCustomers(s, npcs, gm);
     BuildCashiers(s, npcs, gm);
     BuildTraffic(s, outdoor, gm);
+    BuildPedestrians(s, outdoor);
 
     // The HUD last: it fills fields of both controllers.
     GameObject& hud = GameObject::Create("HUD");
