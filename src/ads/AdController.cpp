@@ -1,6 +1,7 @@
 #include "ads/AdController.h"
 
 #include "ads/AdConstants.h"
+#include "ads/DeviceSettingsManager.h"
 #include "platform/log.h"
 #include "platform/sdk_config.h"
 #include "platform/time.h"
@@ -49,6 +50,8 @@ void AdController::Awake() {
     sdk.onRewardedOpened.AddListener(*this, [](const MediationAdInfo&) {});
     sdk.onRewardedClicked.AddListener(*this, [](const MediationReward&, const MediationAdInfo&) {});
     Debug::Log("Start adcontroller");
+    // The device tier sets the ad flags and the interstitial interval before any ad is asked for.
+    if (auto* deviceSettings = GetComponent<DeviceSettingsManager>()) deviceSettings->ApplyDeviceSettings();
 }
 
 void AdController::OnDestroy() {
@@ -126,6 +129,10 @@ void AdController::ResetRewardedTime() {
 void AdController::UpdateGameSound(bool status) {
     Debug::Log(std::string("-------- Game Sound => ") + (status ? "ON" : "OFF") + " --------");
     updateGameSoundMethod.Invoke(status);
+}
+
+void AdController::OnPulseCompleteFetching(const RemoteValues& fetchValue) {
+    onPulseRemoteConfigSuccess.Invoke(fetchValue);
 }
 
 void AdController::OnApplicationPause(bool isPaused) {

@@ -4,7 +4,10 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdsSettings.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/MyAdsFunctions.h"
+#include "ads/PulseRemoteConfig.h"
 #include "content/AdNotices.h"
 #include "platform/object.h"
 #include "sdk/SdkService.h"
@@ -35,7 +38,11 @@ void InstallAds(const std::string& rewardedAds) {
     OverrideRewardedAnswer(rewardedAds);
     engine::GameObject& go = engine::GameObject::Create("Ads");
     engine::DontDestroyOnLoad(go);
+    // The device tier and the remote values: the controller applies the tier when it is made,
+    // and the remote values are fetched once the object has started.
+    go.AddComponent<DeviceSettingsManager>()._adsSettingsPrefab = AdsSettingsTemplate();
     auto& controller = go.AddComponent<AdController>();
+    go.AddComponent<PulseRemoteConfig>().fetchOnStart = true;
     auto& ads = go.AddComponent<MyAdsFunctions>();
     ads.rewardedAdNotAvailable = content::RewardedAdNotAvailableNotice();
     ads.internetNotAvailable = content::InternetNotAvailableNotice();
