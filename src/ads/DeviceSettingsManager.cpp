@@ -1,7 +1,6 @@
 #include "ads/DeviceSettingsManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "ads/AdConstants.h"
 #include "platform/device.h"
@@ -12,7 +11,8 @@ using namespace engine;
 namespace {
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return s;
 }
 

@@ -1,10 +1,9 @@
 #include "ads/PulseRemoteConfig.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <ctime>
+#include <cstdio>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -23,9 +22,13 @@ namespace {
 constexpr const char* kDeviceSettingsKey = "Device_Settings";
 constexpr const char* kLowEndDevicesKey = "LowEndDevices";
 
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
 std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -43,18 +46,23 @@ std::optional<int> WholeNumberIn(std::string_view text) {
 
 std::optional<bool> SwitchIn(std::string_view text) {
     std::string s(Trimmed(text));
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     if (s == "true" || s == "1") return true;
     if (s == "false" || s == "0") return false;
     return std::nullopt;
 }
 
 std::string TimeText(Clock::TimePoint t) {
-    std::time_t seconds = std::chrono::system_clock::to_time_t(t);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    using namespace std::chrono;
+    const auto day = floor<days>(t);
+    const year_month_day date{day};
+    const hh_mm_ss time{floor<seconds>(t - day)};
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02d:%02d:%02d UTC", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
     return buffer;
 }
 
@@ -215,10 +223,12 @@ bool PulseRemoteConfig::Take(PulseRemoteData& entry, const RemoteConfigValue& va
             break;
         case DataType::JSON: {
             Json::Value parsed = Json::Value::parse(text, nullptr, false);
-            if (parsed.is_discarded())
+            std::string why;
+            if (parsed.is_discarded()) {
                 problem = "is not JSON";
-            else if (entry.check)
-                problem = entry.check(text);
+            } else if (entry.check && !(why = entry.check(text)).empty()) {
+                problem = "is a damaged document (" + why + ")";
+            }
             if (problem.empty()) entry.DefaultValue_Json = text;
             break;
         }
@@ -230,8 +240,8 @@ bool PulseRemoteConfig::Take(PulseRemoteData& entry, const RemoteConfigValue& va
         entry.DefaultValue_Boolean = original.DefaultValue_Boolean;
         entry.DefaultValue_Json = original.DefaultValue_Json;
         entry.fromRemote = false;
-        Debug::LogWarning("Remote value \"" + entry.name + "\" " + problem + " (" + text.substr(0, 200) +
-                          "): its default is used");
+        Debug::LogWarning("Remote value \"" + entry.name + "\" = " + text.substr(0, 200) + " " + problem +
+                          ": its default is used");
         return false;
     }
     entry.fromRemote = true;
