@@ -12,6 +12,7 @@
 #include "ads/AdsSettings.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/PulseRemoteConfig.h"
+#include "app/Dump.h"
 #include "platform/device.h"
 #include "platform/json.h"
 #include "platform/object.h"
@@ -182,6 +183,24 @@ TEST_F(RemoteValuesTest, EachFetchAsksTheServerAnew) {
     remote->FetchPulse();
     ASSERT_TRUE(RunUntil([&] { return initialized == 2; }, 5.0f));
     EXPECT_EQ(remote->GetJson("Device_Settings"), second);
+}
+
+TEST_F(RemoteValuesTest, TheDumpShowsTheValuesInForceWithTheirSourceAndTheTier) {
+    Serve({{"LowEndDevices", kServerModels}, {"Device_Settings", "2.9"}});
+    ASSERT_TRUE(Device::UseProfile("phone-low"));
+    Install();
+    ASSERT_TRUE(RunUntil([&] { return initialized > 0; }, 5.0f));
+    nlohmann::ordered_json dump = app::DumpState();
+    const auto& rc = dump["remoteConfig"];
+    EXPECT_EQ(rc["source"]["LowEndDevices"], "remote");
+    EXPECT_EQ(rc["source"]["Device_Settings"], "default") << "the damaged value was not taken";
+    EXPECT_EQ(rc["values"]["LowEndDevices"]["Devices"][0], "Heron H5") << "a JSON value shows as JSON";
+    EXPECT_TRUE(rc["values"]["Device_Settings"].is_object());
+    const auto& tier = dump["deviceTier"];
+    EXPECT_EQ(tier["name"], "lowEnd");
+    EXPECT_EQ(tier["entry"], "Android OS 8.1");
+    EXPECT_EQ(tier["adDelay"], 60);
+    EXPECT_EQ(tier["show"]["banner"], false);
 }
 
 }  // namespace
