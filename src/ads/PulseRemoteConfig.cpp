@@ -78,7 +78,7 @@ std::string ProblemReadingAs(const std::string& text) {
 PulseRemoteConfig* PulseRemoteConfig::instance() {
     if (!Instance) {
         Debug::LogError(
-            "OrvanAnalysisManager instance is null. Make sure the instance is initialized before accessing it.");
+            "PulseRemoteConfig instance is null. Make sure the instance is initialized before accessing it.");
         return nullptr;
     }
     return Instance.get();
