@@ -82,7 +82,7 @@ public:
     void ResetRewardedTime();
     void UpdateGameSound(bool status);
     void UpdateGame_Sounds_Banners(bool status) { UpdateGameSound(status); }
-    void OnApplicationPause(bool isPaused);
+    void OnApplicationPause(bool isPaused) override;
     // Called by the remote configuration once fetched values are in: tells the listeners.
     void OnPulseCompleteFetching(const RemoteValues& fetchValue);
 
