@@ -2,6 +2,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/OrvanAnalysisManager.h"
+#include "ads/DeviceSettingsManager.h"
 #include "platform/log.h"
 #include "platform/sdk_config.h"
 #include "platform/time.h"
@@ -51,6 +52,8 @@ void AdController::Awake() {
     sdk.onRewardedClicked.AddListener(*this, [](const MediationReward&, const MediationAdInfo&) {});
     sdk.onImpressionDataReady.AddListener(*this, [this](const ImpressionData& d) { ImpressionDataReadyEvent(d); });
     Debug::Log("Start adcontroller");
+    // The device tier sets the ad flags and the interstitial interval before any ad is asked for.
+    if (auto* deviceSettings = GetComponent<DeviceSettingsManager>()) deviceSettings->ApplyDeviceSettings();
 }
 
 void AdController::OnDestroy() {
@@ -129,6 +132,10 @@ void AdController::ResetRewardedTime() {
 void AdController::UpdateGameSound(bool status) {
     Debug::Log(std::string("-------- Game Sound => ") + (status ? "ON" : "OFF") + " --------");
     updateGameSoundMethod.Invoke(status);
+}
+
+void AdController::OnPulseCompleteFetching(const RemoteValues& fetchValue) {
+    onPulseRemoteConfigSuccess.Invoke(fetchValue);
 }
 
 void AdController::OnApplicationPause(bool isPaused) {

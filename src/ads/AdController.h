@@ -10,10 +10,13 @@
 // the rest of the ad layer; until then ShowAd(INTERSTITIAL) only logs.
 
 #include <limits>
+#include <map>
+#include <string>
 
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/sdk_mediation.h"
+#include "platform/sdk_remoteconfig.h"
 
 class AdController : public engine::Component {
 public:
@@ -53,6 +56,9 @@ public:
     static inline engine::Event<> noRewardedVideoMethod;      // none could be shown, or it failed to
     static inline engine::Event<> cancelRewardedAdMethod;     // a rewarded ad closed without paying
     static inline engine::Event<bool> updateGameSoundMethod;  // false before a full-screen ad, true after
+    // Remote configuration has been fetched: every active value by key.
+    using RemoteValues = std::map<std::string, engine::RemoteConfigValue>;
+    static inline engine::Event<const RemoteValues&> onPulseRemoteConfigSuccess;
 
     double currentTime_Interstitial = 0;  // when the interstitial interval last restarted
     double currentTime_Rewarded = -std::numeric_limits<double>::infinity();  // the last rewarded close
@@ -76,7 +82,9 @@ public:
     void ResetRewardedTime();
     void UpdateGameSound(bool status);
     void UpdateGame_Sounds_Banners(bool status) { UpdateGameSound(status); }
-    void OnApplicationPause(bool isPaused);
+    void OnApplicationPause(bool isPaused) override;
+    // Called by the remote configuration once fetched values are in: tells the listeners.
+    void OnPulseCompleteFetching(const RemoteValues& fetchValue);
 
     // The SDK's rewarded callbacks.
     void RewardedVideoOnAdAvailable(const engine::MediationAdInfo& info);

@@ -4,9 +4,12 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdsSettings.h"
+#include "ads/DeviceSettingsManager.h"
 #include "ads/MyAdsFunctions.h"
 #include "ads/OrvanAnalysisManager.h"
 #include "ads/OrvanSessionAnalyticsManager.h"
+#include "ads/PulseRemoteConfig.h"
 #include "content/AdNotices.h"
 #include "platform/object.h"
 #include "sdk/SdkService.h"
@@ -37,7 +40,11 @@ void InstallAds(const std::string& rewardedAds) {
     OverrideRewardedAnswer(rewardedAds);
     engine::GameObject& go = engine::GameObject::Create("Ads");
     engine::DontDestroyOnLoad(go);
+    // The device tier and the remote values: the controller applies the tier when it is made,
+    // and the remote values are fetched once the object has started.
+    go.AddComponent<DeviceSettingsManager>()._adsSettingsPrefab = AdsSettingsTemplate();
     auto& controller = go.AddComponent<AdController>();
+    go.AddComponent<PulseRemoteConfig>().fetchOnStart = true;
     auto& ads = go.AddComponent<MyAdsFunctions>();
     ads.rewardedAdNotAvailable = content::RewardedAdNotAvailableNotice();
     ads.internetNotAvailable = content::InternetNotAvailableNotice();

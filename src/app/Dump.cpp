@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "game/GameManager.h"
+#include "ads/AdConstants.h"
+#include "ads/DeviceSettingsManager.h"
+#include "ads/PulseRemoteConfig.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
 #include "npc/CarMoving.h"
@@ -214,6 +217,57 @@ ordered_json Street() {
                         {"pedestrians", {{"count", count}, {"positions", std::move(positions)}}}};
 }
 
+// The remote values in force with where each came from, and the device's ad tier with the ad
+// settings it brought.
+void RemoteConfigAndDeviceTier(ordered_json& doc) {
+    ordered_json values = ordered_json::object(), source = ordered_json::object();
+    if (PulseRemoteConfig* remote = PulseRemoteConfig::Instance.get()) {
+        for (const PulseRemoteData& e : remote->remote_Data) {
+            switch (e.type) {
+                case DataType::NUMBER:
+                    values[e.name] = e.DefaultValue_Number;
+                    break;
+                case DataType::STRING:
+                    values[e.name] = e.DefaultValue_String;
+                    break;
+                case DataType::BOOLEAN:
+                    values[e.name] = e.DefaultValue_Boolean;
+                    break;
+                case DataType::JSON: {
+                    ordered_json parsed = ordered_json::parse(e.DefaultValue_Json, nullptr, false);
+                    values[e.name] = parsed.is_discarded() ? ordered_json(e.DefaultValue_Json) : parsed;
+                    break;
+                }
+            }
+            source[e.name] = e.fromRemote ? "remote" : "default";
+        }
+    }
+    doc["remoteConfig"] = {{"values", std::move(values)}, {"source", std::move(source)}};
+
+    ordered_json tier = ordered_json::object();
+    if (auto* devices = FindObjectOfType<DeviceSettingsManager>(true)) {
+        const auto& t = devices->tier;
+        tier["name"] = devices->TierName();
+        if (!t.problem.empty()) tier["problem"] = t.problem;
+        tier["entry"] = t.entry;
+        tier["fired"] = t.fired;
+        tier["lowEndModel"] = t.lowEndModel;
+    } else {
+        tier["name"] = "launchDefaults";
+    }
+    tier["adDelay"] = AdConstants::adDelay;
+    tier["show"] = {{"banner", AdConstants::showBannerAd},
+                    {"adaptiveBanner", AdConstants::showAdaptiveBannerAd},
+                    {"native", AdConstants::showNativeBannerAd},
+                    {"static", AdConstants::showStaticAd},
+                    {"interstitial", AdConstants::showInterstitialAd},
+                    {"rewarded", AdConstants::showRewardedAd},
+                    {"rewardedInterstitial", AdConstants::showRewardedInterstitialAd},
+                    {"appOpen", AdConstants::showNimbusAppOpen},
+                    {"secondNetworkAppOpen", AdConstants::showVistaAppOpen}};
+    doc["deviceTier"] = std::move(tier);
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -231,6 +285,7 @@ ordered_json DumpState(double scriptClock) {
     doc["cashier"] = CashierState();
     doc["furniture"] = Furniture();
     doc["street"] = Street();
+    RemoteConfigAndDeviceTier(doc);
     return doc;
 }
 
