@@ -139,6 +139,12 @@ void Renderer::DrawLabels(const Sweep& sweep) {
             px *= fit;
             lineHeight *= fit;
             const float scale = px / labelFont_->FontSize;
+            // Seen from behind (the shift's time over a cashier seen from the counter's back), a
+            // text is drawn mirrored in its rectangle so that it still reads left to right.
+            const Vector3 facing{world.m[8], world.m[9], world.m[10]};
+            const bool fromBehind = Vector3::Dot(facing, view_.position - g->transform().position()) > 0;
+            const float mirror = x0 + x1;
+            auto across = [&](float x) { return fromBehind ? mirror - x : x; };
             float blockHeight = lineHeight * static_cast<float>(lines.size());
             float top = y1 - (size.y - blockHeight) * AlignY(text->alignment);
             for (size_t i = 0; i < lines.size(); ++i) {
@@ -155,9 +161,9 @@ void Renderer::DrawLabels(const Sweep& sweep) {
                     const ImFontGlyph* glyph = labelFont_->FindGlyph(static_cast<ImWchar>(ch));
                     if (!glyph) continue;
                     if (glyph->Visible)
-                        Quad(labelVertices_, m, pen + glyph->X0 * scale, lineTop - glyph->Y1 * scale,
-                             pen + glyph->X1 * scale, lineTop - glyph->Y0 * scale, glyph->U0, glyph->V0, glyph->U1,
-                             glyph->V1, text->color);
+                        Quad(labelVertices_, m, across(pen + glyph->X0 * scale), lineTop - glyph->Y1 * scale,
+                             across(pen + glyph->X1 * scale), lineTop - glyph->Y0 * scale, glyph->U0, glyph->V0,
+                             glyph->U1, glyph->V1, text->color);
                     pen += glyph->AdvanceX * scale;
                 }
             }
