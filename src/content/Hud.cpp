@@ -89,6 +89,7 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
         {"UIManager.ResetCardTotal", ui(&UIManager::ResetCardTotal)},
         {"PlayerInteract.UnFocusCam", hands(&PlayerInteract::UnFocusCam)},
         {"UIManager.Music", ui(&UIManager::Music)},
+        {"UIManager.X2AdsTiming", ui(&UIManager::X2AdsTiming)},
         {"UIManager.Sound", ui(&UIManager::Sound)},
         {"UIManager.Vibrations", ui(&UIManager::Vibrations)},
         {"UIManager.CloseLevelComplete", ui(&UIManager::CloseLevelComplete)},

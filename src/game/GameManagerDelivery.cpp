@@ -342,6 +342,8 @@ void GameManager::GiveRewardAfterAd(bool giveReward) {
         } else if (instantCallingReward) {
             // The first waiting widget in the scene takes the reward; with none left, none.
             if (auto* widget = FindObjectOfType<ProductWaitingSlider>()) widget->GiveRewardAfterAd();
+        } else if (doubleTimeReward) {
+            if (auto* ui = UIManager::instance.get()) ui->AdsTimingEnable();
         } else if (doubleEnergyReward) {
             if (auto* store = _storeHandling ? _storeHandling.get() : StoreHandling::instance.get())
                 store->EnergyGiveRewardAfterAd();

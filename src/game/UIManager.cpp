@@ -3,6 +3,8 @@
 
 #include "game/UIManager.h"
 
+#include "platform/time.h"
+
 #include <exception>
 #include <string>
 
@@ -35,8 +37,6 @@ void Show(const Ref<GameObject>& go, bool visible) {
     if (go) go->SetActive(visible);
 }
 
-// The double-speed countdown of the rewarded boost runs here once the boost is built.
-void DoubleSpeedTimerStep(UIManager&) {}
 }  // namespace
 
 // ---- Lifecycle ----
@@ -61,7 +61,7 @@ void UIManager::Start() {
 
 void UIManager::Update() {
     SetTextValueMoneyCanvas(keys::Get(keys::PREF_MONEY_COUNT));
-    DoubleSpeedTimerStep(*this);
+    DoubleSpeedStep(Time::deltaTime);
 }
 
 // ---- Energy ----

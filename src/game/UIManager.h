@@ -176,6 +176,14 @@ public:
     // ---- Operations of later parts of the game (stubs until they are built) ----
     void DisableController();
     void DoubleSpeedEnable();
+    // The double-speed boost, paid for with a rewarded ad: the game runs twice as fast for 300 s
+    // of game time (150 s of real time), counted down on x2Image.
+    void X2AdsTiming();
+    void AdsTimingEnable();
+    void TimingIncreaseHelper();
+    void AdsTimingDisable();
+    // One frame of the boost's countdown (the HUD's per-frame step).
+    void DoubleSpeedStep(float dt);
     void DoubleSpeedDisable();
     void PlayAudioSource();
 

@@ -1,0 +1,78 @@
+// The double-speed offer: a watched rewarded ad makes the game run twice as fast for five minutes
+// of game time, counted down on the HUD, then the offer comes back; an ad closed early changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/GameBinary.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::ReadJson;
+using testing_support::RunGame;
+using testing_support::TempDir;
+
+class DoubleSpeedScenarioTest : public ::testing::Test {
+protected:
+    // A returning player presses the offer 3 s in; the run lasts `seconds` of real time.
+    json Play(double seconds, const std::string& rewardedAds) {
+        const json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}, {{"at", 3}, {"press", "X2Button"}}});
+        TempDir data;
+        std::ofstream(scratch.file("scenario.json")) << script.dump();
+        int code = -1;
+        output = RunGame("--rewarded-ads " + rewardedAds + " --seconds " + std::to_string(seconds) +
+                             " --step 0.05 --data-dir " + data.path() + " --dump " + scratch.file("dump.json") +
+                             " --script " + scratch.file("scenario.json"),
+                         code);
+        EXPECT_EQ(code, 0) << output;
+        return ReadJson(scratch.file("dump.json"));
+    }
+    static const json* Hud(const json& dump, const std::string& name) {
+        for (auto& e : dump["hud"])
+            if (e.value("name", "") == name) return &e;
+        return nullptr;
+    }
+    // "mm:ss" as seconds; -1 when it is not that form.
+    static int Seconds(const std::string& text) {
+        int m = -1, s = -1;
+        return std::sscanf(text.c_str(), "%d:%d", &m, &s) == 2 ? m * 60 + s : -1;
+    }
+
+    TempDir scratch;
+    std::string output;
+};
+
+TEST_F(DoubleSpeedScenarioTest, AWatchedAdRunsTheGameTwiceAsFastForFiveMinutesOfGameTime) {
+    // The ad ends about 8 s in and the boost starts a second later: 11 real seconds on, 22 s
+    // of game time have gone from its five minutes.
+    json dump = Play(20, "watched");
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_NEAR(dump["time"]["game"].get<double>(), 31.0, 1.0) << "9 s at normal speed, then 11 s at double";
+    EXPECT_EQ(Hud(dump, "X2Button"), nullptr) << "the offer is hidden while the boost runs";
+    const json* timer = Hud(dump, "X2Timer");
+    ASSERT_NE(timer, nullptr);
+    const int left = Seconds(timer->value("text", ""));
+    EXPECT_GE(left, 270);
+    EXPECT_LE(left, 285);
+
+    // 150 real seconds after it began, the boost is over and the game runs at normal speed.
+    dump = Play(170, "watched");
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_NEAR(dump["time"]["game"].get<double>(), 9.0 + 300.0 + 11.0, 1.5);
+    EXPECT_NE(Hud(dump, "X2Button"), nullptr) << "the offer is back";
+    EXPECT_EQ(Hud(dump, "X2Timer"), nullptr);
+}
+
+TEST_F(DoubleSpeedScenarioTest, AnAdClosedEarlyLeavesTheSpeedAndTheOffer) {
+    json dump = Play(20, "closed");
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_NEAR(dump["time"]["game"].get<double>(), 20.0, 0.1);
+    EXPECT_NE(Hud(dump, "X2Button"), nullptr);
+    EXPECT_EQ(Hud(dump, "X2Timer"), nullptr);
+}
+
+}  // namespace
