@@ -1,6 +1,7 @@
 #include "app/Ads.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
@@ -11,6 +12,7 @@
 #include "ads/OrvanSessionAnalyticsManager.h"
 #include "ads/PulseRemoteConfig.h"
 #include "content/AdNotices.h"
+#include "platform/device.h"
 #include "platform/object.h"
 #include "sdk/SdkService.h"
 
@@ -35,8 +37,13 @@ void OverrideRewardedAnswer(const std::string& rewardedAds) {
 
 }  // namespace
 
-void InstallAds(const std::string& rewardedAds) {
+void InstallAds(const std::string& rewardedAds, const std::string& sdkFile) {
     AdConstants::ResetForLaunch();
+    sdk::SdkService& service = sdk::SdkService::Of();
+    if (!sdkFile.empty()) service.Configure(sdk::LoadConfig(sdkFile));
+    if (std::optional<bool> online = service.config().online)
+        engine::Device::SetInternetReachability(*online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                        : engine::NetworkReachability::NotReachable);
     OverrideRewardedAnswer(rewardedAds);
     engine::GameObject& go = engine::GameObject::Create("Ads");
     engine::DontDestroyOnLoad(go);

@@ -11,6 +11,7 @@ namespace app {
 // `rewardedAds` overrides the stand-in's rewarded answer for the run: "watched" (each ad is
 // watched to its end), "closed" (each is closed at once, paying nothing), "none" (no ad ever
 // loads); "" leaves data/sdk.json in charge.
-void InstallAds(const std::string& rewardedAds);
+// `sdkFile` (when not empty) replaces data/sdk.json for the run.
+void InstallAds(const std::string& rewardedAds, const std::string& sdkFile = "");
 
 }  // namespace app

@@ -38,7 +38,7 @@ int RunHeadless(const RunOptions& options) {
         return 5;
     }
     content::RegisterScenes();
-    InstallAds(options.rewardedAds);
+    InstallAds(options.rewardedAds, options.sdkFile);
 
     std::optional<Script> script;
     if (!options.script.empty()) {

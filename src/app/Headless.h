@@ -17,6 +17,7 @@ struct RunOptions {
     std::string script;       // scenario file, empty: none
     std::string dump;         // state dump written at the end, empty: none
     std::string device;       // device profile (data/devices.json), empty: this machine
+    std::string sdkFile;      // replaces data/sdk.json for the run
     std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
 };
 

@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
         ->check(Step());
     cli.add_option("--device", opts.device, "Device profile to pretend to run on (see data/devices.json)");
     cli.add_flag("--verbose", opts.verbose, "Show every log line on the console");
+    cli.add_option("--sdk", opts.sdkFile, "Outside services' stand-ins set up by this file instead of data/sdk.json")
+        ->check(CLI::ExistingFile);
     cli.add_option("--rewarded-ads", opts.rewardedAds,
                    "Answer every rewarded ad as watched, closed early or not available (default: data/sdk.json)")
         ->check(CLI::IsMember({"watched", "closed", "none"}));

@@ -16,6 +16,10 @@ using engine::Json::Value;
 
 // A documentation member, allowed at the top and in every service.
 constexpr const char* kComment = "comment";
+constexpr const char* kFillRate = "fillRate";
+constexpr const char* kAnswerDelay = "answerDelaySeconds";
+constexpr const char* kRewardedOutcome = "rewardedOutcome";
+constexpr const char* kOnline = "online";
 
 struct AnswerRule {
     const char* name;
@@ -293,6 +297,47 @@ std::string DefaultConfigPath() {
     return std::string(env && *env ? env : STORE_DATA_DIR) + "/" + kConfigFileName;
 }
 
+namespace {
+
+// fillRate: the fill of both ad services; answerDelaySeconds: every delay of every service but how
+// long a full-screen ad stays up; rewardedOutcome: how every rewarded ad ends.
+void ApplyRunWide(SdkConfig& config, const Value* fillRate, const Value* answerDelay, const Value* rewardedOutcome,
+                  const std::string& where) {
+    if (fillRate) {
+        if (fillRate->is_number() && fillRate->get<double>() >= 0 && fillRate->get<double>() <= 1) {
+            for (const char* s : {service::kMediation, service::kAdNetwork})
+                config.Of(s).fill = fillRate->get<double>();
+        } else {
+            engine::Debug::LogError("SDK: " + where + ": fillRate must be a number from 0 to 1; it is ignored");
+        }
+    }
+    if (answerDelay) {
+        if (answerDelay->is_number() && answerDelay->get<double>() >= 0 && answerDelay->get<double>() <= 3600) {
+            for (auto& [name, service] : config.services)
+                for (auto& [delayName, seconds] : service.delays)
+                    if (delayName != delay::kShow) seconds = answerDelay->get<double>();
+        } else {
+            engine::Debug::LogError("SDK: " + where +
+                                    ": answerDelaySeconds must be a number of seconds from 0 to 3600; it is ignored");
+        }
+    }
+    if (rewardedOutcome) {
+        const std::string outcome = rewardedOutcome->is_string() ? rewardedOutcome->get<std::string>() : "";
+        if (outcome == "watched" || outcome == "closed" || outcome == "failed") {
+            auto& f = config.Of(service::kMediation).failures;
+            for (const char* forced : {failure::kCloseEarly, failure::kFailShow})
+                f.erase(std::remove(f.begin(), f.end(), forced), f.end());
+            if (outcome == "closed") f.push_back(failure::kCloseEarly);
+            if (outcome == "failed") f.push_back(failure::kFailShow);
+        } else {
+            engine::Debug::LogError("SDK: " + where +
+                                    ": rewardedOutcome must be \"watched\", \"closed\" or \"failed\"; it is ignored");
+        }
+    }
+}
+
+}  // namespace
+
 SdkConfig ParseConfig(std::string_view text, const std::string& where) {
     SdkConfig config = SdkConfig::Defaults();
     Value j;
@@ -305,8 +350,31 @@ SdkConfig ParseConfig(std::string_view text, const std::string& where) {
         engine::Debug::LogError("SDK: " + where + " must hold an object of services; the defaults are used");
         return config;
     }
+    // The run-wide members, applied over the services' own settings once those are read.
+    const Value* fillRate = nullptr;
+    const Value* answerDelay = nullptr;
+    const Value* rewardedOutcome = nullptr;
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == kComment) continue;
+        if (it.key() == kFillRate) {
+            fillRate = &it.value();
+            continue;
+        }
+        if (it.key() == kAnswerDelay) {
+            answerDelay = &it.value();
+            continue;
+        }
+        if (it.key() == kRewardedOutcome) {
+            rewardedOutcome = &it.value();
+            continue;
+        }
+        if (it.key() == kOnline) {
+            if (it.value().is_boolean())
+                config.online = it.value().get<bool>();
+            else
+                engine::Debug::LogError("SDK: " + where + ": online must be true or false; it is ignored");
+            continue;
+        }
         const Rules* rules = RulesOf(it.key());
         if (!rules) {
             engine::Debug::LogError("SDK: " + where + ": " + it.key() + " is not a service; it is ignored");
@@ -319,6 +387,7 @@ SdkConfig ParseConfig(std::string_view text, const std::string& where) {
         }
         ServiceReader(*rules, config.Of(it.key()), where).Read(it.value());
     }
+    ApplyRunWide(config, fillRate, answerDelay, rewardedOutcome, where);
     return config;
 }
 

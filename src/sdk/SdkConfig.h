@@ -6,6 +6,7 @@
 // the member, and the defaults are used for what could not be read.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,8 @@ struct ServiceConfig {
 
 struct SdkConfig {
     std::map<std::string, ServiceConfig> services;
+    // Whether the device has a connection at start; unset: as the device profile says.
+    std::optional<bool> online;
 
     // The built-in defaults: the delays and answers of a quick, always-filling service and no
     // identifiers at all.

@@ -111,7 +111,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         return 5;
     }
     content::RegisterScenes();
-    app::InstallAds(options.rewardedAds);
+    app::InstallAds(options.rewardedAds, options.sdkFile);
 
     std::optional<Script> script;
     if (!options.script.empty()) {
