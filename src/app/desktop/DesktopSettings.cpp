@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ads/AdConstants.h"
 #include "app/desktop/Window.h"
 #include "game/StoredKeys.h"
 #include "platform/math.h"
@@ -56,6 +57,14 @@ void DrawSettingsWindow(DesktopSettings& s, Window& window, bool& open, bool& qu
         window.SetFullscreen(s.fullscreen);
         s.fullscreen = window.fullscreen();
         changed = true;
+    }
+    // No banners or interstitials; the rewarded offers (a bonus the player asks for) stay.
+    bool ads = AdConstants::shouldDisplayAds();
+    if (ImGui::Checkbox("Show ads (rewarded offers stay)", &ads)) {
+        if (ads)
+            AdConstants::EnableAds();
+        else
+            AdConstants::disableAds();
     }
     ImGui::PopItemWidth();
     ImGui::Separator();
