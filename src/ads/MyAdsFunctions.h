@@ -46,6 +46,11 @@ public:
     // Shows a copy of the notice for 10 s of game time, then removes it.
     void ShowDialogue(const engine::Prefab& dialogue);
 
+    // The menu's app-open ad: shown only when one is loaded and still fresh.
+    void ShowAppOpenAd();
+    // Starts the platform's review flow, with no gate (the day's end asks for it).
+    void RateUSINAPP();
+
 private:
     engine::ListenerId reward_ = 0, cancel_ = 0, none_ = 0;
 };

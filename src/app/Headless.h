@@ -18,6 +18,7 @@ struct RunOptions {
     std::string dump;         // state dump written at the end, empty: none
     std::string device;       // device profile (data/devices.json), empty: this machine
     std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
+    std::string launch;       // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
 };
 
 // Runs and prints one summary line; returns the process exit code.

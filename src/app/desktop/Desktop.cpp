@@ -16,6 +16,7 @@
 
 #include "app/Ads.h"
 #include "app/Dump.h"
+#include "app/Launch.h"
 #include "app/Script.h"
 #include "app/desktop/Controls.h"
 #include "app/desktop/DesktopSettings.h"
@@ -151,6 +152,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     desktop::Sound sound;
     if (!offscreen) sound.Open();
 
+    PrepareLaunch(scene, options.launch == kQuickLaunch);
     SceneManager::LoadScene(scene);
 
     const double seconds = options.seconds >= 0 ? options.seconds : (offscreen ? kDefaultScreenshotSeconds : -1);
