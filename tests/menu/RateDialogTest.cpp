@@ -11,6 +11,7 @@
 #include "ads/AdController.h"
 #include "ads/InappReviewManager.h"
 #include "ads/MyAdsFunctions.h"
+#include "content/RateDialog.h"
 #include "game/StoredKeys.h"
 #include "platform/object.h"
 #include "platform/sdk_review.h"
@@ -172,6 +173,31 @@ TEST_F(RateDialogTest, TheFacadeStartsTheReviewWithNoGate) {
     Run(0.3f);
     EXPECT_EQ(review->launched.size(), 1u);
     EXPECT_NE(ads.GetComponent<InappReviewManager>(), nullptr);
+}
+
+TEST_F(RateDialogTest, TheAuthoredDialogIsUsedByItsOwnButtons) {
+    GameObject& ads = GameObject::Create("Ads");
+    ads.AddComponent<AdController>();
+    Ref<GameObject> dialog = &Instantiate(content::RateDialogTemplate(), static_cast<Transform*>(nullptr));
+    Frame();
+    auto* listener = dialog->GetComponent<NativeAndroidRateDialogListener>();
+    ASSERT_NE(listener, nullptr);
+    ASSERT_EQ(listener->stars.size(), static_cast<size_t>(content::kRateDialogStars));
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    auto press = [&](const std::string& name) {
+        for (Button* b : dialog->GetComponentsInChildren<Button>(true))
+            if (b->gameObject().name == name) b->Press();
+    };
+    press("RateInStoreButton");
+    EXPECT_TRUE(dialog) << "the rate button waits for a star";
+    press("3");
+    EXPECT_EQ(Lit(*listener), (std::vector<bool>{true, true, true, true, false}));
+    EXPECT_TRUE(listener->finalPanel->activeSelf());
+    press("RateInStoreButton");
+    Run(0.5f);
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(keys::Get(keys::RATE_KEY), 0);
+    EXPECT_EQ(review->launched.size(), 1u);
 }
 
 }  // namespace

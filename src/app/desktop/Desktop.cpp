@@ -22,6 +22,7 @@
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/Hud.h"
 #include "app/desktop/Renderer.h"
+#include "app/desktop/ReviewSheet.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Sound.h"
 #include "app/desktop/TestAd.h"
@@ -223,6 +224,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         auto viewEnd = SteadyClock::now();
         hud.Draw(controls.hudInput(), window.pixelScale());
         desktop::DrawTestAd();
+        desktop::DrawReviewSheet();
         desktop::DrawSettingsWindow(settings, window, controls.settingsOpen, controls.quitRequested);
         hud.EndFrame();
         if (benchTotal > 0) {
