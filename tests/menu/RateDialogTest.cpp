@@ -9,6 +9,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/IOSRateMenuSupportManager.h"
 #include "ads/InappReviewManager.h"
 #include "ads/MyAdsFunctions.h"
 #include "content/RateDialog.h"
@@ -173,6 +174,31 @@ TEST_F(RateDialogTest, TheFacadeStartsTheReviewWithNoGate) {
     Run(0.3f);
     EXPECT_EQ(review->launched.size(), 1u);
     EXPECT_NE(ads.GetComponent<InappReviewManager>(), nullptr);
+}
+
+TEST_F(RateDialogTest, TheLoadingModalHoldsTheGameForUnderASecondThenOffersOk) {
+    GameObject& go = GameObject::Create("Rate Modal");
+    auto& modal = go.AddComponent<IOSRateMenuSupportManager>();
+    GameObject& loading = GameObject::Create("Loading", &go.transform());
+    GameObject& ok = GameObject::Create("Ok", &go.transform());
+    modal.txt_Loading = &loading.AddComponent<Text>();
+    modal.txt_Ok = &ok.AddComponent<Text>();
+    Ref<GameObject> ref = &go;
+    Frame();
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(loading.activeSelf());
+    EXPECT_FALSE(ok.activeSelf());
+    Time::timeScale = 2.0f;  // a boost that ends meanwhile does not restart the game
+    Run(0.7f);
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(loading.activeSelf()) << "1 / 1.2 of a second has not passed";
+    Run(0.2f);
+    EXPECT_FALSE(loading.activeSelf());
+    EXPECT_TRUE(ok.activeSelf());
+    modal.okButtonCLicked();
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    Frame();
+    EXPECT_FALSE(ref);
 }
 
 TEST_F(RateDialogTest, TheAuthoredDialogIsUsedByItsOwnButtons) {
