@@ -2,6 +2,8 @@
 // The main menu's controller: shows the banner and an app-open ad when the menu comes up, and
 // its play button leads into the store after the loading overlay has shown for a moment.
 
+#include <string>
+
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/routine.h"
