@@ -16,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kGameFolders = {"game", "player", "world", "npc", "store", "ads", "telemetry", "scenes"};
+const std::vector<std::string> kGameFolders = {"game", "player",    "world",  "npc", "store",
+                                               "ads",  "telemetry", "scenes", "menu"};
 
 struct SourceFile {
     std::string path;  // relative to src/

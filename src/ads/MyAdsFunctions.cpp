@@ -2,6 +2,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/InappReviewManager.h"
 #include "ads/OrvanAnalysisManager.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
@@ -103,4 +104,14 @@ void MyAdsFunctions::TracerEventCallForLevel(int count) {
 }
 void MyAdsFunctions::AppOpenLevelWinCounter() {
     keys::Set(keys::AppOpenLevelWinCounterString, keys::Get(keys::AppOpenLevelWinCounterString) + 1);
+}
+
+void MyAdsFunctions::ShowAppOpenAd() {
+    Debug::Log("ShowAppOpenAd");
+}
+// The review manager lives on the facade's object; one is added when the object has none.
+void MyAdsFunctions::RateUSINAPP() {
+    InappReviewManager* review = GetComponent<InappReviewManager>();
+    if (!review) review = &gameObject().AddComponent<InappReviewManager>();
+    review->showRateMenu();
 }

@@ -7,6 +7,7 @@
 #include "ads/AdController.h"
 #include "ads/AdsSettings.h"
 #include "ads/DeviceSettingsManager.h"
+#include "ads/InappReviewManager.h"
 #include "ads/MyAdsFunctions.h"
 #include "ads/OrvanAnalysisManager.h"
 #include "ads/OrvanSessionAnalyticsManager.h"
@@ -55,6 +56,7 @@ void InstallAds(const std::string& rewardedAds, const std::string& sdkFile) {
     auto& ads = go.AddComponent<MyAdsFunctions>();
     ads.rewardedAdNotAvailable = content::RewardedAdNotAvailableNotice();
     ads.internetNotAvailable = content::InternetNotAvailableNotice();
+    go.AddComponent<InappReviewManager>();
     // Analytics start first; the mediation SDK is started once their start-up has ended.
     auto& analytics = go.AddComponent<OrvanAnalysisManager>();
     go.AddComponent<OrvanSessionAnalyticsManager>().SetAllMarks(true);

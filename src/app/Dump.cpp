@@ -4,10 +4,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "game/GameManager.h"
 #include "ads/AdConstants.h"
 #include "ads/DeviceSettingsManager.h"
+#include "ads/InappReviewManager.h"
 #include "ads/PulseRemoteConfig.h"
+#include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
 #include "npc/CarMoving.h"
@@ -17,6 +18,7 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
+#include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -268,6 +270,17 @@ void RemoteConfigAndDeviceTier(ordered_json& doc) {
     doc["deviceTier"] = std::move(tier);
 }
 
+// The scene the run is in, and what became of the last review flow the game asked for.
+void ActiveSceneAndReview(ordered_json& doc) {
+    doc["activeScene"] = SceneManager::GetActiveSceneName();
+    ordered_json review = {{"requested", 0}, {"last", "none"}};
+    if (auto* r = FindObjectOfType<InappReviewManager>(true)) {
+        review["requested"] = r->flowsRequested;
+        review["last"] = InappReviewManager::OutcomeName(r->lastOutcome);
+    }
+    doc["review"] = std::move(review);
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -286,6 +299,7 @@ ordered_json DumpState(double scriptClock) {
     doc["furniture"] = Furniture();
     doc["street"] = Street();
     RemoteConfigAndDeviceTier(doc);
+    ActiveSceneAndReview(doc);
     return doc;
 }
 

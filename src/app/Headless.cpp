@@ -8,6 +8,7 @@
 
 #include "app/Ads.h"
 #include "app/Dump.h"
+#include "app/Launch.h"
 #include "app/Script.h"
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
@@ -57,6 +58,7 @@ int RunHeadless(const RunOptions& options) {
         std::fprintf(stderr, "cornershop: no scene named \"%s\"\n", scene.c_str());
         return 2;
     }
+    PrepareLaunch(scene, options.launch != kFullLaunch);
     engine::SceneManager::LoadScene(scene);
 
     // Without --seconds a scenario that quits runs until its quit step, however long its steps

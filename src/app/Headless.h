@@ -19,6 +19,7 @@ struct RunOptions {
     std::string device;       // device profile (data/devices.json), empty: this machine
     std::string sdkFile;      // replaces data/sdk.json for the run
     std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
+    std::string launch;       // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
 };
 
 // Runs and prints one summary line; returns the process exit code.

@@ -97,6 +97,10 @@ int main(int argc, char** argv) {
     cli.add_option("--rewarded-ads", opts.rewardedAds,
                    "Answer every rewarded ad as watched, closed early or not available (default: data/sdk.json)")
         ->check(CLI::IsMember({"watched", "closed", "none"}));
+    cli.add_option("--launch", opts.launch,
+                   "full: the splash's wait and the main menu as a player sees them; quick: straight through "
+                   "(default: quick headless, full on the desktop)")
+        ->check(CLI::IsMember({"full", "quick"}));
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");
     cli.add_option("--dump", opts.dump,
                    "Write the run's state (settings, save files, scene) to this JSON file at the end");

@@ -1,6 +1,6 @@
 #pragma once
-// Hands a scene over to the next one as soon as it starts. The consent, splash and menu scenes
-// carry one until their own components take over the hand-over.
+// Hands a scene over to the next one as soon as it starts. The consent scene carries one until
+// its own consent step takes over the hand-over.
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/DemoScene.h"
+#include "content/MenuScene.h"
 #include "content/SceneHandOff.h"
 #include "content/StoreScene.h"
 #include "platform/object.h"
@@ -30,8 +31,8 @@ const char* FirstSceneName() {
 void RegisterScenes() {
     // Build order: the consent step hands over by build index, so the order matters.
     engine::SceneManager::Register(kConsentScene, HandOffScene("Consent Step", kSplashScene));
-    engine::SceneManager::Register(kSplashScene, HandOffScene("Splash Screen", kMenuScene));
-    engine::SceneManager::Register(kMenuScene, HandOffScene("Main Menu", kGamePlayScene));
+    engine::SceneManager::Register(kSplashScene, BuildSplashScene);
+    engine::SceneManager::Register(kMenuScene, BuildMainMenuScene);
     engine::SceneManager::Register(kGamePlayScene, BuildStoreScene);
     engine::SceneManager::Register(kDemoSceneName, BuildDemoScene);
 }

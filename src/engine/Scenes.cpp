@@ -185,5 +185,21 @@ std::string Application::platform() {
 bool Application::isEditor() {
     return false;
 }
+std::string Application::productName() {
+    return "Corner Shop";
+}
+std::string Application::identifier() {
+    return "com.cornershop.game";
+}
+namespace {
+std::string lastOpenedUrl;
+}  // namespace
+void Application::OpenURL(const std::string& url) {
+    lastOpenedUrl = url;
+    Debug::Log("Application: opening " + url);
+}
+std::string Application::LastOpenedURL() {
+    return lastOpenedUrl;
+}
 
 }  // namespace engine

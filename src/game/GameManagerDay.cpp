@@ -160,9 +160,10 @@ void GameManager::DayEndContinue() {
     Settings::BackUp();
 }
 
-// The rating prompt belongs to the ad facade, which has none yet: without it there is nothing
-// to ask.
-void GameManager::RateUs() {}
+// The rating prompt belongs to the ad facade: without it there is nothing to ask.
+void GameManager::RateUs() {
+    if (auto* ads = MyAdsFunctions::instance.get()) ads->RateUSINAPP();
+}
 
 void GameManager::DescribeDay(nlohmann::ordered_json& out) const {
     out["clock"] = {

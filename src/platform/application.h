@@ -18,6 +18,13 @@ std::string persistentDataPath();
 // "Android" on the phone builds; "Desktop" here.
 std::string platform();
 bool isEditor();
+// The application's name as the player sees it, and its identifier in the app stores.
+std::string productName();
+std::string identifier();
+// Opens an address with the platform (here: logged and kept, nothing is launched).
+void OpenURL(const std::string& url);
+// The last address OpenURL was given in this run, or empty.
+std::string LastOpenedURL();
 }  // namespace Application
 
 }  // namespace engine

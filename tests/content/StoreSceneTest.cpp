@@ -22,6 +22,7 @@
 #include "game/GameManager.h"
 #include "game/Tags.h"
 #include "game/UIManager.h"
+#include "menu/SplashScene.h"
 #include "npc/NpcCustomer.h"
 #include "platform/animation.h"
 #include "platform/fields.h"
@@ -510,7 +511,8 @@ TEST_F(StoreSceneTest, TheSceneChainLeadsFromConsentToGamePlay) {
     EXPECT_EQ(SceneManager::BuildIndexOf(content::kGamePlayScene), 3);
     EXPECT_EQ(SceneManager::BuildIndexOf("EngineDemo"), SceneManager::sceneCountInBuildSettings() - 1);
     SceneManager::LoadScene(content::FirstSceneName());
-    EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveSceneName() == content::kGamePlayScene; }, 1.0f));
+    EXPECT_TRUE(RunUntil([] { return SceneManager::GetActiveSceneName() == content::kGamePlayScene; },
+                         SplashScene::kSplashSeconds + 1.0f));
 }
 
 }  // namespace

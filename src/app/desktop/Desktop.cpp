@@ -16,11 +16,13 @@
 
 #include "app/Ads.h"
 #include "app/Dump.h"
+#include "app/Launch.h"
 #include "app/Script.h"
 #include "app/desktop/Controls.h"
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/Hud.h"
 #include "app/desktop/Renderer.h"
+#include "app/desktop/ReviewSheet.h"
 #include "app/desktop/Screenshot.h"
 #include "app/desktop/Sound.h"
 #include "app/desktop/TestAd.h"
@@ -151,6 +153,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     desktop::Sound sound;
     if (!offscreen) sound.Open();
 
+    PrepareLaunch(scene, options.launch == kQuickLaunch);
     SceneManager::LoadScene(scene);
 
     const double seconds = options.seconds >= 0 ? options.seconds : (offscreen ? kDefaultScreenshotSeconds : -1);
@@ -221,6 +224,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         auto viewEnd = SteadyClock::now();
         hud.Draw(controls.hudInput(), window.pixelScale());
         desktop::DrawTestAd();
+        desktop::DrawReviewSheet();
         desktop::DrawSettingsWindow(settings, window, controls.settingsOpen, controls.quitRequested);
         hud.EndFrame();
         if (benchTotal > 0) {

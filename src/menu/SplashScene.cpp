@@ -1,0 +1,29 @@
+#include "menu/SplashScene.h"
+
+#include "game/StoredKeys.h"
+#include "platform/scenes.h"
+
+using namespace engine;
+
+void SplashScene::OnEnable() {
+    StartRoutine(LoadNextScene(kSplashSeconds));
+}
+
+Routine SplashScene::LoadNextScene(float sec) {
+    co_await Wait(sec);
+    if (keys::Get(keys::firstactive) != 0) {
+        SceneManager::LoadScene(sceneName);
+    } else {
+        SceneManager::LoadScene(gameplay);
+        keys::Set(keys::firstactive, 1);
+    }
+}
+
+void MySplashScene::OnEnable() {
+    StartRoutine(LoadNextScene(SplashScene::kSplashSeconds));
+}
+
+Routine MySplashScene::LoadNextScene(float sec) {
+    co_await Wait(sec);
+    SceneManager::LoadScene(sceneName);
+}
