@@ -10,6 +10,7 @@
 #include "content/ContentData.h"
 #include "content/Furniture.h"
 #include "content/Layers.h"
+#include "content/UiParts.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "store/StoreHandling.h"
@@ -57,27 +58,11 @@ std::vector<LicenceDef> ReadList(Fields& top, const char* key, const std::string
     return out;
 }
 
-RectTransform& Place(GameObject& go, Vector2 anchor, Vector2 pos, Vector2 size) {
-    go.layer = layers::kUI;
-    auto& rect = go.AddComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.pivot = anchor;
-    rect.sizeDelta = size;
-    rect.SetAnchoredPosition(pos);
-    return rect;
-}
-
 Text& AddText(Transform& parent, const char* name, const std::string& text, Vector2 anchor, Vector2 pos, Vector2 size,
               int fontSize, Color colour, bool bold = false, TextAnchor align = TextAnchor::MiddleCenter) {
-    GameObject& go = GameObject::Create(name, &parent);
-    Place(go, anchor, pos, size);
-    auto& t = go.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
+    Text& t = UiText(parent, name, text, anchor, pos, size, fontSize, align);
     t.color = colour;
     t.bold = bold;
-    t.alignment = align;
-    t.raycastTarget = false;
     return t;
 }
 
@@ -98,7 +83,7 @@ std::string Unlocks(int n, const Catalogue& catalogue, const FurnitureCatalogue&
 GameObject& BuildCard(Transform& page, const std::string& name, const LicenceDef& def, const std::string& caption,
                       Vector2 pos, float width, Color colour, std::function<void()> buy) {
     GameObject& card = GameObject::Create(name, &page);
-    Place(card, {0, 1}, pos, {width, kCardHeight});
+    UiObject(card, {0, 1}, pos, {width, kCardHeight});
     card.AddComponent<Image>().color = colour;
     Transform& t = card.transform();
     const float inner = width - 20;
@@ -109,7 +94,7 @@ GameObject& BuildCard(Transform& page, const std::string& name, const LicenceDef
     AddText(t, "Owned", "owned", {0.5f, 0}, {0, 12}, {inner, 56}, 30, kOwned, true).gameObject().SetActive(false);
 
     GameObject& buyObject = GameObject::Create("BuyButton", &t);
-    Place(buyObject, {1, 0}, {-12, 12}, {110, 56});
+    UiObject(buyObject, {1, 0}, {-12, 12}, {110, 56});
     buyObject.AddComponent<Image>().color = kBuy;
     auto& button = buyObject.AddComponent<Button>();
     button.onClick.AddListener(std::move(buy));
@@ -126,7 +111,7 @@ GameObject& BuildCard(Transform& page, const std::string& name, const LicenceDef
 
     // Over the price and the button until its level is reached; what it brings stays readable.
     GameObject& lock = GameObject::Create("Lock", &t);
-    Place(lock, {0.5f, 0}, {0, 0}, {width, kLockHeight});
+    UiObject(lock, {0.5f, 0}, {0, 0}, {width, kLockHeight});
     lock.AddComponent<Image>().color = kLock;
     AddText(lock.transform(), "Text", "from level " + std::to_string(def.level + 1), {0.5f, 0.5f}, {0, 0},
             {inner, kLockHeight}, 28, Color::white(), true);

@@ -5,6 +5,7 @@
 
 #include "content/Binding.h"
 #include "content/ContentData.h"
+#include "content/UiParts.h"
 #include "game/SoundManager.h"
 #include "game/Tags.h"
 #include "menu/InAppLoadingMenu.h"
@@ -41,16 +42,6 @@ MenuFile ReadMenuFile() {
     return MenuFile{ReadDataFile(DataPath(kMenuFile))};
 }
 
-RectTransform& UiObject(GameObject& go, Vector2 anchor, Vector2 pos, Vector2 size) {
-    go.layer = layers::kUI;
-    auto& rect = go.AddComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = anchor;
-    rect.pivot = anchor;
-    rect.sizeDelta = size;
-    rect.SetAnchoredPosition(pos);
-    return rect;
-}
-
 GameObject& MenuCanvas(const std::string& name, Color colour) {
     GameObject& root = GameObject::Create(name);
     root.layer = layers::kUI;
@@ -65,34 +56,14 @@ GameObject& MenuCanvas(const std::string& name, Color colour) {
 
 Text& Label(Transform& parent, const std::string& name, const std::string& text, Vector2 pos, Vector2 size,
             int fontSize) {
-    GameObject& go = GameObject::Create(name, &parent);
-    UiObject(go, kCentre, pos, size);
-    auto& t = go.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.alignment = TextAnchor::MiddleCenter;
+    Text& t = UiText(parent, name, text, kCentre, pos, size, fontSize);
     t.color = Color::white();
     t.bold = true;
-    t.raycastTarget = false;
     return t;
 }
 
 Button& MenuButton(Transform& parent, const std::string& name, const std::string& label, Color colour, Vector2 pos) {
-    GameObject& go = GameObject::Create(name, &parent);
-    UiObject(go, kCentre, pos, {420.0f, 120.0f});
-    go.AddComponent<Image>().color = colour;
-    auto& b = go.AddComponent<Button>();
-    GameObject& l = GameObject::Create("Label", &go.transform());
-    l.layer = layers::kUI;
-    l.AddComponent<RectTransform>().StretchToParent();
-    auto& t = l.AddComponent<Text>();
-    t.text = label;
-    t.fontSize = 44;
-    t.color = Color::white();
-    t.alignment = TextAnchor::MiddleCenter;
-    t.bold = true;
-    t.raycastTarget = false;
-    return b;
+    return UiButton(parent, name, label, colour, kCentre, pos, {420.0f, 120.0f}, 44);
 }
 
 }  // namespace
