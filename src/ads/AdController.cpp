@@ -209,6 +209,7 @@ void AdController::ShowInterstitial() {
         UpdateGameSound(false);
         AdConstants::resumeFromAds = true;
         interstitialOnScreen_ = true;
+        ++interstitialsShown_;
         sdk.ShowInterstitial();
         return;
     }

@@ -98,6 +98,8 @@ public:
     bool interstitialOnScreen() const { return interstitialOnScreen_; }
     bool rewardedOnScreen() const { return rewardedOnScreen_; }
     bool bannerLoadInFlight() const { return bannerLoadInFlight_; }
+    // Interstitials put up on screen since start-up.
+    int interstitialsShown() const { return interstitialsShown_; }
     // How the last rewarded request ended: "", "reward", "cancel" or "none".
     const std::string& lastRewardedOutcome() const { return lastRewardedOutcome_; }
 
@@ -141,5 +143,6 @@ private:
     bool interstitialOnScreen_ = false;
     bool bannerLoadInFlight_ = false;  // either banner path, adaptive included
     std::string lastRewardedOutcome_;
+    int interstitialsShown_ = 0;
     bool started_ = false;
 };
