@@ -167,4 +167,27 @@ TEST_F(InterstitialTest, AFailedShowLeavesTheIntervalAsItWasAndTurnsTheSoundBack
     EXPECT_FALSE(AdConstants::resumeFromAds);
 }
 
+TEST_F(InterstitialTest, AnInterstitialClosedByTheViewerEndsAtOnceAndRestartsTheInterval) {
+    AdConstants::adDelay = 2;
+    Install(RewardedEnd::Watched);
+    Run(3.0f);
+    ASSERT_TRUE(AskShows());
+    EXPECT_EQ(Mediation().fullScreenFormat(), "INTERSTITIAL");
+    EXPECT_TRUE(Mediation().CloseInterstitial());
+    Run(0.1f);
+    EXPECT_FALSE(Mediation().showingFullScreen());
+    EXPECT_EQ(sound, (std::vector<bool>{false, true}));
+    Run(0.6f);
+    EXPECT_FALSE(AskShows()) << "the close restarted the interval";
+    Run(5.0f);
+    EXPECT_EQ(sound, (std::vector<bool>{false, true})) << "the ad's own end came to nothing";
+
+    ads->ShowRewardedAd();
+    Run(0.1f);
+    EXPECT_EQ(Mediation().fullScreenFormat(), "REWARDED_VIDEO");
+    EXPECT_FALSE(Mediation().CloseInterstitial()) << "a rewarded video is not closed this way";
+    Run(3.5f);
+    EXPECT_EQ(controller->lastRewardedOutcome(), "reward");
+}
+
 }  // namespace
