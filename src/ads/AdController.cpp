@@ -45,17 +45,17 @@ void AdController::Awake() {
     sdk.SetMetaData("do_not_sell", "false");
     sdk.SetMetaData("is_child_directed", "false");
     sdk.SetPauseGameWhileAdShowing(true);
-    if (IsBannerAdReadyToLoad()) {
-        Debug::Log("-------- Initializing Banner ad --------");
-        sdk.onBannerLoaded.AddListener(*this, [this](const MediationAdInfo& i) { BannerOnAdLoadedEvent(i); });
-        sdk.onBannerLoadFailed.AddListener(*this, [this](const MediationError& e) { BannerOnAdLoadFailedEvent(e); });
-        // Clicks, screens and leaving the game tell the controller nothing it acts on.
-        sdk.onBannerClicked.AddListener(*this, [](const MediationAdInfo&) {});
-        sdk.onBannerScreenPresented.AddListener(*this, [](const MediationAdInfo&) {});
-        sdk.onBannerScreenDismissed.AddListener(*this, [](const MediationAdInfo&) {});
-        sdk.onBannerLeftApplication.AddListener(*this, [](const MediationAdInfo&) {});
-        isBannerAdShowing = false;
-    }
+    if (IsBannerAdReadyToLoad()) Debug::Log("-------- Initializing Banner ad --------");
+    // Heard whatever the flags at creation: a banner asked for once ads are back on must still be
+    // answered, or its load would count as in flight for ever.
+    sdk.onBannerLoaded.AddListener(*this, [this](const MediationAdInfo& i) { BannerOnAdLoadedEvent(i); });
+    sdk.onBannerLoadFailed.AddListener(*this, [this](const MediationError& e) { BannerOnAdLoadFailedEvent(e); });
+    // Clicks, screens and leaving the game tell the controller nothing it acts on.
+    sdk.onBannerClicked.AddListener(*this, [](const MediationAdInfo&) {});
+    sdk.onBannerScreenPresented.AddListener(*this, [](const MediationAdInfo&) {});
+    sdk.onBannerScreenDismissed.AddListener(*this, [](const MediationAdInfo&) {});
+    sdk.onBannerLeftApplication.AddListener(*this, [](const MediationAdInfo&) {});
+    isBannerAdShowing = false;
     // The first interstitial waits adDelay from now.
     ResetInterstitialTime();
     Debug::Log("-------- Initializing interstitial Ad --------");

@@ -138,7 +138,7 @@ TEST_F(BannerTest, TheMediationBannerRetriesFailedLoadsOnlyUntilOneHasLoaded) {
     EXPECT_FALSE(controller.showBannerOnIntialization);
 }
 
-TEST_F(BannerTest, TheMediationBannerStaysOffWhileAdsAreOff) {
+TEST_F(BannerTest, TheMediationBannerStaysOffWhileAdsAreOffAndComesOnceTheyAreBack) {
     AdConstants::disableAds();
     testing_support::InstallTestAds();
     AdController& controller = *AdController::instance.get();
@@ -147,6 +147,12 @@ TEST_F(BannerTest, TheMediationBannerStaysOffWhileAdsAreOff) {
     Run(2.0f);
     EXPECT_FALSE(controller.isBannerAdShowing);
     EXPECT_FALSE(Mediation().bannerLoaded());
+
+    AdConstants::EnableAds();
+    controller.ShowBanner();
+    Run(1.0f);
+    EXPECT_TRUE(controller.isBannerAdShowing) << "switched back on, the banner loads and shows";
+    EXPECT_TRUE(Mediation().bannerVisible());
 }
 
 }  // namespace
