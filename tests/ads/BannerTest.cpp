@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/MyAdsFunctions.h"
+#include "ads/OrvanAnalysisManager.h"
 #include "ads/ThreeTierManager.h"
 #include "platform/device.h"
 #include "platform/object.h"
@@ -38,6 +44,16 @@ protected:
         if (networkStarted) Sdk::AdNetwork().Initialize([](const AdNetworkInitStatus*) {});
         Run(0.5f);
     }
+    // The analytics events recorded so far in the world's journal.
+    std::vector<std::string> Events() const {
+        std::vector<std::string> names;
+        std::ifstream in(dir.file("analytics.jsonl"));
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("call", "") == "LogEvent") names.push_back(j["parameters"].value("name", ""));
+        }
+        return names;
+    }
     static sdk::LocalMediation& Mediation() {
         return dynamic_cast<sdk::LocalMediation&>(sdk::SdkService::Of().mediation());
     }
@@ -59,6 +75,26 @@ TEST_F(BannerTest, TheFacadesBannerIsRequestedOnceAndAHiddenOneComesBackWithoutA
     ads->ShowBannerAd();
     EXPECT_TRUE(banner->IsBannerShowing());
     EXPECT_EQ(banner->bannerRequests(), 1);
+}
+
+TEST_F(BannerTest, EachLoadedBannerSendsItsAdEvent) {
+    InstallFacade();
+    GameObject::Create("Analytics").AddComponent<OrvanAnalysisManager>();
+    Run(0.5f);
+    ads->ShowBannerAd();
+    Run(1.5f);
+    ASSERT_TRUE(banner->IsBannerShowing());
+    std::vector<std::string> events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ad_banner"), 1) << "the second network's banner";
+
+    testing_support::InstallTestAds();
+    AdController& controller = *AdController::instance.get();
+    Run(0.3f);
+    controller.ShowBanner();
+    Run(1.0f);
+    ASSERT_TRUE(controller.isBannerAdShowing);
+    events = Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ad_banner"), 2) << "and the mediation banner";
 }
 
 TEST_F(BannerTest, NoBannerIsAskedForWhenAdsAreOffOfflineOrTheTierTurnsBannersOff) {
