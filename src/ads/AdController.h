@@ -6,8 +6,10 @@
 // Times are the device clock as the world keeps it (real seconds since start), so pacing holds
 // the same in a headless run as on the desktop.
 //
-// Built so far: start-up and the rewarded ad. Interstitials and the mediation banner come with
-// the rest of the ad layer; until then ShowAd(INTERSTITIAL) only logs.
+// Interstitials are paced: at most one per AdConstants::adDelay seconds, counted from the
+// controller's creation, from the close of the last one and from a granted reward. Failed
+// interstitial and banner loads are retried after 2, 4, ... 64 s, one load at a time.
+// "ADS_KEY" 0 switches interstitials and banners off; rewarded ads still run.
 
 #include <limits>
 #include <map>
@@ -72,7 +74,35 @@ public:
     // Starts the SDK with the application key from configuration.
     void StartAdController();
 
+    void LoadAd(AdType type);
     void ShowAd(AdType type);
+
+    // Mediation banner.
+    void ShowBanner();
+    void LoadBanner();
+    void HideBanner();
+    void ToggleBannerVisibility(bool show);
+    bool IsBannerAdReadyToLoad() const;
+    bool IsBannerAdAvailable() const;
+    void ShowBannerAd(BannerAdTypes) {}
+    void HideBannerAd(BannerAdTypes) {}
+    void DestroyBannerAd(BannerAdTypes) {}
+
+    // Interstitial.
+    void LoadInterstitial();
+    void ShowInterstitial();
+    // Seconds a failed load waits before the next one: 2, 4, 8, 16, 32, then 64 from the sixth.
+    static int RetryDelaySeconds(int attempt);
+    // Seconds until the pacing lets the next interstitial show (0 when it may show now).
+    double SecondsUntilInterstitialAllowed() const;
+    bool interstitialOnScreen() const { return interstitialOnScreen_; }
+    bool rewardedOnScreen() const { return rewardedOnScreen_; }
+    bool bannerLoadInFlight() const { return bannerLoadInFlight_; }
+    // Interstitials put up on screen since start-up.
+    int interstitialsShown() const { return interstitialsShown_; }
+    // How the last rewarded request ended: "", "reward", "cancel" or "none".
+    const std::string& lastRewardedOutcome() const { return lastRewardedOutcome_; }
+
     // A rewarded video is loaded, rewarded ads are on and AdDelayReward has passed since the last close.
     bool IsRewardedAdAvailable() const;
     void ShowRewardedAd();
@@ -85,6 +115,14 @@ public:
     void OnApplicationPause(bool isPaused) override;
     // Called by the remote configuration once fetched values are in: tells the listeners.
     void OnPulseCompleteFetching(const RemoteValues& fetchValue);
+
+    // The SDK's banner and interstitial callbacks.
+    void BannerOnAdLoadedEvent(const engine::MediationAdInfo& info);
+    void BannerOnAdLoadFailedEvent(const engine::MediationError& error);
+    void InterstitialOnAdReadyEvent(const engine::MediationAdInfo& info);
+    void InterstitialOnAdLoadFailed(const engine::MediationError& error);
+    void InterstitialOnAdShowFailedEvent(const engine::MediationError& error, const engine::MediationAdInfo& info);
+    void InterstitialOnAdClosedEvent(const engine::MediationAdInfo& info);
 
     // The SDK's rewarded callbacks.
     void RewardedVideoOnAdAvailable(const engine::MediationAdInfo& info);
@@ -102,5 +140,9 @@ private:
     static double Now();
     bool isDuplicate_ = false;
     bool rewardedOnScreen_ = false;  // asked to show, not yet closed or failed
+    bool interstitialOnScreen_ = false;
+    bool bannerLoadInFlight_ = false;  // either banner path, adaptive included
+    std::string lastRewardedOutcome_;
+    int interstitialsShown_ = 0;
     bool started_ = false;
 };

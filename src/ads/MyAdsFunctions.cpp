@@ -40,12 +40,11 @@ void MyAdsFunctions::OnDisable() {
 
 void MyAdsFunctions::ShowBannerAd() {
     Debug::Log("ShowBannerAd");
+    if (auto* banner = threeTierManager.get()) banner->ShowBannerAd(AdController::BannerAdTypes::ADAPTIVE);
 }
 void MyAdsFunctions::HideBannerAd() {
     Debug::Log("HideBannerAd");
-}
-void MyAdsFunctions::HideNativeBannerAd() {
-    Debug::Log("HideNativeBannerAd");
+    if (auto* banner = threeTierManager.get()) banner->HideBannerAd(AdController::BannerAdTypes::ADAPTIVE);
 }
 void MyAdsFunctions::ShowInterstitialAd() {
     Debug::Log("ShowInterstitialAd");

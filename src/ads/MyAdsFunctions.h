@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "ads/ThreeTierManager.h"
 #include "game/StoredKeys.h"
 #include "platform/event.h"
 #include "platform/object.h"
@@ -18,6 +19,8 @@ public:
 
     std::string MainMenuSceneName = "MainMenu";
     std::string GameplaySceneName = "GamePlay";
+    // The second network's banner loader; without one the banner calls do nothing.
+    engine::Ref<ThreeTierManager> threeTierManager;
     // The notices shown for 10 s when a rewarded ad was asked for and none could be shown.
     engine::Prefab internetNotAvailable;
     engine::Prefab rewardedAdNotAvailable;
@@ -29,7 +32,11 @@ public:
 
     void ShowBannerAd();
     void HideBannerAd();
-    void HideNativeBannerAd();
+    void ShowAdaptiveBannerAd() {}
+    void HideAdaptiveBannerAd() {}
+    void ShowNativeBannerAd() {}
+    void HideNativeBannerAd() {}
+    // May show nothing (ads off, none loaded, the interval not yet over); the caller goes on.
     void ShowInterstitialAd();
     void ShowRewardedAd();
     bool IsInterstitialAdAvailable() const { return false; }

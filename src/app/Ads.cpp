@@ -12,6 +12,7 @@
 #include "ads/OrvanAnalysisManager.h"
 #include "ads/OrvanSessionAnalyticsManager.h"
 #include "ads/PulseRemoteConfig.h"
+#include "ads/ThreeTierManager.h"
 #include "content/AdNotices.h"
 #include "platform/device.h"
 #include "platform/object.h"
@@ -57,6 +58,8 @@ void InstallAds(const std::string& rewardedAds, const std::string& sdkFile) {
     ads.rewardedAdNotAvailable = content::RewardedAdNotAvailableNotice();
     ads.internetNotAvailable = content::InternetNotAvailableNotice();
     go.AddComponent<InappReviewManager>();
+    // The second network's banner at the foot of the screen, adaptive to its width.
+    ads.threeTierManager = &go.AddComponent<ThreeTierManager>();
     // Analytics start first; the mediation SDK is started once their start-up has ended.
     auto& analytics = go.AddComponent<OrvanAnalysisManager>();
     go.AddComponent<OrvanSessionAnalyticsManager>().SetAllMarks(true);

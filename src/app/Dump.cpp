@@ -5,9 +5,11 @@
 #include <optional>
 
 #include "ads/AdConstants.h"
+#include "ads/AdController.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/InappReviewManager.h"
 #include "ads/PulseRemoteConfig.h"
+#include "ads/ThreeTierManager.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
@@ -281,6 +283,40 @@ void ActiveSceneAndReview(ordered_json& doc) {
     doc["review"] = std::move(review);
 }
 
+// The ad layer: what is loaded and on screen, the interstitial's pacing, the retry counts and
+// how the last rewarded request ended.
+ordered_json AdsState() {
+    ordered_json ads = ordered_json::object();
+    ads["enabled"] = AdConstants::shouldDisplayAds();
+    const MediationSdk& sdk = Sdk::Mediation();
+    AdController* controller = AdController::instance.get();
+    ads["controller"] = controller != nullptr;
+    if (controller) {
+        ads["sdkInitialized"] = controller->isSdkInitialized;
+        ads["interstitial"] = {{"loaded", sdk.IsInterstitialReady()},
+                               {"loading", controller->isInterstitialAdisbeingLoaded},
+                               {"onScreen", controller->interstitialOnScreen()},
+                               {"shown", controller->interstitialsShown()},
+                               {"adDelay", AdConstants::adDelay},
+                               {"secondsUntilAllowed", controller->SecondsUntilInterstitialAllowed()},
+                               {"retryAttempt", controller->interstitialRetryAttempt}};
+        ads["rewarded"] = {{"available", sdk.IsRewardedVideoAvailable()},
+                           {"onScreen", controller->rewardedOnScreen()},
+                           {"retryAttempt", controller->rewardedRetryAttempt},
+                           {"lastOutcome", controller->lastRewardedOutcome()}};
+        ads["banner"] = {{"showing", controller->isBannerAdShowing},
+                         {"loading", controller->bannerLoadInFlight()},
+                         {"retryAttempt", controller->bannerRetryAttempt}};
+    }
+    if (ThreeTierManager* second = ThreeTierManager::Instance.get()) {
+        ads["secondNetworkBanner"] = {{"view", second->IsVistaBannerAvailable()},
+                                      {"requesting", second->IsBannerAdBeingRequested()},
+                                      {"showing", second->IsBannerShowing()},
+                                      {"requests", second->bannerRequests()}};
+    }
+    return ads;
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -300,6 +336,7 @@ ordered_json DumpState(double scriptClock) {
     doc["street"] = Street();
     RemoteConfigAndDeviceTier(doc);
     ActiveSceneAndReview(doc);
+    doc["ads"] = AdsState();
     return doc;
 }
 

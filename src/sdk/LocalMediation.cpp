@@ -165,14 +165,28 @@ void LocalMediation::ShowInterstitial(const std::string& placement) {
     }
     interstitialReady_ = false;
     showing_ = true;
+    fullScreenFormat_ = kInterstitial;
+    const int generation = ++showGeneration_;
     // Each notification is an answer of its own: a handler that throws does not hold up the next.
     After(0, [this, info] { onInterstitialOpened.Invoke(info); });
     After(0, [this, info] { onInterstitialShowSucceeded.Invoke(info); });
     After(0, [this, info] { onImpressionDataReady.Invoke(Impression(info)); });
-    After(c.Fails(failure::kCloseEarly) ? 0 : c.Delay(delay::kShow), [this, info] {
+    After(c.Fails(failure::kCloseEarly) ? 0 : c.Delay(delay::kShow), [this, info, generation] {
+        if (generation != showGeneration_) return;
         showing_ = false;
+        fullScreenFormat_.clear();
         onInterstitialClosed.Invoke(info);
     });
+}
+
+bool LocalMediation::CloseInterstitial() {
+    if (!showing_ || fullScreenFormat_ != kInterstitial) return false;
+    ++showGeneration_;
+    showing_ = false;
+    fullScreenFormat_.clear();
+    MediationAdInfo info = Info(kInterstitial, "");
+    After(0, [this, info] { onInterstitialClosed.Invoke(info); });
+    return true;
 }
 
 // ---- Rewarded video ----
@@ -202,6 +216,8 @@ void LocalMediation::ShowRewardedVideo(const std::string& placement) {
     }
     rewardedAvailable_ = false;
     showing_ = true;
+    fullScreenFormat_ = kRewarded;
+    ++showGeneration_;
     After(0, [this, info] { onRewardedOpened.Invoke(info); });
     After(0, [this, info] { onImpressionDataReady.Invoke(Impression(info)); });
     // Closed before its end, the ad pays nothing.
@@ -213,6 +229,7 @@ void LocalMediation::ShowRewardedVideo(const std::string& placement) {
         });
     After(end, [this, info] {
         showing_ = false;
+        fullScreenFormat_.clear();
         LoadRewardedVideo();
         onRewardedClosed.Invoke(info);
     });

@@ -58,6 +58,11 @@ public:
     bool bannerLoaded() const { return bannerLoaded_; }
     bool bannerVisible() const { return bannerVisible_; }
     bool showingFullScreen() const { return showing_; }
+    // The format of the full-screen ad on screen ("INTERSTITIAL", "REWARDED_VIDEO"), "" when none.
+    const std::string& fullScreenFormat() const { return fullScreenFormat_; }
+    // The viewer closes the interstitial on screen before its end; a rewarded video cannot be
+    // closed this way. Answers whether an ad was closed.
+    bool CloseInterstitial();
     const std::string& appKey() const { return appKey_; }
     const std::map<std::string, std::string>& metaData() const { return metaData_; }
     bool consent() const { return consent_; }
@@ -87,6 +92,8 @@ private:
     bool rewardedLoading_ = false;
     bool rewardedAvailable_ = false;
     bool showing_ = false;
+    std::string fullScreenFormat_;
+    int showGeneration_ = 0;  // an ad closed by the viewer ignores its own scheduled close
 };
 
 }  // namespace sdk

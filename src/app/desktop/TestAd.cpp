@@ -6,22 +6,73 @@
 #include <cmath>
 #include <string>
 
+#include "ads/AdController.h"
+#include "ads/ThreeTierManager.h"
 #include "platform/time.h"
 #include "sdk/LocalMediation.h"
 #include "sdk/SdkService.h"
 
 namespace desktop {
 
+namespace {
+
+constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+constexpr float kBannerHeight = 50.0f;  // the standard banner's height, in screen points
+
+void CentredLine(const std::string& line, float& y) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImVec2 size = ImGui::CalcTextSize(line.c_str());
+    ImGui::SetCursorPos({(io.DisplaySize.x - size.x) * 0.5f, y});
+    ImGui::TextUnformatted(line.c_str());
+    y += size.y * 2.0f;
+}
+
+// A strip across the screen at the banner's place, top or bottom.
+void DrawBannerStrip(const char* id, const char* text, bool atTop) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({0, atTop ? 0.0f : io.DisplaySize.y - kBannerHeight}, ImGuiCond_Always);
+    ImGui::SetNextWindowSize({io.DisplaySize.x, kBannerHeight}, ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.9f);
+    ImGui::Begin(id, nullptr, kFixed | ImGuiWindowFlags_NoInputs);
+    ImVec2 size = ImGui::CalcTextSize(text);
+    ImGui::SetCursorPos({(io.DisplaySize.x - size.x) * 0.5f, (kBannerHeight - size.y) * 0.5f});
+    ImGui::TextUnformatted(text);
+    ImGui::End();
+}
+
+void DrawBanners(const sdk::LocalMediation* local) {
+    if (local && local->bannerVisible()) {
+        const AdController* controller = AdController::instance.get();
+        const bool top = controller && controller->bannerPosition == engine::MediationBannerPosition::kTop;
+        DrawBannerStrip("Test banner", "TEST BANNER", top);
+    }
+    if (const ThreeTierManager* second = ThreeTierManager::Instance.get(); second && second->IsBannerShowing()) {
+        const auto place = second->banner_Position;
+        const bool top = place == engine::AdNetworkBannerPosition::Top ||
+                         place == engine::AdNetworkBannerPosition::TopLeft ||
+                         place == engine::AdNetworkBannerPosition::TopRight;
+        DrawBannerStrip("Test banner 2", "TEST BANNER (second network)", top);
+    }
+}
+
+}  // namespace
+
+// The full-screen test ad names its kind and counts down to its end. An interstitial may be
+// closed at any time; a rewarded video only ends by itself, paying its reward, so its close
+// control stays greyed out.
 void DrawTestAd() {
     static bool wasShowing = false;
     static double shownAt = 0;
     sdk::SdkService& service = sdk::SdkService::Of();
     auto* local = dynamic_cast<sdk::LocalMediation*>(&service.mediation());
+    DrawBanners(local);
     const bool showing = local && local->showingFullScreen();
     if (showing && !wasShowing) shownAt = engine::Time::realtimeSinceStartup;
     wasShowing = showing;
     if (!showing) return;
 
+    const bool interstitial = local->fullScreenFormat() == "INTERSTITIAL";
     const double length = service.config(sdk::service::kMediation).Delay(sdk::delay::kShow);
     const int left =
         static_cast<int>(std::ceil(std::max(0.0, length - (engine::Time::realtimeSinceStartup - shownAt))));
@@ -29,18 +80,23 @@ void DrawTestAd() {
     ImGui::SetNextWindowPos({0, 0}, ImGuiCond_Always);
     ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.96f);
-    ImGui::Begin("Test ad", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Begin("Test ad", nullptr, kFixed);
     ImGui::SetWindowFontScale(2.5f);
-    const std::string lines[] = {"TEST AD", "A rewarded video plays here.",
-                                 "Your reward comes in " + std::to_string(left) + " s."};
-    float y = io.DisplaySize.y * 0.4f;
-    for (const std::string& line : lines) {
-        ImVec2 size = ImGui::CalcTextSize(line.c_str());
-        ImGui::SetCursorPos({(io.DisplaySize.x - size.x) * 0.5f, y});
-        ImGui::TextUnformatted(line.c_str());
-        y += size.y * 2.0f;
-    }
+    float y = io.DisplaySize.y * 0.35f;
+    CentredLine(interstitial ? "TEST AD - INTERSTITIAL" : "TEST AD - REWARDED VIDEO", y);
+    CentredLine(interstitial ? "An interstitial plays here." : "A rewarded video plays here.", y);
+    CentredLine(interstitial ? "It ends in " + std::to_string(left) + " s."
+                             : "Your reward comes in " + std::to_string(left) + " s.",
+                y);
+
+    const char* label = interstitial ? "Close" : "Close (after the reward)";
+    ImVec2 button = ImGui::CalcTextSize(label);
+    button.x += 40.0f;
+    button.y += 20.0f;
+    ImGui::SetCursorPos({(io.DisplaySize.x - button.x) * 0.5f, y + button.y});
+    ImGui::BeginDisabled(!interstitial);
+    if (ImGui::Button(label, button) && interstitial) local->CloseInterstitial();
+    ImGui::EndDisabled();
     ImGui::End();
 }
 
