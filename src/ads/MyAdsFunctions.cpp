@@ -46,6 +46,10 @@ void MyAdsFunctions::HideBannerAd() {
     Debug::Log("HideBannerAd");
     if (auto* banner = threeTierManager.get()) banner->HideBannerAd(AdController::BannerAdTypes::ADAPTIVE);
 }
+void MyAdsFunctions::HideNativeBannerAd() {
+    Debug::Log("HideNativeBannerAd");
+}
+
 void MyAdsFunctions::ShowInterstitialAd() {
     Debug::Log("ShowInterstitialAd");
     AdConstants::resumeFromAds = true;

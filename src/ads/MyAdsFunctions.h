@@ -35,7 +35,8 @@ public:
     void ShowAdaptiveBannerAd() {}
     void HideAdaptiveBannerAd() {}
     void ShowNativeBannerAd() {}
-    void HideNativeBannerAd() {}
+    // No native banner is shown; the request is only logged.
+    void HideNativeBannerAd();
     // May show nothing (ads off, none loaded, the interval not yet over); the caller goes on.
     void ShowInterstitialAd();
     void ShowRewardedAd();
