@@ -2,6 +2,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AppOpenAdManager.h"
 #include "ads/OrvanAnalysisManager.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
@@ -103,4 +104,7 @@ void MyAdsFunctions::TracerEventCallForLevel(int count) {
 }
 void MyAdsFunctions::AppOpenLevelWinCounter() {
     keys::Set(keys::AppOpenLevelWinCounterString, keys::Get(keys::AppOpenLevelWinCounterString) + 1);
+}
+void MyAdsFunctions::ShowAppOpenAd() {
+    AppOpenAdManager::Instance().ShowAdIfAvailable();
 }

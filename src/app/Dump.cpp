@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "game/GameManager.h"
 #include "ads/AdConstants.h"
+#include "ads/AppOpenAdManager.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/PulseRemoteConfig.h"
+#include "ads/SummitAppTracking.h"
+#include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
 #include "npc/CarMoving.h"
@@ -268,6 +270,13 @@ void RemoteConfigAndDeviceTier(ordered_json& doc) {
     doc["deviceTier"] = std::move(tier);
 }
 
+// The consent step of this launch and the app-open ads: what is loaded, the tier the next load
+// uses, the loads and failures so far and the ads shown.
+void ConsentAndAppOpen(ordered_json& doc) {
+    doc["consent"] = SummitAppTracking::Describe();
+    doc["appOpen"] = AppOpenAdManager::Instance().Describe();
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -286,6 +295,7 @@ ordered_json DumpState(double scriptClock) {
     doc["furniture"] = Furniture();
     doc["street"] = Street();
     RemoteConfigAndDeviceTier(doc);
+    ConsentAndAppOpen(doc);
     return doc;
 }
 

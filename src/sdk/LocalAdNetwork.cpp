@@ -156,6 +156,17 @@ void LocalAdNetwork::Load(std::function<void(const AdNetworkError*)> done, std::
 void LocalAdNetwork::LoadAppOpenAd(const std::string& adUnitId, const AdRequest& /*request*/,
                                    std::function<void(std::shared_ptr<AppOpenAd>, const AdNetworkError*)> done) {
     if (adUnitId.empty()) Debug::LogWarning("AdNetwork: an app-open ad was asked for without an ad unit identifier");
+    // "failLoad:<ad unit>" fails that one unit's loads (a tier that has no fill).
+    if (Config(host_).Fails(std::string(failure::kFailLoad) + ":" + adUnitId)) {
+        host_.After(
+            Config(host_).Delay(delay::kLoad),
+            [done = std::move(done)] {
+                AdNetworkError error{kErrorForced, "Load failed (forced for this ad unit)"};
+                if (done) done(nullptr, &error);
+            },
+            weak_from_this());
+        return;
+    }
     Load(
         [this, adUnitId, done = std::move(done)](const AdNetworkError* error) {
             if (!done) return;

@@ -1,7 +1,8 @@
 #pragma once
 // The local stand-in of the second ad network: app-open ads and banner views that load after
 // the "load" delay when the fill draw succeeds. A shown app-open ad opens at once, records one
-// impression paid revenuePerImpression, and closes after the "show" delay.
+// impression paid revenuePerImpression, and closes after the "show" delay. The failure
+// "failLoad:<ad unit>" fails the loads of that ad unit only.
 
 #include <memory>
 #include <string>
