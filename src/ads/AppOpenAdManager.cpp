@@ -151,18 +151,20 @@ void AppOpenAdManager::ShowAdIfAvailable() {
     const bool available = IsAdAvailable();
     Debug::Log(std::string("App open ad available: ") + (available ? "true" : "false") +
                ", showing: " + (isShowingAd ? "true" : "false"));
-    if (available && !isShowingAd) {
+    if (available && !isShowingAd && !presenting_) {
+        presenting_ = true;
         std::weak_ptr<int> alive = life_;
         AppOpenAd& shown = *ad;
         shown.onAdFullScreenContentClosed.AddListener([this, alive] {
             if (alive.expired()) return;
             Forget();
-            isShowingAd = false;
+            isShowingAd = presenting_ = false;
             LoadAOA();
         });
         shown.onAdFullScreenContentFailed.AddListener([this, alive](const AdNetworkError& error) {
             if (alive.expired()) return;
             Debug::Log("Failed to present the ad (reason: " + error.message + ")");
+            presenting_ = false;
             Forget();
             LoadAOA();
         });
@@ -182,7 +184,7 @@ void AppOpenAdManager::ShowAdIfAvailable() {
         shown.Show();
         return;
     }
-    // A fresh ad waiting while another is on screen is left alone.
+    // A fresh ad waiting while another is on screen (or on its way there) is left alone.
     if (!available) LoadAOA();
 }
 

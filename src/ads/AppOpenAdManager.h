@@ -96,5 +96,6 @@ private:
     std::string AdUnitForTier() const;
     void Forget();
     std::shared_ptr<engine::AppOpenAd> retired_;
+    bool presenting_ = false;  // asked to show, not yet closed or failed (it opens a frame later)
     std::shared_ptr<int> life_ = std::make_shared<int>(0);  // answers for a manager that was reset are dropped
 };

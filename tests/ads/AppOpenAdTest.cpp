@@ -117,6 +117,21 @@ TEST_F(AppOpenAdTest, TheFirstLoadedAdShowsOnceAndTheNextIsKeptForTheForeground)
     EXPECT_FALSE(Debug::LogContains("Failed to present the ad"));
 }
 
+TEST_F(AppOpenAdTest, TwoShowRequestsInOneFrameShowTheAdOnce) {
+    AppOpenAdManager::ConfigOpenApp = false;
+    Configure();
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return manager().IsAdAvailable(); }, 5.0f));
+    const int loads = manager().loadsRequested;
+    manager().ShowAdIfAvailable();
+    manager().ShowAdIfAvailable();  // a foreground return before the ad has opened
+    Run(0.2f);
+    EXPECT_TRUE(manager().isShowingAd);
+    EXPECT_EQ(manager().adsShown, 1);
+    EXPECT_FALSE(Debug::LogContains("Failed to present the ad")) << "the ad was not shown twice";
+    EXPECT_EQ(manager().loadsRequested, loads);
+}
+
 TEST_F(AppOpenAdTest, WithAdsOffNoAppOpenAdShowsNotEvenTheFirst) {
     AdConstants::disableAds();
     Configure();
