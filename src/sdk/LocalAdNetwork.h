@@ -41,6 +41,9 @@ public:
     bool pauseOnBackground() const { return pauseOnBackground_; }
     bool raiseEventsOnMainThread() const { return mainThread_; }
     const engine::AdNetworkRequestConfiguration& requestConfiguration() const { return requestConfiguration_; }
+    // An app-open ad is on screen (from its opening to its close), for a front end to draw.
+    bool showingFullScreen() const { return fullScreen_ > 0; }
+    void FullScreen(bool up) { fullScreen_ += up ? 1 : -1; }
 
     // For the ads this stand-in made: the load outcome after the delay, null when it loaded.
     void Load(std::function<void(const engine::AdNetworkError*)> done, std::weak_ptr<void> owner);
@@ -52,6 +55,7 @@ private:
     bool mainThread_ = false;
     bool initializing_ = false;
     bool initialized_ = false;
+    int fullScreen_ = 0;
     engine::AdNetworkRequestConfiguration requestConfiguration_;
 };
 

@@ -10,6 +10,7 @@
 #include "ads/AppOpenAdManager.h"
 #include "platform/application.h"
 #include "platform/log.h"
+#include "sdk/LocalAdNetwork.h"
 #include "sdk/SdkService.h"
 #include "support/TestWorld.h"
 
@@ -95,8 +96,12 @@ TEST_F(AppOpenAdTest, TheFirstLoadedAdShowsOnceAndTheNextIsKeptForTheForeground)
     ASSERT_TRUE(RunUntil([&] { return manager().isShowingAd; }, 5.0f)) << "the first ad shows as soon as it loads";
     EXPECT_TRUE(AdConstants::resumeFromAds);
     EXPECT_FALSE(AppOpenAdLauncher::Instance()->showShowOpenAdOnOpen);
+    auto* network = dynamic_cast<sdk::LocalAdNetwork*>(&Sdk::AdNetwork());
+    ASSERT_NE(network, nullptr);
+    EXPECT_TRUE(network->showingFullScreen()) << "a front end can draw it";
     // Closed after its 2 s: the next one loads and waits.
     ASSERT_TRUE(RunUntil([&] { return !manager().isShowingAd && manager().IsAdAvailable(); }, 5.0f));
+    EXPECT_FALSE(network->showingFullScreen());
     Run(3.0f);
     EXPECT_EQ(manager().adsShown, 1) << "a later load only keeps its ad";
 
