@@ -128,7 +128,6 @@ void AppOpenAdManager::LoadAOA() {
                 return;
             }
             ad = std::move(loaded);
-            lastLoadedAdUnit = unit;
             tierIndex = 1;
             loadTime = now();
             AppOpenAdLauncher* launcher = AppOpenAdLauncher::Instance();

@@ -75,7 +75,6 @@ public:
     int loadsRequested = 0;
     int loadFailures = 0;
     int adsShown = 0;
-    std::string lastLoadedAdUnit;
 
     static AppOpenAdManager& Instance();
     // A new launch in the same process (a new world): the manager starts afresh.
