@@ -3,6 +3,7 @@
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/InappReviewManager.h"
+#include "ads/AppOpenAdManager.h"
 #include "ads/OrvanAnalysisManager.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
@@ -110,7 +111,7 @@ void MyAdsFunctions::AppOpenLevelWinCounter() {
 }
 
 void MyAdsFunctions::ShowAppOpenAd() {
-    Debug::Log("ShowAppOpenAd");
+    AppOpenAdManager::Instance().ShowAdIfAvailable();
 }
 // The review manager lives on the facade's object; one is added when the object has none.
 void MyAdsFunctions::RateUSINAPP() {

@@ -46,6 +46,8 @@ public:
     void TracerEventCallForLevel(int count);
     // Adds 1 to the stored level-up counter.
     static void AppOpenLevelWinCounter();
+    // Shows the app-open ad when one is ready, or starts loading one.
+    void ShowAppOpenAd();
 
     // The controller's rewarded outcomes.
     void RewardUser();

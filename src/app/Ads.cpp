@@ -6,6 +6,7 @@
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
 #include "ads/AdsSettings.h"
+#include "ads/AppOpenAdManager.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/InappReviewManager.h"
 #include "ads/MyAdsFunctions.h"
@@ -13,6 +14,7 @@
 #include "ads/OrvanSessionAnalyticsManager.h"
 #include "ads/PulseRemoteConfig.h"
 #include "ads/ThreeTierManager.h"
+#include "ads/SummitAppTracking.h"
 #include "content/AdNotices.h"
 #include "platform/device.h"
 #include "platform/object.h"
@@ -64,6 +66,15 @@ void InstallAds(const std::string& rewardedAds, const std::string& sdkFile) {
     auto& analytics = go.AddComponent<OrvanAnalysisManager>();
     go.AddComponent<OrvanSessionAnalyticsManager>().SetAllMarks(true);
     analytics.OnPulseInitialized.AddListener(controller, [&controller] { controller.StartAdController(); });
+    // App-open ads: the second network starts a second after launch, the first loaded ad shows
+    // at once on every second launch (the first launch goes straight to the game), and each
+    // return to the foreground shows one. Both live on objects of their own: a second copy of
+    // either removes its whole object.
+    AppOpenAdManager::ResetForLaunch();
+    AppOpenAdManager::ConfigOpenApp = AdConstants::CanShowFirstAppOpen();
+    SummitAppTracking::outcome = "none";
+    VistaInitlizationManager::Instance();
+    AppOpenAdLauncher::Instance();
 }
 
 }  // namespace app

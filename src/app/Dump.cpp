@@ -6,10 +6,12 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AppOpenAdManager.h"
 #include "ads/DeviceSettingsManager.h"
 #include "ads/InappReviewManager.h"
 #include "ads/PulseRemoteConfig.h"
 #include "ads/ThreeTierManager.h"
+#include "ads/SummitAppTracking.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
@@ -317,6 +319,13 @@ ordered_json AdsState() {
     return ads;
 }
 
+// The consent step of this launch and the app-open ads: what is loaded, the tier the next load
+// uses, the loads and failures so far and the ads shown.
+void ConsentAndAppOpen(ordered_json& doc) {
+    doc["consent"] = SummitAppTracking::Describe();
+    doc["appOpen"] = AppOpenAdManager::Instance().Describe();
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -337,6 +346,7 @@ ordered_json DumpState(double scriptClock) {
     RemoteConfigAndDeviceTier(doc);
     ActiveSceneAndReview(doc);
     doc["ads"] = AdsState();
+    ConsentAndAppOpen(doc);
     return doc;
 }
 

@@ -172,6 +172,7 @@ void ForEachLiveComponent(const std::function<void(Component&)>& fn) {
 void Application::SendPause(bool paused) {
     ForEachLiveComponent(
         [paused](Component& c) { CallContained("OnApplicationPause", &c, [&] { c.OnApplicationPause(paused); }); });
+    if (World* w = World::Current()) w->NotifyApplicationPause(paused);
 }
 void Application::SendQuit() {
     ForEachLiveComponent([](Component& c) { CallContained("OnApplicationQuit", &c, [&] { c.OnApplicationQuit(); }); });

@@ -37,6 +37,7 @@ public:
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
     virtual void OnComponentDestroyed(Component& /*component*/) {}
     virtual void OnSceneLoaded() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}  // after the components heard it
 };
 
 class World {
@@ -126,6 +127,9 @@ public:
 
     void NotifySceneLoaded() {
         for (auto& s : serviceOrder_) s->OnSceneLoaded();
+    }
+    void NotifyApplicationPause(bool paused) {
+        for (auto& s : serviceOrder_) s->OnApplicationPause(paused);
     }
 
     // True the first time a kind of call (`where`) into that object's game code fails: each

@@ -44,13 +44,22 @@ public:
             return;
         }
         shown_ = true;
+        network->FullScreen(true);
+        onScreen_ = true;
         After(host, 0, [this] { onAdFullScreenContentOpened.Invoke(); });
         After(host, 0, [this] { onAdImpressionRecorded.Invoke(); });
         After(host, 0, [this, paid = PaidValue(host)] { onAdPaid.Invoke(paid); });
-        After(host, c.Fails(failure::kCloseEarly) ? 0 : c.Delay(delay::kShow),
-              [this] { onAdFullScreenContentClosed.Invoke(); });
+        // The close reaches the network even when the game dropped the ad meanwhile.
+        host.After(
+            c.Fails(failure::kCloseEarly) ? 0 : c.Delay(delay::kShow),
+            [this] {
+                OffScreen();
+                if (!destroyed_) onAdFullScreenContentClosed.Invoke();
+            },
+            weak_from_this());
     }
     void Destroy() override { destroyed_ = true; }
+    ~LocalAppOpenAd() override { OffScreen(); }
     std::string adUnitId() const override { return adUnitId_; }
 
 private:
@@ -63,9 +72,16 @@ private:
             weak_from_this());
     }
 
+    void OffScreen() {
+        if (!onScreen_) return;
+        onScreen_ = false;
+        if (auto network = network_.lock()) network->FullScreen(false);
+    }
+
     std::weak_ptr<LocalAdNetwork> network_;
     std::string adUnitId_;
     bool shown_ = false;
+    bool onScreen_ = false;
     bool destroyed_ = false;
 };
 
@@ -156,6 +172,17 @@ void LocalAdNetwork::Load(std::function<void(const AdNetworkError*)> done, std::
 void LocalAdNetwork::LoadAppOpenAd(const std::string& adUnitId, const AdRequest& /*request*/,
                                    std::function<void(std::shared_ptr<AppOpenAd>, const AdNetworkError*)> done) {
     if (adUnitId.empty()) Debug::LogWarning("AdNetwork: an app-open ad was asked for without an ad unit identifier");
+    // "failLoad:<ad unit>" fails that one unit's loads (a tier that has no fill).
+    if (Config(host_).Fails(std::string(failure::kFailLoad) + ":" + adUnitId)) {
+        host_.After(
+            Config(host_).Delay(delay::kLoad),
+            [done = std::move(done)] {
+                AdNetworkError error{kErrorForced, "Load failed (forced for this ad unit)"};
+                if (done) done(nullptr, &error);
+            },
+            weak_from_this());
+        return;
+    }
     Load(
         [this, adUnitId, done = std::move(done)](const AdNetworkError* error) {
             if (!done) return;

@@ -1,7 +1,8 @@
 #pragma once
 // The local stand-in of the second ad network: app-open ads and banner views that load after
 // the "load" delay when the fill draw succeeds. A shown app-open ad opens at once, records one
-// impression paid revenuePerImpression, and closes after the "show" delay.
+// impression paid revenuePerImpression, and closes after the "show" delay. The failure
+// "failLoad:<ad unit>" fails the loads of that ad unit only.
 
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ public:
     bool pauseOnBackground() const { return pauseOnBackground_; }
     bool raiseEventsOnMainThread() const { return mainThread_; }
     const engine::AdNetworkRequestConfiguration& requestConfiguration() const { return requestConfiguration_; }
+    // An app-open ad is on screen (from its opening to its close), for a front end to draw.
+    bool showingFullScreen() const { return fullScreen_ > 0; }
+    void FullScreen(bool up) { fullScreen_ += up ? 1 : -1; }
 
     // For the ads this stand-in made: the load outcome after the delay, null when it loaded.
     void Load(std::function<void(const engine::AdNetworkError*)> done, std::weak_ptr<void> owner);
@@ -51,6 +55,7 @@ private:
     bool mainThread_ = false;
     bool initializing_ = false;
     bool initialized_ = false;
+    int fullScreen_ = 0;
     engine::AdNetworkRequestConfiguration requestConfiguration_;
 };
 

@@ -47,7 +47,8 @@ const std::vector<Rules>& AllRules() {
         {service::kAdNetwork,
          true,
          {{delay::kInitialize, 0.2}, {delay::kLoad, 0.5}, {delay::kShow, 3.0}},
-         {failure::kFailInit, failure::kFailLoad, failure::kFailShow, failure::kCloseEarly},
+         // "failLoad:" + an ad unit fails that unit's loads only.
+         {failure::kFailInit, failure::kFailLoad, failure::kFailShow, failure::kCloseEarly, "failLoad:"},
          {},
          false},
         {service::kConsent,
@@ -170,9 +171,15 @@ private:
         for (size_t i = 0; i < v.size(); ++i) {
             const std::string member = "failures[" + std::to_string(i) + "]";
             const Value& f = v[i];
+            // A name ending in ':' takes what follows it ("failLoad:" + an ad unit).
             bool known =
-                f.is_string() && std::any_of(rules_.failures.begin(), rules_.failures.end(),
-                                             [&](const char* n) { return f.get_ref<const std::string&>() == n; });
+                f.is_string() && std::any_of(rules_.failures.begin(), rules_.failures.end(), [&](const char* n) {
+                    const std::string& text = f.get_ref<const std::string&>();
+                    const std::string_view name(n);
+                    if (!name.empty() && name.back() == ':')
+                        return text.size() > name.size() && text.compare(0, name.size(), name) == 0;
+                    return text == name;
+                });
             if (!known) {
                 Report(member, f.dump() + " is not a failure of this service (it has " + JoinNames(rules_.failures) +
                                    "); it is ignored");

@@ -60,6 +60,10 @@ void SdkService::Configure(SdkConfig config) {
     configured_ = true;
 }
 
+void SdkService::OnApplicationPause(bool paused) {
+    adNetwork().onAppStateChanged.Invoke(paused ? engine::AppState::Background : engine::AppState::Foreground);
+}
+
 double SdkService::Now() const {
     return world_ ? world_->realTime() : 0.0;
 }

@@ -83,6 +83,8 @@ public:
     void SetReview(std::shared_ptr<engine::ReviewSdk> sdk) { review_ = std::move(sdk); }
 
     void AfterRoutines(float dt) override;
+    // The second network's application-state notifier reports the pause as a state change.
+    void OnApplicationPause(bool paused) override;
 
 private:
     struct Answer {
