@@ -111,6 +111,7 @@ void MyAdsFunctions::AppOpenLevelWinCounter() {
 }
 
 void MyAdsFunctions::ShowAppOpenAd() {
+    Debug::Log("ShowAppOpenAd");
     AppOpenAdManager::Instance().ShowAdIfAvailable();
 }
 // The review manager lives on the facade's object; one is added when the object has none.

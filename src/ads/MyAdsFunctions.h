@@ -56,8 +56,6 @@ public:
     // Shows a copy of the notice for 10 s of game time, then removes it.
     void ShowDialogue(const engine::Prefab& dialogue);
 
-    // Asks for the menu's app-open ad; nothing shows while the ad object has no app-open launcher.
-    void ShowAppOpenAd();
     // Starts the platform's review flow, with no gate (the day's end asks for it).
     void RateUSINAPP();
 

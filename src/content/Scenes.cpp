@@ -16,10 +16,6 @@ constexpr const char* kConsentScene = "Consent";
 constexpr const char* kSplashScene = "Splash";
 constexpr const char* kMenuScene = "MainMenu";
 
-// A scene that only passes on to the next one.
-std::function<void()> HandOffScene(const char* name, const char* next) {
-    return [name, next] { engine::GameObject::Create(name).AddComponent<SceneHandOff>().sceneName = next; };
-}
 }  // namespace
 
 void SceneHandOff::Start() {

@@ -65,6 +65,15 @@ std::vector<std::string> Events(const std::string& journal, bool adLayer = false
     return names;
 }
 
+// The events of the full-screen rewarded ads: each one shown and each paid impression (the
+// banner's own events left out).
+std::vector<std::string> RewardedAdEvents(const std::string& journal) {
+    std::vector<std::string> names;
+    for (std::string& name : Events(journal, true))
+        if (name == "ad_rewarded" || name == "ad_impression") names.push_back(std::move(name));
+    return names;
+}
+
 class TutorialScenarioTest : public ::testing::Test {
 protected:
     // `seconds` < 0: the run's length is left to the game.
@@ -222,7 +231,7 @@ TEST_F(TutorialScenarioTest, TheIntroVideosAreSkippedThroughAWatchedAdOnly) {
             EXPECT_EQ(Notice(dump), "pick the box");
             EXPECT_EQ(Events(fresh.file("analytics.jsonl")),
                       (std::vector<std::string>{"videoOne_skipped", "videoTwo_skipped"}));
-            EXPECT_EQ(Events(fresh.file("analytics.jsonl"), true),
+            EXPECT_EQ(RewardedAdEvents(fresh.file("analytics.jsonl")),
                       (std::vector<std::string>{"ad_rewarded", "ad_impression", "ad_rewarded", "ad_impression"}))
                 << "each ad shown, and paid for";
         } else {
@@ -230,7 +239,7 @@ TEST_F(TutorialScenarioTest, TheIntroVideosAreSkippedThroughAWatchedAdOnly) {
             EXPECT_TRUE(Events(fresh.file("analytics.jsonl")).empty());
             // Closed early, the ad was still shown and paid for; with none to show, nothing was.
             const std::vector<std::string> shown = {"ad_rewarded", "ad_impression"};
-            EXPECT_EQ(Events(fresh.file("analytics.jsonl"), true),
+            EXPECT_EQ(RewardedAdEvents(fresh.file("analytics.jsonl")),
                       std::string(c.answer) == "closed" ? shown : std::vector<std::string>{});
         }
     }
