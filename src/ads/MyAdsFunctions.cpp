@@ -2,8 +2,8 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
-#include "ads/InappReviewManager.h"
 #include "ads/AppOpenAdManager.h"
+#include "ads/InappReviewManager.h"
 #include "ads/OrvanAnalysisManager.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"

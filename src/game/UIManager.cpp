@@ -3,8 +3,6 @@
 
 #include "game/UIManager.h"
 
-#include "platform/time.h"
-
 #include <exception>
 #include <string>
 
@@ -13,6 +11,7 @@
 #include "game/SoundManager.h"
 #include "game/StoredKeys.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 using namespace engine;
 
