@@ -30,18 +30,7 @@ enum class State { empty = 0, full = 1 };
 
 enum class TimeOfDayGame { day = 0, night = 1 };
 
-enum class AdType {
-    STATIC = 0,
-    INTERSTITIAL = 1,
-    REWARDED = 2,
-    REWARDED_INTERSTITIAL = 3,
-    NO_AD = 4,
-    OPEN_AD = 5,
-    OPEN_AD_MAX = 6,
-    INTERSTITIAL_LIMITED = 7
-};
-
-enum class BannerAdTypes { BANNER = 0, ADAPTIVE = 1, NATIVE = 2, IDLE_NATIVE = 3 };
+// The ad kinds (AdType, BannerAdTypes) are the ad controller's own (src/ads/AdController.h).
 
 // The names of the values, as the state dump shows them.
 const char* Name(Type t);

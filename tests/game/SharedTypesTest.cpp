@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdController.h"
 #include "ads/GenericSingletonClass.h"
 #include "game/Enums.h"
 #include "game/Pref.h"
@@ -69,8 +70,8 @@ TEST(EnumsTest, NumbersAreFixed) {
     EXPECT_EQ(ToInt(Type::PC), 8);
     EXPECT_EQ(ToInt(State::full), 1);
     EXPECT_EQ(ToInt(TimeOfDayGame::night), 1);
-    EXPECT_EQ(ToInt(AdType::INTERSTITIAL_LIMITED), 7);
-    EXPECT_EQ(ToInt(BannerAdTypes::IDLE_NATIVE), 3);
+    EXPECT_EQ(ToInt(AdController::AdType::INTERSTITIAL_LIMITED), 7);
+    EXPECT_EQ(ToInt(AdController::BannerAdTypes::IDLE_NATIVE), 3);
 }
 
 }  // namespace
