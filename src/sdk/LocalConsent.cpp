@@ -39,14 +39,16 @@ public:
         const ServiceConfig& c = Config(host);
         ConsentError error;
         if (c.Fails(failure::kFailShow)) error = {LocalConsent::kErrorForced, "The form could not be shown (forced)"};
+        // The form closes, consent given, when the viewer accepts it or after the show delay,
+        // whichever comes first; once only.
+        auto dismiss = std::make_shared<std::function<void()>>([weak = consent_, error, done = std::move(onDismissed)] {
+            auto consent = weak.lock();
+            if (!error.code && consent) consent->Obtained();
+            if (done) done(error.code ? &error : nullptr);
+        });
+        if (!error.code) consent->ShowingForm(dismiss);
         host.After(
-            error.code ? 0 : c.Delay(delay::kShow),
-            [weak = consent_, error, done = std::move(onDismissed)] {
-                auto consent = weak.lock();
-                if (!error.code && consent) consent->Obtained();
-                if (done) done(error.code ? &error : nullptr);
-            },
-            consent_);
+            error.code ? 0 : c.Delay(delay::kShow), [dismiss] { LocalConsent::RunOnce(*dismiss); }, consent_);
     }
 
 private:
@@ -54,6 +56,17 @@ private:
 };
 
 }  // namespace
+
+void LocalConsent::RunOnce(std::function<void()>& fn) {
+    if (!fn) return;
+    std::function<void()> run = std::move(fn);
+    fn = nullptr;
+    run();
+}
+
+void LocalConsent::AcceptForm() {
+    if (form_) RunOnce(*form_);
+}
 
 void LocalConsent::RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,
                                             std::function<void(const ConsentError*)> done) {

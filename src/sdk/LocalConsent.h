@@ -35,12 +35,20 @@ public:
 
     // A form the user dismissed after consenting.
     void Obtained() { status_ = engine::ConsentStatus::Obtained; }
+    // The form on screen, for the desktop's dialog: shown until accepted or its time is up.
+    void ShowingForm(std::shared_ptr<std::function<void()>> dismiss) { form_ = std::move(dismiss); }
+    bool formShowing() const { return form_ && *form_; }
+    // The viewer accepts the form on screen: it closes now, consent given.
+    void AcceptForm();
+    // Runs fn once and empties it.
+    static void RunOnce(std::function<void()>& fn);
     SdkService& host() { return host_; }
 
 private:
     SdkService& host_;
     engine::ConsentStatus status_ = engine::ConsentStatus::Unknown;
     engine::TrackingAuthorizationStatus tracking_ = engine::TrackingAuthorizationStatus::NotDetermined;
+    std::shared_ptr<std::function<void()>> form_;
 };
 
 }  // namespace sdk

@@ -12,6 +12,7 @@
 #include "platform/sdk_config.h"
 #include "platform/time.h"
 #include "sdk/LocalAdNetwork.h"
+#include "sdk/LocalConsent.h"
 #include "sdk/LocalMediation.h"
 #include "sdk/SdkFixture.h"
 
@@ -316,6 +317,25 @@ TEST_F(AnswerTimingTest, AnswersOfAReplacedStandInNoLongerArrive) {
     Sdk::Review().RequestReviewFlow([this](std::optional<ReviewInfo>, ReviewErrorCode) { Note("new review"); });
     Run(1.0f);
     EXPECT_EQ(Order(), std::vector<std::string>{"new review"});
+}
+
+// The desktop's consent dialog: the viewer's accept closes the form at once, consent given, and
+// the form's own time running out later changes nothing more.
+TEST_F(AnswerTimingTest, AConsentFormAcceptedByTheViewerClosesOnceAtOnce) {
+    Configure(
+        [](sdk::SdkConfig& c) { c.Of(sdk::service::kConsent).answers[sdk::answer::kConsentStatus] = "Required"; });
+    auto& consent = dynamic_cast<sdk::LocalConsent&>(Sdk::Consent());
+    consent.RequestConsentInfoUpdate({}, [&](const ConsentError*) {
+        consent.LoadAndShowFormIfRequired([&](const ConsentError* e) { Note(e ? "form failed" : "form dismissed"); });
+    });
+    Run(1.1f);  // updated at 0.5, the form loaded at 1.0 and on screen
+    ASSERT_TRUE(consent.formShowing());
+    consent.AcceptForm();
+    EXPECT_FALSE(consent.formShowing());
+    EXPECT_EQ(consent.consentStatus(), ConsentStatus::Obtained);
+    consent.AcceptForm();
+    Run(2.0f);
+    EXPECT_EQ(Order(), std::vector<std::string>{"form dismissed"}) << "dismissed once";
 }
 
 }  // namespace

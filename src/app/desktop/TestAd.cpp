@@ -9,6 +9,8 @@
 #include "ads/AdController.h"
 #include "ads/ThreeTierManager.h"
 #include "platform/time.h"
+#include "sdk/LocalAdNetwork.h"
+#include "sdk/LocalConsent.h"
 #include "sdk/LocalMediation.h"
 #include "sdk/SdkService.h"
 
@@ -56,6 +58,49 @@ void DrawBanners(const sdk::LocalMediation* local) {
     }
 }
 
+// The second network's app-open ad: a full screen that ends by itself.
+void DrawAppOpenAd(sdk::SdkService& service) {
+    static bool wasShowing = false;
+    static double shownAt = 0;
+    auto* network = dynamic_cast<sdk::LocalAdNetwork*>(&service.adNetwork());
+    const bool showing = network && network->showingFullScreen();
+    if (showing && !wasShowing) shownAt = engine::Time::realtimeSinceStartup;
+    wasShowing = showing;
+    if (!showing) return;
+    const double length = service.config(sdk::service::kAdNetwork).Delay(sdk::delay::kShow);
+    const int left =
+        static_cast<int>(std::ceil(std::max(0.0, length - (engine::Time::realtimeSinceStartup - shownAt))));
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({0, 0}, ImGuiCond_Always);
+    ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.96f);
+    ImGui::Begin("Test app-open ad", nullptr, kFixed);
+    ImGui::SetWindowFontScale(2.5f);
+    float y = io.DisplaySize.y * 0.38f;
+    CentredLine("TEST AD - APP OPEN", y);
+    CentredLine("Back to the store in " + std::to_string(left) + " s.", y);
+    ImGui::End();
+}
+
+// The consent form: what the game and its ad partners do with data, and the choice to agree.
+void DrawConsentForm(sdk::SdkService& service) {
+    auto* consent = dynamic_cast<sdk::LocalConsent*>(&service.consent());
+    if (!consent || !consent->formShowing()) return;
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+    ImGui::SetNextWindowSize({520, 0}, ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.97f);
+    ImGui::Begin("Your privacy choices", nullptr,
+                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings);
+    ImGui::TextWrapped(
+        "Corner Shop and its ad partners use data from this device to show ads, measure them and "
+        "count how the game is played. This is a test form: no data leaves this machine.");
+    ImGui::Spacing();
+    if (ImGui::Button("Consent", {160, 0})) consent->AcceptForm();
+    ImGui::End();
+}
+
 }  // namespace
 
 // The full-screen test ad names its kind and counts down to its end. An interstitial may be
@@ -67,6 +112,8 @@ void DrawTestAd() {
     sdk::SdkService& service = sdk::SdkService::Of();
     auto* local = dynamic_cast<sdk::LocalMediation*>(&service.mediation());
     DrawBanners(local);
+    DrawAppOpenAd(service);
+    DrawConsentForm(service);
     const bool showing = local && local->showingFullScreen();
     if (showing && !wasShowing) shownAt = engine::Time::realtimeSinceStartup;
     wasShowing = showing;
