@@ -261,7 +261,9 @@ TEST_F(ScreenshotTest, TutorialStartShowsItsWelcomePanelWithTheStartButton) {
     WriteScript("seed.json", R"([{"at": 0, "set": {"firstTuts": 1}}, {"at": 0.05, "quit": true}])");
     std::string out;
     ASSERT_EQ(Run("--headless --scene GamePlay --script " + scratch.file("seed.json"), out), 0) << out;
-    Picture p = Shoot("--scene GamePlay --seconds 3");
+    // The second launch would open with an app-open ad over everything; this shot is of the panel.
+    WriteScript("no-app-open.json", R"({"adNetwork": {"fill": 0}})");
+    Picture p = Shoot("--scene GamePlay --seconds 3 --sdk " + scratch.file("no-app-open.json"));
     ASSERT_FALSE(p.rgb.empty());
     HudPoint start = HudCentre(hud, {"LastImage", "StartButton"});
     ASSERT_GE(start.x, 0) << "hud.json has no LastImage / StartButton";
