@@ -58,25 +58,43 @@ void DrawBanners(const sdk::LocalMediation* local) {
     }
 }
 
-// The second network's app-open ad: a full screen that ends by itself.
-void DrawAppOpenAd(sdk::SdkService& service) {
-    static bool wasShowing = false;
-    static double shownAt = 0;
-    auto* network = dynamic_cast<sdk::LocalAdNetwork*>(&service.adNetwork());
-    const bool showing = network && network->showingFullScreen();
-    if (showing && !wasShowing) shownAt = engine::Time::realtimeSinceStartup;
-    wasShowing = showing;
-    if (!showing) return;
-    const double length = service.config(sdk::service::kAdNetwork).Delay(sdk::delay::kShow);
-    const int left =
-        static_cast<int>(std::ceil(std::max(0.0, length - (engine::Time::realtimeSinceStartup - shownAt))));
+// How long a full-screen ad has left: it starts counting when the ad comes up.
+class Countdown {
+public:
+    // False while no ad is up; otherwise `left` is its whole seconds to go.
+    bool Showing(bool showing, double length, int& left) {
+        const double now = engine::Time::realtimeSinceStartup;
+        if (showing && !wasShowing_) shownAt_ = now;
+        wasShowing_ = showing;
+        left = static_cast<int>(std::ceil(std::max(0.0, length - (now - shownAt_))));
+        return showing;
+    }
+
+private:
+    bool wasShowing_ = false;
+    double shownAt_ = 0;
+};
+
+// A window over the whole screen in large letters; the caller ends it.
+void BeginFullScreen(const char* id) {
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos({0, 0}, ImGuiCond_Always);
     ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.96f);
-    ImGui::Begin("Test app-open ad", nullptr, kFixed);
+    ImGui::Begin(id, nullptr, kFixed);
     ImGui::SetWindowFontScale(2.5f);
-    float y = io.DisplaySize.y * 0.38f;
+}
+
+// The second network's app-open ad: a full screen that ends by itself.
+void DrawAppOpenAd(sdk::SdkService& service) {
+    static Countdown countdown;
+    auto* network = dynamic_cast<sdk::LocalAdNetwork*>(&service.adNetwork());
+    int left = 0;
+    if (!countdown.Showing(network && network->showingFullScreen(),
+                           service.config(sdk::service::kAdNetwork).Delay(sdk::delay::kShow), left))
+        return;
+    BeginFullScreen("Test app-open ad");
+    float y = ImGui::GetIO().DisplaySize.y * 0.38f;
     CentredLine("TEST AD - APP OPEN", y);
     CentredLine("Back to the store in " + std::to_string(left) + " s.", y);
     ImGui::End();
@@ -107,28 +125,20 @@ void DrawConsentForm(sdk::SdkService& service) {
 // closed at any time; a rewarded video only ends by itself, paying its reward, so its close
 // control stays greyed out.
 void DrawTestAd() {
-    static bool wasShowing = false;
-    static double shownAt = 0;
+    static Countdown countdown;
     sdk::SdkService& service = sdk::SdkService::Of();
     auto* local = dynamic_cast<sdk::LocalMediation*>(&service.mediation());
     DrawBanners(local);
     DrawAppOpenAd(service);
     DrawConsentForm(service);
-    const bool showing = local && local->showingFullScreen();
-    if (showing && !wasShowing) shownAt = engine::Time::realtimeSinceStartup;
-    wasShowing = showing;
-    if (!showing) return;
+    int left = 0;
+    if (!countdown.Showing(local && local->showingFullScreen(),
+                           service.config(sdk::service::kMediation).Delay(sdk::delay::kShow), left))
+        return;
 
     const bool interstitial = local->fullScreenFormat() == "INTERSTITIAL";
-    const double length = service.config(sdk::service::kMediation).Delay(sdk::delay::kShow);
-    const int left =
-        static_cast<int>(std::ceil(std::max(0.0, length - (engine::Time::realtimeSinceStartup - shownAt))));
+    BeginFullScreen("Test ad");
     ImGuiIO& io = ImGui::GetIO();
-    ImGui::SetNextWindowPos({0, 0}, ImGuiCond_Always);
-    ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
-    ImGui::SetNextWindowBgAlpha(0.96f);
-    ImGui::Begin("Test ad", nullptr, kFixed);
-    ImGui::SetWindowFontScale(2.5f);
     float y = io.DisplaySize.y * 0.35f;
     CentredLine(interstitial ? "TEST AD - INTERSTITIAL" : "TEST AD - REWARDED VIDEO", y);
     CentredLine(interstitial ? "An interstitial plays here." : "A rewarded video plays here.", y);
