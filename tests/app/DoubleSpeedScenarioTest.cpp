@@ -22,14 +22,11 @@ protected:
     json Play(double seconds, const std::string& rewardedAds) {
         const json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}, {{"at", 3}, {"press", "X2Button"}}});
         TempDir data;
-        std::ofstream(scratch.file("scenario.json")) << script.dump();
         int code = -1;
-        output = RunGame("--rewarded-ads " + rewardedAds + " --seconds " + std::to_string(seconds) +
-                             " --step 0.05 --data-dir " + data.path() + " --dump " + scratch.file("dump.json") +
-                             " --script " + scratch.file("scenario.json"),
-                         code);
+        json dump = testing_support::PlaySteps(script, seconds, data.path(), scratch.path(),
+                                               "--rewarded-ads " + rewardedAds, output, code);
         EXPECT_EQ(code, 0) << output;
-        return ReadJson(scratch.file("dump.json"));
+        return dump;
     }
     static const json* Hud(const json& dump, const std::string& name) {
         for (auto& e : dump["hud"])

@@ -28,13 +28,11 @@ json PressTheOffer(const json& sdk, std::string& output) {
     TempDir data, scratch;
     std::ofstream(scratch.file("sdk.json")) << sdk.dump();
     const json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}, {{"at", 3}, {"press", "X2Button"}}});
-    std::ofstream(scratch.file("scenario.json")) << script.dump();
     int code = -1;
-    output = RunGame("--sdk " + scratch.file("sdk.json") + " --seconds 12 --step 0.05 --data-dir " + data.path() +
-                         " --dump " + scratch.file("dump.json") + " --script " + scratch.file("scenario.json"),
-                     code);
+    json dump = testing_support::PlaySteps(script, 12, data.path(), scratch.path(), "--sdk " + scratch.file("sdk.json"),
+                                           output, code);
     EXPECT_EQ(code, 0) << output;
-    return ReadJson(scratch.file("dump.json"));
+    return dump;
 }
 
 TEST(SdkFileScenarioTest, EachForcedOutcomeTakesItsPath) {

@@ -30,14 +30,10 @@ json Street(double seconds, bool tutorial = false) {
     TempDir data, scratch;
     json steps = json::array();
     if (!tutorial) steps.push_back({{"at", 0}, {"set", {{"tutsDone", 1}}}});
-    WriteText(scratch.file("scenario.json"), steps.dump());
     int code = -1;
-    std::string output =
-        RunGame("--seconds " + std::to_string(seconds) + " --step 0.05 --data-dir " + data.path() + " --dump " +
-                    scratch.file("dump.json") + " --script " + scratch.file("scenario.json"),
-                code);
+    std::string output;
+    json dump = testing_support::PlaySteps(steps, seconds, data.path(), scratch.path(), "", output, code);
     EXPECT_EQ(code, 0) << output;
-    json dump = ReadJson(scratch.file("dump.json"));
     EXPECT_TRUE(dump.is_object() && dump.contains("street")) << output;
     return dump.is_object() ? dump["street"] : json::object();
 }

@@ -38,4 +38,18 @@ inline nlohmann::json ReadJson(const std::string& path) {
     return nlohmann::json::parse(ss.str(), nullptr, false);
 }
 
+// Plays the scenario `steps` for `seconds` (at 1/20 s a frame) on the data folder `dataDir`, with
+// `args` added, writing the script and the dump into `scratchDir`; returns the dump (discarded when
+// the run left none), the game's output in `output` and its exit code in `exitCode`.
+inline nlohmann::json PlaySteps(const nlohmann::json& steps, double seconds, const std::string& dataDir,
+                                const std::string& scratchDir, const std::string& args, std::string& output,
+                                int& exitCode) {
+    const std::string script = scratchDir + "/scenario.json", dump = scratchDir + "/dump.json";
+    WriteText(script, steps.dump());
+    output = RunGame(args + " --seconds " + std::to_string(seconds) + " --step 0.05 --data-dir " + dataDir +
+                         " --dump " + dump + " --script " + script,
+                     exitCode);
+    return ReadJson(dump);
+}
+
 }  // namespace testing_support

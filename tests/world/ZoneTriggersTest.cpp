@@ -40,6 +40,18 @@ protected:
         stranger.tag = tags::kNpc;
         other = &stranger.AddComponent<BoxCollider>();
     }
+    // The HUD parts the bin's tutorial steps use: the notice and the throw button.
+    static UIManager& MakeHud() {
+        auto& hud = GameObject::Create("HUD");
+        auto& ui = hud.AddComponent<UIManager>();
+        GameObject& notice = GameObject::Create("Information", &hud.transform());
+        notice.SetActive(false);
+        ui.information = &notice;
+        ui.informationText = &GameObject::Create("Text", &notice.transform()).AddComponent<Text>();
+        ui._throwButton = &GameObject::Create("ThrowButton", &hud.transform());
+        return ui;
+    }
+
     GameManager* gm = nullptr;
     PlayerInteract* hands = nullptr;
     Collider* player = nullptr;
@@ -119,14 +131,8 @@ TEST_F(ZoneTriggersTest, WalkingOutAndBackInTogglesInsideAndTheSnowEachTime) {
 }
 
 TEST_F(ZoneTriggersTest, TheBoxGoneStepLeadsBackToTheRackOnlyInTheTutorial) {
-    auto& hud = GameObject::Create("HUD");
-    auto& ui = hud.AddComponent<UIManager>();
-    GameObject& notice = GameObject::Create("Information", &hud.transform());
-    notice.SetActive(false);
-    ui.information = &notice;
-    ui.informationText = &GameObject::Create("Text", &notice.transform()).AddComponent<Text>();
-    GameObject& throwButton = GameObject::Create("ThrowButton", &hud.transform());
-    ui._throwButton = &throwButton;
+    UIManager& ui = MakeHud();
+    GameObject& throwButton = *ui._throwButton;
     auto& binBody = GameObject::Create("Body").AddComponent<TrashBin>();
     GameObject& arrow = GameObject::Create("TutorialArrow");
     binBody.tutorailArrow = &arrow;
@@ -149,14 +155,8 @@ TEST_F(ZoneTriggersTest, TheBoxGoneStepLeadsBackToTheRackOnlyInTheTutorial) {
 
 // At the bin the tutorial offers the throw only for its emptied box.
 TEST_F(ZoneTriggersTest, TheBinOffersTheTutorialThrowOnlyForAnEmptiedBox) {
-    auto& hud = GameObject::Create("HUD");
-    auto& ui = hud.AddComponent<UIManager>();
-    GameObject& notice = GameObject::Create("Information", &hud.transform());
-    notice.SetActive(false);
-    ui.information = &notice;
-    ui.informationText = &GameObject::Create("Text", &notice.transform()).AddComponent<Text>();
-    GameObject& throwButton = GameObject::Create("ThrowButton", &hud.transform());
-    ui._throwButton = &throwButton;
+    UIManager& ui = MakeHud();
+    GameObject& throwButton = *ui._throwButton;
     auto& lidZone = GameObject::Create("LidZone").AddComponent<TrasahBinInteraction>();
     GameObject& box = GameObject::Create("Tutorial Box");
     auto& contents = box.AddComponent<InteractableObjects>();
