@@ -78,13 +78,22 @@ void AdController::Awake() {
     sdk.onRewardedOpened.AddListener(*this, [](const MediationAdInfo&) {});
     sdk.onRewardedClicked.AddListener(*this, [](const MediationReward&, const MediationAdInfo&) {});
     sdk.onImpressionDataReady.AddListener(*this, [this](const ImpressionData& d) { ImpressionDataReadyEvent(d); });
+    Screen::sleepTimeout = Screen::kSleepNever;
     Debug::Log("Start adcontroller");
+    iapInstance = GetComponent<InappReviewManager>();
+    if (!iapInstance) iapInstance = &gameObject().AddComponent<InappReviewManager>();
     // The device tier sets the ad flags and the interstitial interval before any ad is asked for.
     if (auto* deviceSettings = GetComponent<DeviceSettingsManager>()) deviceSettings->ApplyDeviceSettings();
 }
 
 void AdController::OnDestroy() {
     if (!isDuplicate_ && instance.get() == this) instance = nullptr;
+}
+
+void AdController::PromptRateMenu(GameObject* /*ratePopUp*/) {
+    if (!AdConstants::shouldDisplayRateMenu()) return;
+    AdController* controller = instance.get();
+    if (controller && controller->iapInstance) controller->iapInstance->showRateMenu();
 }
 
 void AdController::StartAdController() {

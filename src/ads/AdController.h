@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "ads/InappReviewManager.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/sdk_mediation.h"
@@ -61,6 +62,8 @@ public:
     // Remote configuration has been fetched: every active value by key.
     using RemoteValues = std::map<std::string, engine::RemoteConfigValue>;
     static inline engine::Event<const RemoteValues&> onPulseRemoteConfigSuccess;
+
+    engine::Ref<InappReviewManager> iapInstance;  // the review runner on the controller's object
 
     double currentTime_Interstitial = 0;  // when the interstitial interval last restarted
     double currentTime_Rewarded = -std::numeric_limits<double>::infinity();  // the last rewarded close
@@ -115,6 +118,9 @@ public:
     void OnApplicationPause(bool isPaused) override;
     // Called by the remote configuration once fetched values are in: tells the listeners.
     void OnPulseCompleteFetching(const RemoteValues& fetchValue);
+    // Starts the review routine of the live controller's review runner while the player has not
+    // gone to rate yet ("RATE_KEY" 1). The pop-up is not used.
+    static void PromptRateMenu(engine::GameObject* ratePopUp);
 
     // The SDK's banner and interstitial callbacks.
     void BannerOnAdLoadedEvent(const engine::MediationAdInfo& info);

@@ -103,11 +103,8 @@ void NativeAndroidRateDialogListener::starsClicked(GameObject& starIndex) {
 void NativeAndroidRateDialogListener::rateInStoreClicked() {
     if (index > kSatisfiedAbove) {
         AdConstants::IsAdWasShowing = true;
-        if (AdController* controller = AdController::instance.get()) {
-            InappReviewManager* review = controller->GetComponent<InappReviewManager>();
-            if (!review) review = &controller->gameObject().AddComponent<InappReviewManager>();
-            review->showRateMenu();
-        }
+        if (AdController* controller = AdController::instance.get())
+            if (controller->iapInstance) controller->iapInstance->showRateMenu();
         AdConstants::userHasRatedApp();
     }
     laterBtnClicked();

@@ -420,7 +420,7 @@ void World::Frame(float realDelta) {
     ++frame_;
     // A long hitch is not allowed to run the simulation away.
     realDelta = std::clamp(realDelta, 0.0f, 1.0f / 3.0f);
-    float scaled = realDelta * Time::timeScale;
+    float scaled = gameTimeHeld_ ? 0.0f : realDelta * Time::timeScale;
     realTime_ += realDelta;
     scaledTime_ += scaled;
     Time::frameCount = frame_;

@@ -120,6 +120,11 @@ public:
     uint64_t frame() const { return frame_; }
     double scaledTime() const { return scaledTime_; }
     double realTime() const { return realTime_; }
+    // While held, game time stands still (every frame's scaled step is 0, whatever the time
+    // scale); real time and what runs on it go on. A full-screen ad holds it, as a phone stops
+    // the game under one. The time scale the game set is left as it is.
+    void HoldGameTime(bool held) { gameTimeHeld_ = held; }
+    bool gameTimeHeld() const { return gameTimeHeld_; }
     bool inFrame() const { return inFrame_; }
 
     // Scene loads requested during a frame happen at its end.
@@ -219,6 +224,7 @@ private:
     double realTime_ = 0;
     double fixedAccumulator_ = 0;
     bool inFrame_ = false;
+    bool gameTimeHeld_ = false;
 };
 
 }  // namespace engine

@@ -164,8 +164,7 @@ void LocalMediation::ShowInterstitial(const std::string& placement) {
         return;
     }
     interstitialReady_ = false;
-    showing_ = true;
-    fullScreenFormat_ = kInterstitial;
+    FullScreenOpened(kInterstitial);
     const int generation = ++showGeneration_;
     // Each notification is an answer of its own: a handler that throws does not hold up the next.
     After(0, [this, info] { onInterstitialOpened.Invoke(info); });
@@ -173,17 +172,35 @@ void LocalMediation::ShowInterstitial(const std::string& placement) {
     After(0, [this, info] { onImpressionDataReady.Invoke(Impression(info)); });
     After(c.Fails(failure::kCloseEarly) ? 0 : c.Delay(delay::kShow), [this, info, generation] {
         if (generation != showGeneration_) return;
-        showing_ = false;
-        fullScreenFormat_.clear();
+        FullScreenClosed();
         onInterstitialClosed.Invoke(info);
     });
+}
+
+void LocalMediation::FullScreenOpened(const char* format) {
+    showing_ = true;
+    fullScreenFormat_ = format;
+    if (pauseGame_ && !holdingGameTime_) {
+        holdingGameTime_ = true;
+        host_.HoldGameTime(true);
+    }
+}
+
+// The game's time runs again before the close is heard, so what the close starts (a reward,
+// the next pacing) runs on a moving clock.
+void LocalMediation::FullScreenClosed() {
+    showing_ = false;
+    fullScreenFormat_.clear();
+    if (holdingGameTime_) {
+        holdingGameTime_ = false;
+        host_.HoldGameTime(false);
+    }
 }
 
 bool LocalMediation::CloseInterstitial() {
     if (!showing_ || fullScreenFormat_ != kInterstitial) return false;
     ++showGeneration_;
-    showing_ = false;
-    fullScreenFormat_.clear();
+    FullScreenClosed();
     MediationAdInfo info = Info(kInterstitial, "");
     After(0, [this, info] { onInterstitialClosed.Invoke(info); });
     return true;
@@ -215,8 +232,7 @@ void LocalMediation::ShowRewardedVideo(const std::string& placement) {
         return;
     }
     rewardedAvailable_ = false;
-    showing_ = true;
-    fullScreenFormat_ = kRewarded;
+    FullScreenOpened(kRewarded);
     ++showGeneration_;
     After(0, [this, info] { onRewardedOpened.Invoke(info); });
     After(0, [this, info] { onImpressionDataReady.Invoke(Impression(info)); });
@@ -228,8 +244,7 @@ void LocalMediation::ShowRewardedVideo(const std::string& placement) {
             onRewardedReceivedReward.Invoke({info.placement, kRewardName, kRewardAmount}, info);
         });
     After(end, [this, info] {
-        showing_ = false;
-        fullScreenFormat_.clear();
+        FullScreenClosed();
         LoadRewardedVideo();
         onRewardedClosed.Invoke(info);
     });

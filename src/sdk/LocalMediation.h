@@ -1,7 +1,8 @@
 #pragma once
 // The local stand-in of the ad-mediation SDK. Ads load after the "load" delay when the fill
 // draw succeeds; a full-screen ad opens at once when shown, stays up for the "show" delay
-// (pays its reward, then closes) and reports one paid impression of revenuePerImpression.
+// (pays its reward, then closes) and reports one paid impression of revenuePerImpression. Asked
+// to pause the game while an ad shows, it holds the game's time from the opening to the close.
 // Rewarded ads load by themselves once the SDK is initialised and again after each close.
 
 #include <functional>
@@ -75,6 +76,9 @@ private:
     // Answers after the load delay whether an ad of the format loaded: true, or false and why.
     void LoadAd(std::function<void(const engine::MediationError*)> done);
     void After(double seconds, std::function<void()> fn);
+    // A full-screen ad opens or closes: the game's time stands still under it when the game asked.
+    void FullScreenOpened(const char* format);
+    void FullScreenClosed();
 
     SdkService& host_;
     std::map<std::string, std::string> metaData_;
@@ -93,6 +97,7 @@ private:
     bool rewardedAvailable_ = false;
     bool showing_ = false;
     std::string fullScreenFormat_;
+    bool holdingGameTime_ = false;
     int showGeneration_ = 0;  // an ad closed by the viewer ignores its own scheduled close
 };
 

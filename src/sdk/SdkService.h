@@ -55,6 +55,10 @@ public:
     // run of the answers; skipped when `owner` is given and has gone by then.
     void After(double seconds, std::function<void()> fn, std::weak_ptr<void> owner = {});
     size_t pendingAnswers() const { return answers_.size(); }
+    // Stops or restarts the game's time (a full-screen ad that pauses the game).
+    void HoldGameTime(bool held) {
+        if (world_) world_->HoldGameTime(held);
+    }
 
     // True with the chance given (0 .. 1), from the service's own generator. Every call draws.
     bool Draw(double chance);

@@ -11,6 +11,7 @@
 #include "ads/AdController.h"
 #include "ads/MyAdsFunctions.h"
 #include "platform/object.h"
+#include "platform/time.h"
 #include "sdk/LocalMediation.h"
 #include "sdk/SdkService.h"
 #include "support/TestAds.h"
@@ -188,6 +189,49 @@ TEST_F(InterstitialTest, AnInterstitialClosedByTheViewerEndsAtOnceAndRestartsThe
     EXPECT_FALSE(Mediation().CloseInterstitial()) << "a rewarded video is not closed this way";
     Run(3.5f);
     EXPECT_EQ(controller->lastRewardedOutcome(), "reward");
+}
+
+// The game's time stands still under a full-screen ad, whatever its kind and however it ends,
+// and the speed the game had chosen (double speed here) is the speed it goes on at.
+TEST_F(InterstitialTest, TheGameStandsStillUnderAFullScreenAdAndGoesOnAtItsOwnSpeed) {
+    enum class Ad { RewardedWatched, RewardedClosedEarly, InterstitialToItsEnd, InterstitialClosedByTheViewer };
+    for (Ad ad :
+         {Ad::RewardedWatched, Ad::RewardedClosedEarly, Ad::InterstitialToItsEnd, Ad::InterstitialClosedByTheViewer}) {
+        SCOPED_TRACE(static_cast<int>(ad));
+        MakeWorld();
+        AdConstants::ResetForLaunch();
+        AdConstants::adDelay = 2;
+        Install(ad == Ad::RewardedClosedEarly ? RewardedEnd::ClosedEarly : RewardedEnd::Watched);
+        Run(3.0f);
+        Time::timeScale = 2.0f;
+        const bool rewarded = ad == Ad::RewardedWatched || ad == Ad::RewardedClosedEarly;
+        if (rewarded) {
+            ads->ShowRewardedAd();
+            Run(0.05f);
+            if (ad == Ad::RewardedClosedEarly) {
+                EXPECT_FALSE(world->gameTimeHeld()) << "closed at once";
+                continue;
+            }
+        } else {
+            ASSERT_TRUE(AskShows());
+        }
+        ASSERT_TRUE(Mediation().showingFullScreen());
+        const float frozen = Time::time;
+        Run(1.0f);
+        EXPECT_EQ(Time::time, frozen) << "the game waits while the ad is up";
+        EXPECT_EQ(Time::deltaTime, 0.0f);
+        EXPECT_GT(Time::unscaledTime, frozen) << "real time goes on";
+        if (ad == Ad::InterstitialClosedByTheViewer) {
+            ASSERT_TRUE(Mediation().CloseInterstitial());
+        }
+        ASSERT_TRUE(RunUntil([] { return !Mediation().showingFullScreen(); }, 10.0f));
+        EXPECT_FALSE(world->gameTimeHeld());
+        EXPECT_EQ(Time::timeScale, 2.0f) << "the ad leaves the game's speed as it was";
+        const float after = Time::time;
+        Run(0.5f);
+        EXPECT_NEAR(Time::time - after, 1.0f, 0.05f) << "double speed again";
+        Time::timeScale = 1.0f;
+    }
 }
 
 }  // namespace

@@ -104,8 +104,10 @@ TEST_F(DayScenarioTest, NineOClockEndsTheDayWithItsAccountsAndContinuingStartsDa
 }
 
 TEST_F(DayScenarioTest, AWholeDayFromSevenReachesNineOClockAfterAbout840Seconds) {
-    // A save at 835 s is kept as the backup by the quit save at the end.
-    json dump = Play(841, json::array({{{"at", 835}, {"save", true}}}), "0.0166666667");
+    // A save at 835 s is kept as the backup by the quit save at the end. Interstitials are off:
+    // the game's time stands still under each one, and the day is counted in game time.
+    json dump =
+        Play(841, json::array({{{"at", 0}, {"set", {{"ADS_KEY", 0}}}}, {{"at", 835}, {"save", true}}}), "0.0166666667");
     json state = Clock(dump);
     ASSERT_TRUE(state.is_object()) << dump.dump();
     EXPECT_EQ(state["clock"]["hours"], 21);

@@ -19,8 +19,11 @@ using testing_support::TempDir;
 class DoubleSpeedScenarioTest : public ::testing::Test {
 protected:
     // A returning player presses the offer 3 s in; the run lasts `seconds` of real time.
+    // Interstitials are off ("ADS_KEY" 0; rewarded offers stay), so that the only ad that holds
+    // the game's time is the offer's own.
     json Play(double seconds, const std::string& rewardedAds) {
-        const json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}, {{"at", 3}, {"press", "X2Button"}}});
+        const json script =
+            json::array({{{"at", 0}, {"set", {{"tutsDone", 1}, {"ADS_KEY", 0}}}}, {{"at", 3}, {"press", "X2Button"}}});
         TempDir data;
         int code = -1;
         json dump = testing_support::PlaySteps(script, seconds, data.path(), scratch.path(),
@@ -44,11 +47,13 @@ protected:
 };
 
 TEST_F(DoubleSpeedScenarioTest, AWatchedAdRunsTheGameTwiceAsFastForFiveMinutesOfGameTime) {
-    // The ad ends about 8 s in and the boost starts a second later: 11 real seconds on, 22 s
-    // of game time have gone from its five minutes.
+    // The ad plays from 3 s to about 8 s, the game's time standing still under it, and the
+    // boost starts a second later: 11 real seconds on, 22 s of game time have gone from its
+    // five minutes.
     json dump = Play(20, "watched");
     ASSERT_TRUE(dump.is_object()) << output;
-    EXPECT_NEAR(dump["time"]["game"].get<double>(), 31.0, 1.0) << "9 s at normal speed, then 11 s at double";
+    EXPECT_NEAR(dump["time"]["game"].get<double>(), 26.0, 1.0)
+        << "3 s and 1 s at normal speed around the ad, then 11 s at double";
     EXPECT_EQ(Hud(dump, "X2Button"), nullptr) << "the offer is hidden while the boost runs";
     const json* timer = Hud(dump, "X2Timer");
     ASSERT_NE(timer, nullptr);
@@ -59,7 +64,7 @@ TEST_F(DoubleSpeedScenarioTest, AWatchedAdRunsTheGameTwiceAsFastForFiveMinutesOf
     // 150 real seconds after it began, the boost is over and the game runs at normal speed.
     dump = Play(170, "watched");
     ASSERT_TRUE(dump.is_object()) << output;
-    EXPECT_NEAR(dump["time"]["game"].get<double>(), 9.0 + 300.0 + 11.0, 1.5);
+    EXPECT_NEAR(dump["time"]["game"].get<double>(), 4.0 + 300.0 + 11.0, 1.5);
     EXPECT_NE(Hud(dump, "X2Button"), nullptr) << "the offer is back";
     EXPECT_EQ(Hud(dump, "X2Timer"), nullptr);
 }

@@ -172,20 +172,20 @@ TEST_F(LicenceScenarioTest, TheExpansionLetsThePlayerWalkWhereItsBarricadeStood)
 }
 
 TEST_F(LicenceScenarioTest, EachWatchedAdGivesFiftyCashOrFiftyEnergy) {
-    // One press after each ad has answered: the stand-in's ad plays 5 s, the next one may
-    // start a second after it closed.
+    // One press after each ad has answered: the stand-in's ad plays 5 s while the game's time
+    // stands still, the next one may start a second after it closed.
     const json presses = json::array({{{"at", 3.5}, {"press", "Tab 3"}},
                                       {{"at", 4.0}, {"press", "CashRewardButton"}},
                                       {{"at", 10.5}, {"press", "CashRewardButton"}},
                                       {{"at", 17.0}, {"press", "EnergyRewardButton"}}});
-    json dump = Play(3, 100, presses, 24, "--rewarded-ads watched");
+    json dump = Play(3, 100, presses, 36, "--rewarded-ads watched");
     ASSERT_TRUE(dump.is_object()) << output;
     EXPECT_NEAR(Cash(dump), 200.0, 1e-6);
     EXPECT_EQ(dump["settings"]["energy"], 150);
 
     std::filesystem::remove_all(data.path());
     std::filesystem::create_directories(data.path());
-    dump = Play(3, 100, presses, 24, "--rewarded-ads closed");
+    dump = Play(3, 100, presses, 36, "--rewarded-ads closed");
     ASSERT_TRUE(dump.is_object()) << output;
     EXPECT_NEAR(Cash(dump), 100.0, 1e-6) << "an ad closed early gives nothing";
     EXPECT_EQ(dump["settings"]["energy"], 100);

@@ -145,9 +145,27 @@ TEST_F(RateDialogTest, RatingLowOnlyClosesButRatingHighStartsTheReviewAndRemembe
         EXPECT_EQ(AdConstants::IsAdWasShowing, c.flows > 0);
         EXPECT_EQ(review->requests, c.flows);
         EXPECT_EQ(review->launched.size(), static_cast<size_t>(c.flows));
-        auto* manager = ads.GetComponent<InappReviewManager>();
-        EXPECT_EQ(manager != nullptr, c.flows > 0) << "the controller's object takes the review manager";
+        auto* controller = ads.GetComponent<AdController>();
+        EXPECT_EQ(controller->iapInstance.get(), ads.GetComponent<InappReviewManager>())
+            << "the controller takes the review runner on its own object when it is made";
     }
+}
+
+TEST_F(RateDialogTest, TheControllersPromptAsksForAReviewOnlyUntilThePlayerWentToRate) {
+    AdController::PromptRateMenu(nullptr);
+    Run(0.3f);
+    EXPECT_EQ(review->requests, 0) << "no controller, no prompt";
+
+    GameObject& ads = GameObject::Create("Ads");
+    ads.AddComponent<AdController>();
+    AdController::PromptRateMenu(nullptr);
+    Run(0.3f);
+    EXPECT_EQ(review->launched.size(), 1u);
+
+    AdConstants::userHasRatedApp();
+    AdController::PromptRateMenu(nullptr);
+    Run(0.3f);
+    EXPECT_EQ(review->requests, 1) << "\"RATE_KEY\" 0: the player has rated";
 }
 
 TEST_F(RateDialogTest, TheReviewRoutineLaunchesTheRequestedFlowOrEndsQuietlyOnAFailedRequest) {
