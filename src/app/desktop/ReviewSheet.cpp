@@ -18,7 +18,8 @@ void DrawReviewSheet() {
 
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({io.DisplaySize.x * 0.45f, 0}, ImGuiCond_Always);
+    // At least 45% of the screen, wider when a line needs it: the lines are never cut.
+    ImGui::SetNextWindowSizeConstraints({io.DisplaySize.x * 0.45f, 0}, {io.DisplaySize.x, io.DisplaySize.y});
     ImGui::SetNextWindowBgAlpha(0.97f);
     ImGui::Begin("Review", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
