@@ -117,10 +117,13 @@ void UIManager::IncreaseFillAmount() {
         Debug::Log("Sound Manager is not found");
     if (gm) gm->DisableBarricade();
 
-    MyAdsFunctions::AppOpenLevelWinCounter();
-    const int wins = keys::Get(keys::AppOpenLevelWinCounterString);
+    // The level-ups are counted for the ad layer only while it runs.
     MyAdsFunctions* ads = MyAdsFunctions::instance.get();
-    if (ads && (wins == 3 || wins == 5 || wins == 7)) ads->TracerEventCallForLevel(wins);
+    if (ads) {
+        MyAdsFunctions::AppOpenLevelWinCounter();
+        const int wins = keys::Get(keys::AppOpenLevelWinCounterString);
+        if (wins == 3 || wins == 5 || wins == 7) ads->TracerEventCallForLevel(wins);
+    }
 
     switch (level) {
         case 2:

@@ -257,6 +257,13 @@ TEST_F(EconomyTest, LevelUpShowsTheBannerPlaysItsSoundAndReportsToTheAdLayer) {
     EXPECT_TRUE(Debug::LogContains("ShopLevel_3_Completed_PulseEvent"));
 }
 
+TEST_F(EconomyTest, WithoutTheAdLayerALevelUpCountsNothingForIt) {
+    StartStore();
+    GainXp(99.0f);
+    ASSERT_TRUE(ui->_levelComplete->activeSelf());
+    EXPECT_EQ(Settings::GetInt(MyAdsFunctions::AppOpenLevelWinCounterString), 0);
+}
+
 TEST_F(EconomyTest, LevelNoticeStaysThirtySecondsThenSlidesBackAndHides) {
     Settings::SetInt("_level", 1);
     StartStore();
