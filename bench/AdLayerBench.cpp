@@ -1,6 +1,6 @@
-// The ad layer's cost per frame while nothing happens: the "Ads" object as a run builds it (the
-// controller, the facade, the analytics manager and the session's minute timer counting), after
-// its start-up, against the same world without it.
+// The ad layer's cost per frame while nothing happens and while its loads keep failing: the "Ads"
+// object as a run builds it (the controller, the facade, the analytics manager and the session's
+// minute timer counting), after its start-up, against the same world without it.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "engine/EngineLog.h"
 #include "engine/World.h"
 #include "platform/object.h"
+#include "sdk/SdkService.h"
 
 namespace {
 
@@ -44,5 +45,21 @@ void BM_AdLayerIdleFrame(benchmark::State& state) {
     state.counters["rewardedReady"] = controller && controller->IsRewardedAdAvailable() ? 1 : 0;
 }
 BENCHMARK(BM_AdLayerIdleFrame)->Arg(0)->Arg(1)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+// With no fill: every interstitial and rewarded load fails, and the controller asks again after
+// 2, 4, ... 64 s the whole ten minutes, each answer coming through the stand-in's queue.
+void BM_AdLayerLoadingFrame(benchmark::State& state) {
+    SetConsoleLogLevel(ConsoleLogLevel::Off);
+    World world;
+    sdk::SdkConfig config = sdk::SdkConfig::Defaults();
+    config.Of(sdk::service::kMediation).failures.push_back(sdk::failure::kFailLoad);
+    sdk::SdkService::Of().Configure(std::move(config));
+    BuildAdLayer();
+    world.Run(5.0f, kFrame);
+    for (auto _ : state) world.Frame(kFrame);
+    AdController* controller = AdController::instance.get();
+    state.counters["interstitialRetries"] = controller ? controller->interstitialRetryAttempt : 0;
+}
+BENCHMARK(BM_AdLayerLoadingFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
