@@ -30,6 +30,12 @@ GameObject& Page(Transform& parent, const std::string& name) {
     return go;
 }
 
+void Title(Transform& page, const std::string& text) {
+    Text& t = UiText(page, "Title", text, kTop, {0, -30}, {600, 90}, 52);
+    t.bold = true;
+    t.color = Color::white();
+}
+
 // The page's buttons one under the other, from the top.
 Button& Row(Transform& page, const std::string& name, const std::string& label, int row, Color colour = kButtonColour) {
     return UiButton(page, name, label, colour, kTop, {0, -150.0f - row * 125.0f}, kWide, 38);
@@ -37,9 +43,10 @@ Button& Row(Transform& page, const std::string& name, const std::string& label, 
 
 Slider& VolumeSlider(Transform& page, const std::string& name, const std::string& label, int row) {
     const float y = -150.0f - row * 125.0f;
-    UiText(page, name + " Label", label, kTop, {-200, y}, {200, 100}, 34, TextAnchor::MiddleLeft);
+    UiText(page, name + " Label", label, kTop, {-150, y}, {300, 100}, 32, TextAnchor::MiddleLeft).color =
+        Color::white();
     GameObject& go = GameObject::Create(name, &page);
-    UiObject(go, kTop, {80, y - 30}, {360, 40});
+    UiObject(go, kTop, {150, y - 30}, {300, 40});
     go.AddComponent<Image>().color = Color(0.3f, 0.32f, 0.36f, 1);
     auto& s = go.AddComponent<Slider>();
     s.minValue = 0;
@@ -66,8 +73,8 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
         };
     };
 
-    // Beside the level on the HUD's top row.
-    Button& pause = UiButton(root.transform(), "PauseButton", "II", kBackColour, {0, 1}, {805, -30}, {110, 80}, 40);
+    // Under the level, clear of the HUD's top row, its banner and the day-end button.
+    Button& pause = UiButton(root.transform(), "PauseButton", "II", kBackColour, {0, 1}, {590, -230}, {110, 80}, 40);
     pause.onClick.AddListener(on(&PauseMenu::Open));
     menu.pauseButton = &pause.gameObject();
 
@@ -82,7 +89,7 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
     Transform& b = box.transform();
 
     GameObject& main = Page(b, "MainPage");
-    UiText(main.transform(), "Title", "Paused", kTop, {0, -30}, {600, 90}, 52).bold = true;
+    Title(main.transform(), "Paused");
     Row(main.transform(), "ResumeButton", "RESUME", 0).onClick.AddListener(on(&PauseMenu::Resume));
     Row(main.transform(), "SettingsButton", "SETTINGS", 1).onClick.AddListener(page(PauseMenu::Page::Settings));
     Row(main.transform(), "SavesButton", "SAVES", 2).onClick.AddListener(page(PauseMenu::Page::Saves));
@@ -91,7 +98,7 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
 
     GameObject& settings = Page(b, "SettingsPage");
     Transform& s = settings.transform();
-    UiText(s, "Title", "Settings", kTop, {0, -30}, {600, 90}, 52).bold = true;
+    Title(s, "Settings");
     Button& music = Row(s, "MusicToggleButton", "", 0);
     music.onClick.AddListener(on(&PauseMenu::ToggleMusic));
     menu.musicLabel = music.GetComponentInChildren<Text>();
@@ -123,10 +130,12 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
 
     GameObject& saves = Page(b, "SavesPage");
     Transform& v = saves.transform();
-    UiText(v, "Title", "Saves", kTop, {0, -30}, {600, 90}, 52).bold = true;
+    Title(v, "Saves");
     Row(v, "SaveNowButton", "SAVE NOW", 0).onClick.AddListener(on(&PauseMenu::SaveNow));
     menu.savedNote = &UiText(v, "SavedNote", "", kTop, {0, -270}, {600, 60}, 30);
+    menu.savedNote->color = Color::white();
     menu.slotsText = &UiText(v, "SlotList", "", kTop, {0, -350}, {660, 300}, 30, TextAnchor::UpperCenter);
+    menu.slotsText->color = Color::white();
     UiButton(v, "BackButton", "BACK", kBackColour, {1, 0}, {-40, 40}, {240, 90}, 34)
         .onClick.AddListener(page(PauseMenu::Page::Main));
     menu.savesPage = &saves;
