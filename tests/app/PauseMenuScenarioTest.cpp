@@ -72,6 +72,33 @@ TEST_F(PauseMenuScenarioTest, ResumingGivesTheGameItsTimeBack) {
     EXPECT_FALSE(Shown(dump, "ResumeButton"));
 }
 
+TEST_F(PauseMenuScenarioTest, TheDoubleSpeedBoostWaitsWhilePausedAndGoesOnAfter) {
+    // The watched ad ends about 8 s in and the boost starts a second later; the menu opens 12 s
+    // in, 3 s of real time (6 of game time) into the boost.
+    auto run = [&](bool resume) {
+        json steps = json::array({{{"at", 3}, {"press", "X2Button"}}, {{"at", 15}, {"press", "PauseButton"}}});
+        if (resume) steps.push_back({{"at", 15}, {"press", "ResumeButton"}, {"within", 5}});
+        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
+        for (auto& s : steps) script.push_back(s);
+        int code = -1;
+        TempDir folder;
+        json dump = testing_support::PlaySteps(script, 20, folder.path(), scratch.path(), "--rewarded-ads watched",
+                                               output, code);
+        EXPECT_EQ(code, 0) << output;
+        return dump;
+    };
+    json paused = run(false);
+    ASSERT_TRUE(paused.is_object()) << output;
+    EXPECT_NEAR(paused["time"]["game"].get<double>(), 15.0, 0.5) << "9 s at normal speed, 3 s at double, then still";
+    EXPECT_EQ(Menu(paused)["timeScale"].get<double>(), 0.0);
+    EXPECT_TRUE(Shown(paused, "X2Timer")) << "the boost is not over";
+
+    json resumed = run(true);
+    ASSERT_TRUE(resumed.is_object()) << output;
+    EXPECT_EQ(Menu(resumed)["timeScale"].get<double>(), 2.0) << "the boost goes on after the menu";
+    EXPECT_NEAR(resumed["time"]["game"].get<double>(), 31.0, 1.0);
+}
+
 TEST_F(PauseMenuScenarioTest, QuittingFromTheMenuSavesTheStoreWhereItStood) {
     // The player walks for two seconds, pauses and quits: the run ends there and the quit
     // handler has written the player's place.

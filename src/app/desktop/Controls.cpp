@@ -409,37 +409,17 @@ std::vector<OnScreen> ReachableButtons() {
 
 void Controls::MoveHighlight(Vector2 direction) {
     const std::vector<OnScreen> buttons = ReachableButtons();
-    if (buttons.empty()) {
-        highlight_.reset();
-        return;
-    }
-    GameObject* current = highlight_.get();
-    auto at = std::find_if(buttons.begin(), buttons.end(), [&](const OnScreen& b) { return b.go == current; });
-    if (at == buttons.end()) {
-        // The first press picks the button nearest the middle of the screen.
-        Vector2 middle{Screen::width * 0.5f, Screen::height * 0.5f};
-        auto nearest = std::min_element(buttons.begin(), buttons.end(), [&](const OnScreen& a, const OnScreen& b) {
-            return (a.centre - middle).magnitude() < (b.centre - middle).magnitude();
-        });
-        highlight_ = Ref<GameObject>(nearest->go);
-        return;
-    }
-    // The nearest button that way, a step across the way counting double.
-    const OnScreen* best = nullptr;
-    float bestScore = 0;
+    std::vector<Vector2> centres;
+    int current = -1;
     for (const OnScreen& b : buttons) {
-        if (b.go == current) continue;
-        Vector2 d = b.centre - at->centre;
-        float along = d.x * direction.x + d.y * direction.y;
-        if (along <= 1.0f) continue;
-        float across = std::fabs(d.x * direction.y - d.y * direction.x);
-        float score = along + 2.0f * across;
-        if (!best || score < bestScore) {
-            best = &b;
-            bestScore = score;
-        }
+        if (b.go == highlight_.get()) current = static_cast<int>(centres.size());
+        centres.push_back(b.centre);
     }
-    if (best) highlight_ = Ref<GameObject>(best->go);
+    const int next = NextInDirection(centres, current, direction, {Screen::width * 0.5f, Screen::height * 0.5f});
+    if (next < 0)
+        highlight_.reset();
+    else
+        highlight_ = Ref<GameObject>(buttons[static_cast<size_t>(next)].go);
 }
 
 bool Controls::PressHighlighted() {

@@ -104,6 +104,32 @@ Vector2 StickValue(int x, int y) {
     return v * (scaled / m);
 }
 
+int NextInDirection(const std::vector<Vector2>& centres, int current, Vector2 direction, Vector2 middle) {
+    if (centres.empty()) return -1;
+    const int n = static_cast<int>(centres.size());
+    if (current < 0 || current >= n) {
+        int nearest = 0;
+        for (int i = 1; i < n; ++i)
+            if ((centres[i] - middle).magnitude() < (centres[nearest] - middle).magnitude()) nearest = i;
+        return nearest;
+    }
+    int best = current;
+    float bestScore = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i == current) continue;
+        Vector2 d = centres[i] - centres[current];
+        float along = d.x * direction.x + d.y * direction.y;
+        if (along <= 1.0f) continue;  // not that way (or beside it on the same line)
+        float across = std::fabs(d.x * direction.y - d.y * direction.x);
+        float score = along + 2.0f * across;
+        if (best == current || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 bool Pad::Init() {
     if (started_) return true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {

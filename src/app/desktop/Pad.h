@@ -49,6 +49,13 @@ const std::vector<const char*>& PadButtonTargets(PadButton b);
 // A stick's reading (-32768 ... 32767 per axis) with the dead zone taken out, rescaled to 0 ... 1.
 engine::Vector2 StickValue(int x, int y);
 
+// The d-pad's highlight: the index of the button (by its centre on screen) a press that way moves
+// to from `current`: the nearest that way, a step across the way counting double; `current` when
+// none lies that way. With no current button (-1) it is the one nearest `middle`; -1 when there
+// are no buttons.
+int NextInDirection(const std::vector<engine::Vector2>& centres, int current, engine::Vector2 direction,
+                    engine::Vector2 middle);
+
 class Pad {
 public:
     // Starts SDL's game-controller part and opens the pads already plugged in; false without it.
