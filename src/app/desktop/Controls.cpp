@@ -346,11 +346,14 @@ void Controls::PadFrameStep(const PadFrame& f, float dt) {
         Input::SetButton("Interact", f.held[static_cast<size_t>(PadButton::A)] || key);
     }
     for (PadButton b : f.pressed) {
+        // The desktop's settings window is the mouse's and the keyboard's; B or Start closes it.
+        if (settingsOpen) {
+            if (b == PadButton::B || b == PadButton::Start) settingsOpen = false;
+            continue;
+        }
         switch (b) {
             case PadButton::Start:
-                if (settingsOpen)
-                    settingsOpen = false;
-                else if (PauseMenu* menu = PauseMenu::instance.get(); menu && menu->isOpen())
+                if (PauseMenu* menu = PauseMenu::instance.get(); menu && menu->isOpen())
                     PressNamed("ResumeButton");
                 else if (!PressNamed("PauseButton"))
                     settingsOpen = true;
@@ -386,7 +389,7 @@ void Controls::PadFrameStep(const PadFrame& f, float dt) {
 }
 
 namespace {
-// A button a press can reach now, where it shows on screen.
+// A button (or slider) a press can reach now, where it shows on screen.
 struct OnScreen {
     GameObject* go;
     Vector2 centre;
@@ -396,7 +399,8 @@ std::vector<OnScreen> ReachableButtons() {
     std::vector<OnScreen> out;
     for (Graphic* g : Ui::DrawOrder()) {
         GameObject& go = g->gameObject();
-        auto* b = go.GetComponent<Button>();
+        Selectable* b = go.GetComponent<Button>();
+        if (!b) b = go.GetComponent<Slider>();
         auto* rt = go.GetComponent<RectTransform>();
         if (!b || !rt || !b->IsInteractable()) continue;
         Vector2 c = rt->ScreenRect().center();
@@ -408,6 +412,12 @@ std::vector<OnScreen> ReachableButtons() {
 }  // namespace
 
 void Controls::MoveHighlight(Vector2 direction) {
+    // Left and right on a slider move its value, a tenth of its range a press.
+    if (GameObject* h = highlight_.get(); h && h->activeInHierarchy() && direction.y == 0.0f)
+        if (auto* slider = h->GetComponent<Slider>(); slider && slider->IsInteractable()) {
+            slider->SetValue(slider->value() + direction.x * 0.1f * (slider->maxValue - slider->minValue));
+            return;
+        }
     const std::vector<OnScreen> buttons = ReachableButtons();
     std::vector<Vector2> centres;
     int current = -1;
@@ -425,13 +435,14 @@ void Controls::MoveHighlight(Vector2 direction) {
 bool Controls::PressHighlighted() {
     GameObject* h = highlight_.get();
     if (!h) return false;
-    auto* b = h->GetComponent<Button>();
+    Selectable* b = h->GetComponent<Button>();
+    const bool slider = !b && (b = h->GetComponent<Slider>()) != nullptr;
     auto* rt = h->GetComponent<RectTransform>();
     if (!b || !rt || !b->IsInteractable() || HudTargetAt(rt->ScreenRect().center()) != h) {
         highlight_.reset();  // gone, or under a panel that opened since
         return false;
     }
-    Input::QueueScreenClick(rt->ScreenRect().center());
+    if (!slider) Input::QueueScreenClick(rt->ScreenRect().center());  // a slider moves by the d-pad
     return true;
 }
 
