@@ -251,7 +251,6 @@ void Controls::BeginFrame(float dt) {
             }
         } else if ((mouseLook_ || padLook_) && ++idleLookFrames_ >= kLookIdleFrames) {
             EndLook();
-            padLook_ = false;
         }
     }
     lookDelta_ = {};
@@ -485,7 +484,8 @@ void Controls::BeginLook(Vector2 at, int button) {
     looking_ = true;
     idleLookFrames_ = 0;
     lookTarget_ = Ref<GameObject>(FindByName(kLookSurface));
-    if (!mouseLook_) SDL_SetRelativeMouseMode(SDL_TRUE);
+    // The right stick's drag leaves the mouse as it is.
+    if (!mouseLook_ && !padLook_) SDL_SetRelativeMouseMode(SDL_TRUE);
     if (GameObject* target = lookTarget_.get()) {
         PointerEventData d;
         d.position = at;
@@ -496,7 +496,8 @@ void Controls::BeginLook(Vector2 at, int button) {
 
 void Controls::EndLook() {
     looking_ = false;
-    if (!mouseLook_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (!mouseLook_ && !padLook_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    padLook_ = false;
     if (GameObject* target = lookTarget_.get()) {
         PointerEventData d;
         d.position = mouse_;
