@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/desktop/DesktopSettings.h"
+#include "app/desktop/HudPress.h"
 #include "app/desktop/KeyMap.h"
 #include "app/desktop/Window.h"
 #include "game/PauseMenu.h"
@@ -35,32 +36,6 @@ constexpr int kLookIdleFrames = 3;
 // How fast the right stick, fully over, turns the view (the look drag's units, degrees with the
 // default divider).
 constexpr float kPadLookPerSecond = 180.0f;
-
-bool IsLookSurface(const GameObject* go) {
-    return go && go->name == kLookSurface;
-}
-
-// The control a screen point's press would reach, or null over no HUD (or the look surface).
-const GameObject* HudTargetAt(Vector2 p) {
-    Graphic* hit = Ui::RaycastTopmost(p);
-    if (!hit) return nullptr;
-    GameObject* target = Ui::PointerTargetFor(hit->gameObject());
-    return IsLookSurface(target) ? nullptr : target;
-}
-
-// The topmost active button of that name that can be pressed now, or null.
-Button* FindPressable(const std::vector<Graphic*>& order, const char* name) {
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        GameObject& go = (*it)->gameObject();
-        if (go.name != name) continue;
-        if (auto* b = go.GetComponent<Button>(); b && b->IsInteractable()) return b;
-    }
-    return nullptr;
-}
-
-Button* FindPressable(const char* name) {
-    return FindPressable(Ui::DrawOrder(), name);
-}
 
 // A scanned product or a customer's cash or card: trigger colliders that take taps.
 bool TappedAtCounter(const GameObject& go) {
@@ -147,9 +122,9 @@ void Controls::Handle(const SDL_Event& e) {
             if (k == SDLK_SPACE) Input::SetButton("Jump", true);
             if (k == settings_.keys.KeyOf("interact")) Input::SetButton("Interact", true);
             if (int action = settings_.keys.ActionOfKey(k); action >= 0)
-                PressButtonsOf(KeyActions()[static_cast<size_t>(action)].buttons);
+                PressFirstOf(KeyActions()[static_cast<size_t>(action)].buttons);
             for (const KeyBinding& b : FixedKeyBindings())
-                if (b.key == k) PressButtonsOf(b.buttons);
+                if (b.key == k) PressFirstOf(b.buttons);
             break;
         }
         case SDL_KEYUP:
@@ -275,7 +250,7 @@ HudInput Controls::hudInput() const {
             auto b = static_cast<PadButton>(i);
             badge(PadButtonTargets(b), PadButtonLabel(b));
         }
-        if (GameObject* h = highlight_.get(); h && h->activeInHierarchy()) {
+        if (GameObject* h = padControls_.highlight()) {
             in.hovered = h;
             in.badges.push_back({h, "A"});
         }
@@ -288,26 +263,6 @@ HudInput Controls::hudInput() const {
     for (const KeyBinding& b : FixedKeyBindings()) badge(b.buttons, b.label);
     badge({"PauseButton"}, "Esc");
     return in;
-}
-
-bool Controls::PressNamed(const char* name) {
-    Button* b = FindPressable(name);
-    if (!b) return false;
-    RectTransform* rt = b->GetComponent<RectTransform>();
-    Vector2 centre = rt ? rt->ScreenRect().center() : Vector2{};
-    // A click where the button shows, as the mouse would give; a button under something else
-    // is pressed directly, as a scenario's press step does.
-    if (rt && HudTargetAt(centre) == &b->gameObject())
-        Input::QueueScreenClick(centre);
-    else
-        Input::QueuePointer(PointerEventKind::Click, b->gameObject());
-    return true;
-}
-
-bool Controls::PressButtonsOf(const std::vector<const char*>& buttons) {
-    for (const char* name : buttons)
-        if (PressNamed(name)) return true;
-    return false;
 }
 
 void Controls::Escape() {
@@ -327,7 +282,7 @@ void Controls::PauseOrBack() {
         return;
     }
     for (const KeyBinding& b : FixedKeyBindings())
-        if (b.key == SDLK_ESCAPE && PressButtonsOf(b.buttons)) return;
+        if (b.key == SDLK_ESCAPE && PressFirstOf(b.buttons)) return;
     if (PressNamed("PauseButton")) return;
     settingsOpen = true;
 }
@@ -344,105 +299,7 @@ void Controls::PadFrameStep(const PadFrame& f, float dt) {
         const bool key = SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(settings_.keys.KeyOf("interact"))] != 0;
         Input::SetButton("Interact", f.held[static_cast<size_t>(PadButton::A)] || key);
     }
-    for (PadButton b : f.pressed) {
-        // The desktop's settings window is the mouse's and the keyboard's; B or Start closes it.
-        if (settingsOpen) {
-            if (b == PadButton::B || b == PadButton::Start) settingsOpen = false;
-            continue;
-        }
-        switch (b) {
-            case PadButton::Start:
-                if (PauseMenu* menu = PauseMenu::instance.get(); menu && menu->isOpen())
-                    PressNamed("ResumeButton");
-                else if (!PressNamed("PauseButton"))
-                    settingsOpen = true;
-                break;
-            case PadButton::DpadUp:
-                MoveHighlight({0, 1});
-                break;
-            case PadButton::DpadDown:
-                MoveHighlight({0, -1});
-                break;
-            case PadButton::DpadLeft:
-                MoveHighlight({-1, 0});
-                break;
-            case PadButton::DpadRight:
-                MoveHighlight({1, 0});
-                break;
-            case PadButton::A:
-                if (!PressHighlighted()) PressButtonsOf(PadButtonTargets(b));
-                break;
-            case PadButton::B:
-                highlight_.reset();
-                if (PauseMenu* menu = PauseMenu::instance.get(); menu && menu->isOpen()) {
-                    if (!PressNamed("BackButton")) PressNamed("ResumeButton");
-                } else {
-                    PressButtonsOf(PadButtonTargets(b));
-                }
-                break;
-            default:
-                PressButtonsOf(PadButtonTargets(b));
-                break;
-        }
-    }
-}
-
-namespace {
-// A button (or slider) a press can reach now, where it shows on screen.
-struct OnScreen {
-    GameObject* go;
-    Vector2 centre;
-};
-
-std::vector<OnScreen> ReachableButtons() {
-    std::vector<OnScreen> out;
-    for (Graphic* g : Ui::DrawOrder()) {
-        GameObject& go = g->gameObject();
-        Selectable* b = go.GetComponent<Button>();
-        if (!b) b = go.GetComponent<Slider>();
-        auto* rt = go.GetComponent<RectTransform>();
-        if (!b || !rt || !b->IsInteractable()) continue;
-        Vector2 c = rt->ScreenRect().center();
-        if (HudTargetAt(c) != &go) continue;  // under something else (a panel over the HUD)
-        out.push_back({&go, c});
-    }
-    return out;
-}
-}  // namespace
-
-void Controls::MoveHighlight(Vector2 direction) {
-    // Left and right on a slider move its value, a tenth of its range a press.
-    if (GameObject* h = highlight_.get(); h && h->activeInHierarchy() && direction.y == 0.0f)
-        if (auto* slider = h->GetComponent<Slider>(); slider && slider->IsInteractable()) {
-            slider->SetValue(slider->value() + direction.x * 0.1f * (slider->maxValue - slider->minValue));
-            return;
-        }
-    const std::vector<OnScreen> buttons = ReachableButtons();
-    std::vector<Vector2> centres;
-    int current = -1;
-    for (const OnScreen& b : buttons) {
-        if (b.go == highlight_.get()) current = static_cast<int>(centres.size());
-        centres.push_back(b.centre);
-    }
-    const int next = NextInDirection(centres, current, direction, {Screen::width * 0.5f, Screen::height * 0.5f});
-    if (next < 0)
-        highlight_.reset();
-    else
-        highlight_ = Ref<GameObject>(buttons[static_cast<size_t>(next)].go);
-}
-
-bool Controls::PressHighlighted() {
-    GameObject* h = highlight_.get();
-    if (!h) return false;
-    Selectable* b = h->GetComponent<Button>();
-    const bool slider = !b && (b = h->GetComponent<Slider>()) != nullptr;
-    auto* rt = h->GetComponent<RectTransform>();
-    if (!b || !rt || !b->IsInteractable() || HudTargetAt(rt->ScreenRect().center()) != h) {
-        highlight_.reset();  // gone, or under a panel that opened since
-        return false;
-    }
-    if (!slider) Input::QueueScreenClick(rt->ScreenRect().center());  // a slider moves by the d-pad
-    return true;
+    padControls_.Apply(f, settingsOpen);
 }
 
 void Controls::LeftDown(Vector2 at) {

@@ -13,6 +13,7 @@
 
 #include "app/desktop/Hud.h"
 #include "app/desktop/Pad.h"
+#include "app/desktop/PadControls.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -55,8 +56,6 @@ public:
 
 private:
     engine::Vector2 ToModel(int x, int y) const;
-    bool PressButtonsOf(const std::vector<const char*>& buttons);
-    bool PressNamed(const char* name);
     void Escape();
     void LeftDown(engine::Vector2 at);
     void LeftUp(engine::Vector2 at);
@@ -66,8 +65,6 @@ private:
     void SetMouseLook(bool on);
     void UpdateAxes();
     void PadFrameStep(const PadFrame& f, float dt);
-    void MoveHighlight(engine::Vector2 direction);
-    bool PressHighlighted();
     void PauseOrBack();
 
     Window& window_;
@@ -94,7 +91,7 @@ private:
     engine::Vector2 padMove_;
     bool padLook_ = false;  // the look drag going on is the right stick's
     bool padLastUsed_ = false;
-    engine::Ref<engine::GameObject> highlight_;  // the d-pad's button
+    PadControls padControls_;
 };
 
 }  // namespace desktop

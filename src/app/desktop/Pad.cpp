@@ -12,8 +12,6 @@ using engine::Vector2;
 
 namespace {
 
-// The part of a stick's travel that reads as rest (worn sticks do not centre exactly).
-constexpr float kDeadZone = 0.2f;
 // How far a trigger goes down before it counts as pressed.
 constexpr int kTriggerPress = 16000;
 
@@ -22,113 +20,6 @@ constexpr size_t Index(PadButton b) {
 }
 
 }  // namespace
-
-const char* PadButtonLabel(PadButton b) {
-    switch (b) {
-        case PadButton::A:
-            return "A";
-        case PadButton::B:
-            return "B";
-        case PadButton::X:
-            return "X";
-        case PadButton::Y:
-            return "Y";
-        case PadButton::LeftShoulder:
-            return "LB";
-        case PadButton::RightShoulder:
-            return "RB";
-        case PadButton::LeftTrigger:
-            return "LT";
-        case PadButton::RightTrigger:
-            return "RT";
-        case PadButton::Back:
-            return "Back";
-        case PadButton::Start:
-            return "Start";
-        case PadButton::DpadUp:
-            return "Up";
-        case PadButton::DpadDown:
-            return "Down";
-        case PadButton::DpadLeft:
-            return "Left";
-        case PadButton::DpadRight:
-            return "Right";
-        case PadButton::Count:
-            break;
-    }
-    return "";
-}
-
-const std::vector<const char*>& PadButtonTargets(PadButton b) {
-    static const std::vector<const char*> kNone;
-    static const std::vector<const char*> kA = {"InteractButton"};
-    // Back out of what is open: the counter, a panel, the intro pictures.
-    static const std::vector<const char*> kB = {"LeaveButton", "CloseButton", "SkipButton", "SecondSkipButton"};
-    static const std::vector<const char*> kX = {"OpenBoxButton", "CloseBoxButton"};
-    static const std::vector<const char*> kY = {"FurnitureButton", "Release"};
-    static const std::vector<const char*> kLB = {"RotateLeft", "TakeBackButton"};
-    static const std::vector<const char*> kRB = {"RotateRight", "PriceButton"};
-    static const std::vector<const char*> kLT = {"TakeBackButton"};
-    static const std::vector<const char*> kRT = {"ThrowButton"};
-    static const std::vector<const char*> kBack = {"OKButton", "ConfirmButton", "ContinueButton", "StartButton"};
-    switch (b) {
-        case PadButton::A:
-            return kA;
-        case PadButton::B:
-            return kB;
-        case PadButton::X:
-            return kX;
-        case PadButton::Y:
-            return kY;
-        case PadButton::LeftShoulder:
-            return kLB;
-        case PadButton::RightShoulder:
-            return kRB;
-        case PadButton::LeftTrigger:
-            return kLT;
-        case PadButton::RightTrigger:
-            return kRT;
-        case PadButton::Back:
-            return kBack;
-        default:
-            return kNone;
-    }
-}
-
-Vector2 StickValue(int x, int y) {
-    Vector2 v{std::clamp(static_cast<float>(x) / 32767.0f, -1.0f, 1.0f),
-              std::clamp(static_cast<float>(y) / 32767.0f, -1.0f, 1.0f)};
-    float m = v.magnitude();
-    if (m <= kDeadZone) return {};
-    float scaled = std::min((m - kDeadZone) / (1.0f - kDeadZone), 1.0f);
-    return v * (scaled / m);
-}
-
-int NextInDirection(const std::vector<Vector2>& centres, int current, Vector2 direction, Vector2 middle) {
-    if (centres.empty()) return -1;
-    const int n = static_cast<int>(centres.size());
-    if (current < 0 || current >= n) {
-        int nearest = 0;
-        for (int i = 1; i < n; ++i)
-            if ((centres[i] - middle).magnitude() < (centres[nearest] - middle).magnitude()) nearest = i;
-        return nearest;
-    }
-    int best = current;
-    float bestScore = 0;
-    for (int i = 0; i < n; ++i) {
-        if (i == current) continue;
-        Vector2 d = centres[i] - centres[current];
-        float along = d.x * direction.x + d.y * direction.y;
-        if (along <= 1.0f) continue;  // not that way (or beside it on the same line)
-        float across = std::fabs(d.x * direction.y - d.y * direction.x);
-        float score = along + 2.0f * across;
-        if (best == current || score < bestScore) {
-            best = i;
-            bestScore = score;
-        }
-    }
-    return best;
-}
 
 bool Pad::Init() {
     if (started_) return true;

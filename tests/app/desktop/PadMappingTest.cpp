@@ -172,33 +172,6 @@ TEST_F(PadMappingTest, TheSticksWalkAndLookOutsideTheirDeadZone) {
     EXPECT_NEAR(f.move.x, (0.5f - 0.2f) / 0.8f, 0.01f);
 }
 
-// The d-pad between the buttons of a panel: a keypad of three rows (screen y grows upward) with
-// an OK button under its middle.
-TEST(PadHighlightTest, TheDpadMovesToTheNearestButtonThatWay) {
-    using engine::Vector2;
-    const std::vector<Vector2> centres = {
-        {100, 300}, {200, 300}, {300, 300},  // 0 1 2
-        {100, 200}, {200, 200}, {300, 200},  // 3 4 5
-        {100, 100}, {200, 100}, {300, 100},  // 6 7 8
-        {200, 0},                            // 9: OK
-    };
-    const Vector2 up{0, 1}, down{0, -1}, left{-1, 0}, right{1, 0};
-    struct Case {
-        int from;
-        Vector2 way;
-        int to;
-    } cases[] = {
-        {4, up, 1}, {4, down, 7},  {4, left, 3},  {4, right, 5}, {0, left, 0},  // nothing that way: the highlight stays
-        {2, up, 2}, {6, down, 9},  // down from a corner reaches the OK under the middle
-        {9, up, 7}, {9, right, 8}, {3, right, 4},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(desktop::NextInDirection(centres, c.from, c.way, {}), c.to)
-            << "from " << c.from << " by (" << c.way.x << ", " << c.way.y << ")";
-    EXPECT_EQ(desktop::NextInDirection(centres, -1, up, {190, 210}), 4) << "the first press: the middle one";
-    EXPECT_EQ(desktop::NextInDirection({}, -1, up, {}), -1);
-}
-
 #else
 TEST(PadMappingTest, NeedsTheDesktopsSdl) {
     GTEST_SKIP() << "built without the desktop front end (SDL2): the pad is not tested";
