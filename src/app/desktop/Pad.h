@@ -41,6 +41,7 @@ struct PadFrame {
     bool used = false;  // a stick out of its dead zone or a button down
 };
 
+// The four below need no SDL (PadControls.cpp has them).
 // The name a hint on the HUD gives a pad button ("A", "RT", ...).
 const char* PadButtonLabel(PadButton b);
 // The HUD buttons a pad button presses, tried in order (the first that can be pressed is); empty
