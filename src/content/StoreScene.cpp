@@ -6,6 +6,7 @@
 #include "content/Binding.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
+#include "content/PauseMenu.h"
 #include "content/Shapes.h"
 #include "content/StoreBuild.h"
 #include "content/StoreTemplates.h"
@@ -673,6 +674,7 @@ void BuildStoreScene() {
     BuildHud(DataPath(kHudFile), hud, ui, gm);
     WireLookSurface(hud, player);
     WireTutorialStart(gm);
+    BuildPauseMenu(GameObject::Create("Pause Menu"));
     if (auto* handling = hud.GetComponentInChildren<StoreHandling>(true))
         gm._storeHandling = handling;
     else

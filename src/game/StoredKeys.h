@@ -102,6 +102,8 @@ inline constexpr Form<int> Count{"", "Count", 0};
 inline constexpr Key<int> music{"music", 0};
 inline constexpr Key<int> sound{"sound", 0};
 inline constexpr Key<int> vibration{"vibration", 0};
+inline constexpr Key<float> musicVolume{"musicVolume", 1.0f};  // the pause menu's music volume, 0 ... 1
+inline constexpr Key<float> soundVolume{"soundVolume", 1.0f};  // the pause menu's sound volume, 0 ... 1
 
 // ---- The ad and analytics layer ----
 inline constexpr Key<int> AppOpenLevelWinCounterString{"AppOpenLevelWinCounterString", 0};
@@ -119,6 +121,8 @@ inline constexpr Key<int> desktopInvertLook{"desktop.invertLook", 0};
 inline constexpr Key<float> desktopFieldOfView{"desktop.fieldOfView", 0.0f};
 inline constexpr Key<float> desktopMasterVolume{"desktop.masterVolume", 0.0f};
 inline constexpr Key<int> desktopFullscreen{"desktop.fullscreen", 0};
+// A rebound key of the desktop: the action's name after the stem, the key's name as the value.
+inline constexpr Form<std::string> desktopKey{"desktop.key.", "", ""};
 
 // What the table says of one concrete key.
 struct Description {

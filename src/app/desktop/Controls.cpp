@@ -3,9 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "app/desktop/DesktopSettings.h"
+#include "app/desktop/HudPress.h"
+#include "app/desktop/KeyMap.h"
 #include "app/desktop/Window.h"
+#include "game/PauseMenu.h"
 #include "game/Tags.h"
 #include "npc/CreditCard.h"
 #include "npc/Money.h"
@@ -28,32 +33,9 @@ constexpr const char* kLookSurface = UI_Drag_New::kObjectName;
 constexpr float kClickTravel = 10.0f;
 // Frames without mouse movement that end a captured mouse-look drag.
 constexpr int kLookIdleFrames = 3;
-
-bool IsLookSurface(const GameObject* go) {
-    return go && go->name == kLookSurface;
-}
-
-// The control a screen point's press would reach, or null over no HUD (or the look surface).
-const GameObject* HudTargetAt(Vector2 p) {
-    Graphic* hit = Ui::RaycastTopmost(p);
-    if (!hit) return nullptr;
-    GameObject* target = Ui::PointerTargetFor(hit->gameObject());
-    return IsLookSurface(target) ? nullptr : target;
-}
-
-// The topmost active button of that name that can be pressed now, or null.
-Button* FindPressable(const std::vector<Graphic*>& order, const char* name) {
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        GameObject& go = (*it)->gameObject();
-        if (go.name != name) continue;
-        if (auto* b = go.GetComponent<Button>(); b && b->IsInteractable()) return b;
-    }
-    return nullptr;
-}
-
-Button* FindPressable(const char* name) {
-    return FindPressable(Ui::DrawOrder(), name);
-}
+// How fast the right stick, fully over, turns the view (the look drag's units, degrees with the
+// default divider).
+constexpr float kPadLookPerSecond = 180.0f;
 
 // A scanned product or a customer's cash or card: trigger colliders that take taps.
 bool TappedAtCounter(const GameObject& go) {
@@ -68,18 +50,8 @@ bool IsPlayer(const GameObject& go) {
 
 }  // namespace
 
-const std::vector<KeyBinding>& KeyBindings() {
+const std::vector<KeyBinding>& FixedKeyBindings() {
     static const std::vector<KeyBinding> kBindings = {
-        {SDLK_e, "E", {"InteractButton"}},
-        {SDLK_f, "F", {"FurnitureButton"}},
-        {SDLK_q, "Q", {"ThrowButton"}},
-        {SDLK_o, "O", {"OpenBoxButton"}},
-        {SDLK_c, "C", {"CloseBoxButton"}},
-        {SDLK_t, "T", {"TakeBackButton"}},
-        {SDLK_p, "P", {"PriceButton"}},
-        {SDLK_z, "Z", {"RotateLeft"}},
-        {SDLK_x, "X", {"RotateRight"}},
-        {SDLK_r, "R", {"Release"}},
         // The card terminal's keys by their characters; while the change panel is open instead,
         // 1 to 9, 0 and - give the eleven denominations from the smallest up.
         {SDLK_1, "1", {"Key 1", "Denomination 1c"}},
@@ -94,8 +66,6 @@ const std::vector<KeyBinding>& KeyBindings() {
         {SDLK_0, "0", {"Key 0", "Denomination 20"}},
         {SDLK_MINUS, "-", {"Denomination 50"}},
         {SDLK_PERIOD, ".", {"Key ."}},
-        {SDLK_RETURN, "Enter", {"OKButton", "ConfirmButton", "ContinueButton", "StartButton"}},
-        {SDLK_BACKSPACE, "Del", {"DeleteButton"}},
         {SDLK_ESCAPE, "Esc", {"LeaveButton", "CloseButton", "SkipButton", "SecondSkipButton"}},
     };
     return kBindings;
@@ -112,9 +82,24 @@ Vector2 Controls::ToModel(int x, int y) const {
 void Controls::Handle(const SDL_Event& e) {
     const bool imguiMouse = hud_.WantsMouse() && !mouseLook_;
     switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            pad_.Handle(e);
+            break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
             SDL_Keycode k = e.key.keysym.sym;
+            padLastUsed_ = false;
+            // The settings window waits for a key to give an action: Esc gives up, a key that
+            // keeps its own meaning is not taken.
+            if (KeyMap& map = settings_.keys; map.capturing >= 0) {
+                if (k == SDLK_ESCAPE) {
+                    map.capturing = -1;
+                } else if (map.Rebind(KeyActions()[static_cast<size_t>(map.capturing)].id, k)) {
+                    map.capturing = -1;
+                }
+                break;
+            }
             if (k == SDLK_F11) {
                 window_.ToggleFullscreen();
                 settings_.fullscreen = window_.fullscreen();
@@ -135,14 +120,16 @@ void Controls::Handle(const SDL_Event& e) {
                 break;
             }
             if (k == SDLK_SPACE) Input::SetButton("Jump", true);
-            if (k == SDLK_e) Input::SetButton("Interact", true);
-            for (const KeyBinding& b : KeyBindings())
-                if (b.key == k) PressButtonsOf(b);
+            if (k == settings_.keys.KeyOf("interact")) Input::SetButton("Interact", true);
+            if (int action = settings_.keys.ActionOfKey(k); action >= 0)
+                PressFirstOf(KeyActions()[static_cast<size_t>(action)].buttons);
+            for (const KeyBinding& b : FixedKeyBindings())
+                if (b.key == k) PressFirstOf(b.buttons);
             break;
         }
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_SPACE) Input::SetButton("Jump", false);
-            if (e.key.keysym.sym == SDLK_e) Input::SetButton("Interact", false);
+            if (e.key.keysym.sym == settings_.keys.KeyOf("interact")) Input::SetButton("Interact", false);
             break;
         case SDL_MOUSEMOTION: {
             if (mouseLook_ || (looking_ && !leftDown_)) {
@@ -160,6 +147,7 @@ void Controls::Handle(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEBUTTONDOWN: {
+            padLastUsed_ = false;
             if (imguiMouse) break;
             int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
             Input::SetMouseButton(button, true);
@@ -195,11 +183,17 @@ void Controls::Handle(const SDL_Event& e) {
 void Controls::UpdateAxes() {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     bool typing = hud_.WantsKeyboard() || settingsOpen;
-    auto held = [&](SDL_Scancode a, SDL_Scancode b) { return !typing && (keys[a] || keys[b]); };
-    float h = (held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) ? 1.0f : 0.0f) -
-              (held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT) ? 1.0f : 0.0f);
-    float v =
-        (held(SDL_SCANCODE_W, SDL_SCANCODE_UP) ? 1.0f : 0.0f) - (held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN) ? 1.0f : 0.0f);
+    const KeyMap& map = settings_.keys;
+    auto held = [&](const char* action, SDL_Scancode arrow) {
+        return !typing && (keys[SDL_GetScancodeFromKey(map.KeyOf(action))] || keys[arrow]);
+    };
+    float h = (held("right", SDL_SCANCODE_RIGHT) ? 1.0f : 0.0f) - (held("left", SDL_SCANCODE_LEFT) ? 1.0f : 0.0f);
+    float v = (held("forward", SDL_SCANCODE_UP) ? 1.0f : 0.0f) - (held("back", SDL_SCANCODE_DOWN) ? 1.0f : 0.0f);
+    // The left stick walks when it is out of its dead zone (the keys otherwise).
+    if (padMove_ != Vector2::zero() && !typing) {
+        h = padMove_.x;
+        v = padMove_.y;
+    }
     // Only changes are sent, so a scenario's own axis steps are not overwritten every frame.
     if (!axesSet_ || h != axisH_ || v != axisV_) {
         Input::SetAxis("Horizontal", h);
@@ -210,13 +204,15 @@ void Controls::UpdateAxes() {
     }
 }
 
-void Controls::BeginFrame() {
+void Controls::BeginFrame(float dt) {
+    PadFrameStep(pad_.Poll(), dt);
     UpdateAxes();
     if (moveToSend_) {
         Input::QueueScreenPointerMove(mouse_);
         moveToSend_ = false;
     }
     if (mouseLook_ && !looking_ && lookDelta_ != Vector2::zero()) BeginLook(mouse_, 1);
+    if (padLook_ && !looking_ && lookDelta_ != Vector2::zero()) BeginLook(mouse_, 1);
     if (looking_) {
         GameObject* target = lookTarget_.get();
         if (lookDelta_ != Vector2::zero()) {
@@ -228,7 +224,7 @@ void Controls::BeginFrame() {
                 d.button = 1;
                 Input::QueuePointer(PointerEventKind::Drag, *target, d);
             }
-        } else if (mouseLook_ && ++idleLookFrames_ >= kLookIdleFrames) {
+        } else if ((mouseLook_ || padLook_) && ++idleLookFrames_ >= kLookIdleFrames) {
             EndLook();
         }
     }
@@ -241,33 +237,32 @@ HudInput Controls::hudInput() const {
     in.pressing = leftDown_;
     if (!mouseLook_ && !hud_.WantsMouse()) in.hovered = HudTargetAt(mouse_);
     const auto order = Ui::DrawOrder();  // once for all the badges
-    for (const KeyBinding& b : KeyBindings()) {
-        for (const char* name : b.buttons)
+    auto badge = [&](const std::vector<const char*>& buttons, const std::string& label) {
+        for (const char* name : buttons)
             if (Button* button = FindPressable(order, name)) {
-                in.badges.push_back({&button->gameObject(), b.label});
-                break;
+                in.badges.push_back({&button->gameObject(), label});
+                return;
             }
+    };
+    if (padLastUsed_) {
+        // The pad's hints, and the highlighted button as if under the mouse.
+        for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
+            auto b = static_cast<PadButton>(i);
+            badge(PadButtonTargets(b), PadButtonLabel(b));
+        }
+        if (GameObject* h = padControls_.highlight()) {
+            in.hovered = h;
+            in.badges.push_back({h, "A"});
+        }
+        badge({"PauseButton"}, "Start");
+        return in;
     }
+    const auto& actions = KeyActions();
+    for (size_t i = 0; i < actions.size(); ++i)
+        if (!actions[i].buttons.empty()) badge(actions[i].buttons, KeyLabel(settings_.keys.keys()[i]));
+    for (const KeyBinding& b : FixedKeyBindings()) badge(b.buttons, b.label);
+    badge({"PauseButton"}, "Esc");
     return in;
-}
-
-bool Controls::PressNamed(const char* name) {
-    Button* b = FindPressable(name);
-    if (!b) return false;
-    RectTransform* rt = b->GetComponent<RectTransform>();
-    Vector2 centre = rt ? rt->ScreenRect().center() : Vector2{};
-    // A click where the button shows, as the mouse would give; a button under something else
-    // is pressed directly, as a scenario's press step does.
-    if (rt && HudTargetAt(centre) == &b->gameObject())
-        Input::QueueScreenClick(centre);
-    else
-        Input::QueuePointer(PointerEventKind::Click, b->gameObject());
-    return true;
-}
-
-void Controls::PressButtonsOf(const KeyBinding& binding) {
-    for (const char* name : binding.buttons)
-        if (PressNamed(name)) return;
 }
 
 void Controls::Escape() {
@@ -276,11 +271,35 @@ void Controls::Escape() {
         return;
     }
     if (mouseLook_) SetMouseLook(false);
-    for (const KeyBinding& b : KeyBindings())
-        if (b.key == SDLK_ESCAPE)
-            for (const char* name : b.buttons)
-                if (PressNamed(name)) return;
+    PauseOrBack();
+}
+
+// Esc: out of the pause menu's page (or the menu) when it is open, else out of what is open (the
+// counter, a panel), else into the pause menu; a scene without one has the settings window.
+void Controls::PauseOrBack() {
+    if (PauseMenu* menu = PauseMenu::instance.get(); menu && menu->isOpen()) {
+        if (!PressNamed("BackButton")) PressNamed("ResumeButton");
+        return;
+    }
+    for (const KeyBinding& b : FixedKeyBindings())
+        if (b.key == SDLK_ESCAPE && PressFirstOf(b.buttons)) return;
+    if (PressNamed("PauseButton")) return;
     settingsOpen = true;
+}
+
+void Controls::PadFrameStep(const PadFrame& f, float dt) {
+    if (f.used) padLastUsed_ = true;
+    padMove_ = f.move;
+    if (f.look != Vector2::zero() && !settingsOpen) {
+        if (!looking_) padLook_ = true;
+        const float step = kPadLookPerSecond * dt;
+        lookDelta_ += Vector2{f.look.x * step, f.look.y * step * (settings_.invertLook ? -1.0f : 1.0f)};
+    }
+    if (pad_.connected() > 0) {
+        const bool key = SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(settings_.keys.KeyOf("interact"))] != 0;
+        Input::SetButton("Interact", f.held[static_cast<size_t>(PadButton::A)] || key);
+    }
+    padControls_.Apply(f, settingsOpen);
 }
 
 void Controls::LeftDown(Vector2 at) {
@@ -322,7 +341,8 @@ void Controls::BeginLook(Vector2 at, int button) {
     looking_ = true;
     idleLookFrames_ = 0;
     lookTarget_ = Ref<GameObject>(FindByName(kLookSurface));
-    if (!mouseLook_) SDL_SetRelativeMouseMode(SDL_TRUE);
+    // The right stick's drag leaves the mouse as it is.
+    if (!mouseLook_ && !padLook_) SDL_SetRelativeMouseMode(SDL_TRUE);
     if (GameObject* target = lookTarget_.get()) {
         PointerEventData d;
         d.position = at;
@@ -333,7 +353,8 @@ void Controls::BeginLook(Vector2 at, int button) {
 
 void Controls::EndLook() {
     looking_ = false;
-    if (!mouseLook_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (!mouseLook_ && !padLook_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    padLook_ = false;
     if (GameObject* target = lookTarget_.get()) {
         PointerEventData d;
         d.position = mouse_;

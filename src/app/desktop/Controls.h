@@ -1,14 +1,19 @@
 #pragma once
-// Keyboard and mouse onto the game's input model: W A S D on the "Horizontal" and "Vertical"
-// axes, look drags sent to the HUD object "LookSurface", the wheel on the scroll value, clicks on
-// the HUD through the screen pointer events (the same path tests use), clicks on the world as
-// taps on the object under the mouse, and keys that press named HUD buttons.
+// Keyboard, mouse and game pads onto the game's input model: W A S D (or the keys the player chose)
+// and the left stick on the "Horizontal" and "Vertical" axes, look drags (the mouse, the right
+// stick) sent to the HUD object "LookSurface", the wheel on the scroll value, clicks on the HUD
+// through the screen pointer events (the same path tests use), clicks on the world as taps on the
+// object under the mouse, and keys and pad buttons that press named HUD buttons. The d-pad moves
+// a highlight between the buttons on screen and A presses it; Esc and Start open the pause menu.
+// The HUD's hints name the keys or the pad's buttons, after the device last used.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/desktop/Hud.h"
+#include "app/desktop/Pad.h"
+#include "app/desktop/PadControls.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -26,8 +31,8 @@ struct KeyBinding {
     std::vector<const char*> buttons;
 };
 
-// The keys the desktop adds to the touch HUD.
-const std::vector<KeyBinding>& KeyBindings();
+// The keys that are not rebound (KeyMap.h has the others): the card keys and notes, Esc.
+const std::vector<KeyBinding>& FixedKeyBindings();
 
 class Controls {
 public:
@@ -37,18 +42,20 @@ public:
     std::function<engine::Ray(engine::Vector2)> screenRay;
 
     void Handle(const SDL_Event& e);
-    // Sends what built up since the last frame: the axes, one pointer move, one look drag.
-    void BeginFrame();
+    // Sends what built up since the last frame: the axes, one pointer move, one look drag, the
+    // pad's presses. `dt`: the frame's real seconds (the right stick turns the view per second).
+    void BeginFrame(float dt = 1.0f / 60.0f);
+    // Starts the pads (the desktop; a screenshot run has none).
+    void EnablePads() { pad_.Init(); }
 
     HudInput hudInput() const;
     bool settingsOpen = false;
     bool quitRequested = false;
     bool screenshotRequested = false;  // F12
+    bool padLastUsed() const { return padLastUsed_; }
 
 private:
     engine::Vector2 ToModel(int x, int y) const;
-    void PressButtonsOf(const KeyBinding& binding);
-    bool PressNamed(const char* name);
     void Escape();
     void LeftDown(engine::Vector2 at);
     void LeftUp(engine::Vector2 at);
@@ -57,6 +64,8 @@ private:
     void EndLook();
     void SetMouseLook(bool on);
     void UpdateAxes();
+    void PadFrameStep(const PadFrame& f, float dt);
+    void PauseOrBack();
 
     Window& window_;
     Hud& hud_;
@@ -77,6 +86,12 @@ private:
 
     float axisH_ = 0, axisV_ = 0;
     bool axesSet_ = false;
+
+    Pad pad_;
+    engine::Vector2 padMove_;
+    bool padLook_ = false;  // the look drag going on is the right stick's
+    bool padLastUsed_ = false;
+    PadControls padControls_;
 };
 
 }  // namespace desktop

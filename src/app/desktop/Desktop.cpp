@@ -31,6 +31,7 @@
 #include "engine/EngineLog.h"
 #include "engine/Storage.h"
 #include "engine/World.h"
+#include "game/PauseMenu.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/rendering.h"
@@ -152,6 +153,9 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     };
     desktop::Sound sound;
     if (!offscreen) sound.Open();
+    // Pads on a window a player sits at; the pause menu's settings page opens the desktop's own.
+    if (!offscreen) controls.EnablePads();
+    PauseMenu::openFrontEndSettings = [&controls] { controls.settingsOpen = true; };
 
     PrepareLaunch(scene, options.launch == kQuickLaunch);
     SceneManager::LoadScene(scene);
@@ -198,7 +202,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
             auto now = SteadyClock::now();
             dt = std::min(static_cast<float>(Seconds(now - last)), kMaxFrameSeconds);
             last = now;
-            controls.BeginFrame();
+            controls.BeginFrame(dt);
         }
         if (script) {
             if (!script->RunDue(Time::time, why, quitByScript)) {
@@ -213,7 +217,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         auto simEnd = SteadyClock::now();
         gameSeconds += dt;
         ++frame;
-        sound.Update(settings.masterVolume);
+        sound.Update(settings.masterVolume, PauseMenu::MusicVolume(), PauseMenu::SoundVolume());
 
         window.BindTarget();
         hud.BeginFrame();
@@ -265,6 +269,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         window.Present();
     }
 
+    PauseMenu::openFrontEndSettings = nullptr;
     if (!quitByScript) Application::SendQuit();
     if (!dumpPath.empty() && !WriteDump(dumpPath)) {
         std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());

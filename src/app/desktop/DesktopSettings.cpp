@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <string>
+
 #include "ads/AdConstants.h"
 #include "app/desktop/Window.h"
 #include "game/StoredKeys.h"
@@ -12,6 +14,27 @@ namespace desktop {
 namespace {
 constexpr float kMinSensitivity = 0.05f, kMaxSensitivity = 2.0f;
 constexpr float kMinFieldOfView = 40.0f, kMaxFieldOfView = 100.0f;
+// The rebindable keys, two to a row: a press on a key's button waits for the next key.
+void DrawKeyBindings(KeyMap& map) {
+    ImGui::TextUnformatted("Keys (click one, then press the new key; Esc cancels)");
+    const auto& actions = KeyActions();
+    if (ImGui::BeginTable("Keys", 4, ImGuiTableFlags_SizingStretchProp)) {
+        for (size_t i = 0; i < actions.size(); ++i) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(actions[i].title);
+            ImGui::TableNextColumn();
+            std::string label = map.capturing == static_cast<int>(i) ? std::string("...") : KeyLabel(map.keys()[i]);
+            label += "##" + std::string(actions[i].id);
+            if (ImGui::Button(label.c_str(), {70, 0})) map.capturing = static_cast<int>(i);
+        }
+        ImGui::EndTable();
+    }
+    if (ImGui::Button("Default keys")) {
+        map.capturing = -1;
+        map.Reset();
+    }
+}
+
 }  // namespace
 
 void DesktopSettings::Load() {
@@ -22,6 +45,7 @@ void DesktopSettings::Load() {
     fieldOfView = Clamp(keys::Get(keys::desktopFieldOfView, fieldOfView), kMinFieldOfView, kMaxFieldOfView);
     masterVolume = engine::Mathf::Clamp01(keys::Get(keys::desktopMasterVolume, masterVolume));
     fullscreen = keys::Get(keys::desktopFullscreen, fullscreen ? 1 : 0) != 0;
+    this->keys.Load();
 }
 
 void DesktopSettings::Save() const {
@@ -36,7 +60,7 @@ void DrawSettingsWindow(DesktopSettings& s, Window& window, bool& open, bool& qu
     if (!open) return;
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos({io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({420, 0}, ImGuiCond_Always);
+    ImGui::SetNextWindowSize({560, 0}, ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.92f);
     if (!ImGui::Begin("Settings", &open,
                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove)) {
@@ -68,9 +92,10 @@ void DrawSettingsWindow(DesktopSettings& s, Window& window, bool& open, bool& qu
     }
     ImGui::PopItemWidth();
     ImGui::Separator();
-    ImGui::TextDisabled("W A S D walk, right mouse drag (or Tab) looks,");
-    ImGui::TextDisabled("wheel zooms, E use, Q throw, F move furniture,");
-    ImGui::TextDisabled("O / C open and close a box, Esc back.");
+    DrawKeyBindings(s.keys);
+    ImGui::Separator();
+    ImGui::TextDisabled("Right mouse drag (or Tab) looks, the wheel zooms, Esc back.");
+    ImGui::TextDisabled("A pad: left stick walks, right stick looks, Start pauses.");
     ImGui::Separator();
     if (ImGui::Button("Resume", {120, 0})) open = false;
     ImGui::SameLine();

@@ -201,7 +201,7 @@ void Sound::Start(const PlayedSound& played) {
     SDL_UnlockAudioDevice(device_);
 }
 
-void Sound::Update(float masterVolume) {
+void Sound::Update(float masterVolume, float musicVolume, float soundVolume) {
     if (!device_) return;
     // A new world starts a new recorder.
     const void* owner = World::Current();
@@ -229,7 +229,9 @@ void Sound::Update(float masterVolume) {
         if (v.done) continue;
         float volume = v.oneShot || !s ? v.playVolume : Mathf::Clamp01(s->volume);
         bool mute = s ? s->mute : false;
-        v.gain = mute ? 0.0f : volume * master;
+        // Looping clips are the music; the pause menu sets its volume and the sounds' apart.
+        const float part = Mathf::Clamp01(v.loop ? musicVolume : soundVolume);
+        v.gain = mute ? 0.0f : volume * master * part;
     }
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.done; }), voices_.end());
     SDL_UnlockAudioDevice(device_);

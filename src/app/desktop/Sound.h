@@ -27,7 +27,9 @@ public:
     bool open() const { return device_ != 0; }
 
     // Starts what was played since the last call, follows volumes and mutes, ends what stopped.
-    void Update(float masterVolume);
+    // Looping clips (the music) play at `musicVolume`, the others at `soundVolume`, both under
+    // the master volume.
+    void Update(float masterVolume, float musicVolume = 1.0f, float soundVolume = 1.0f);
     int voices() const { return static_cast<int>(voices_.size()); }
 
 private:

@@ -1,0 +1,48 @@
+#include "app/desktop/HudPress.h"
+
+#include "platform/input.h"
+#include "player/UI_Drag_New.h"
+
+namespace desktop {
+
+using namespace engine;
+
+const GameObject* HudTargetAt(Vector2 p) {
+    Graphic* hit = Ui::RaycastTopmost(p);
+    if (!hit) return nullptr;
+    GameObject* target = Ui::PointerTargetFor(hit->gameObject());
+    return target && target->name == UI_Drag_New::kObjectName ? nullptr : target;
+}
+
+Button* FindPressable(const std::vector<Graphic*>& order, const char* name) {
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject& go = (*it)->gameObject();
+        if (go.name != name) continue;
+        if (auto* b = go.GetComponent<Button>(); b && b->IsInteractable()) return b;
+    }
+    return nullptr;
+}
+
+Button* FindPressable(const char* name) {
+    return FindPressable(Ui::DrawOrder(), name);
+}
+
+bool PressNamed(const char* name) {
+    Button* b = FindPressable(name);
+    if (!b) return false;
+    RectTransform* rt = b->GetComponent<RectTransform>();
+    Vector2 centre = rt ? rt->ScreenRect().center() : Vector2{};
+    if (rt && HudTargetAt(centre) == &b->gameObject())
+        Input::QueueScreenClick(centre);
+    else
+        Input::QueuePointer(PointerEventKind::Click, b->gameObject());
+    return true;
+}
+
+bool PressFirstOf(const std::vector<const char*>& buttons) {
+    for (const char* name : buttons)
+        if (PressNamed(name)) return true;
+    return false;
+}
+
+}  // namespace desktop

@@ -1,0 +1,25 @@
+#pragma once
+// Pressing the HUD's buttons by name and finding what a press at a screen point reaches: what the
+// keys, the mouse and the pad share.
+
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ui.h"
+
+namespace desktop {
+
+// The control a press at a screen point (model pixels) would reach, or null over no HUD (or over
+// the look surface).
+const engine::GameObject* HudTargetAt(engine::Vector2 p);
+// The topmost active button of that name that can be pressed now, or null.
+engine::Button* FindPressable(const std::vector<engine::Graphic*>& order, const char* name);
+engine::Button* FindPressable(const char* name);
+// Presses the button of that name: a click where it shows, as the mouse would give (a button
+// under something else directly, as a scenario's press step does). False when none can be pressed.
+bool PressNamed(const char* name);
+// The first of the buttons that can be pressed is.
+bool PressFirstOf(const std::vector<const char*>& buttons);
+
+}  // namespace desktop

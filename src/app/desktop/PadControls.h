@@ -1,0 +1,26 @@
+#pragma once
+// What a pad's buttons do in the game, on the HUD model alone (no window): Start opens and closes
+// the pause menu, B backs out, the d-pad moves a highlight between the buttons and sliders on
+// screen and A presses the highlighted one, the other buttons press the HUD buttons of their
+// table (Pad.h). The sticks are the controls' (Controls.cpp).
+
+#include "app/desktop/Pad.h"
+#include "platform/object.h"
+
+namespace desktop {
+
+class PadControls {
+public:
+    // Carries out one frame's presses. `settingsOpen`: the desktop's settings window, which B
+    // and Start close (and Start opens where there is no pause menu).
+    void Apply(const PadFrame& f, bool& settingsOpen);
+    // The d-pad's button, or null.
+    engine::GameObject* highlight() const;
+
+private:
+    void MoveHighlight(engine::Vector2 direction);
+    bool PressHighlighted();
+    engine::Ref<engine::GameObject> highlight_;
+};
+
+}  // namespace desktop
