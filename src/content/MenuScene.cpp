@@ -71,8 +71,8 @@ Button& MenuButton(Transform& parent, const std::string& name, const std::string
     return UiButton(parent, name, label, colour, kCentre, pos, {420.0f, 120.0f}, 44);
 }
 
-// The save slots: a button per slot above the play button, "new store" and "delete" beside it,
-// the notice under them and the deletion's confirmation over everything.
+// The save slots: a column of a button per slot on the left, "new store" and "delete" on the
+// right, the notice under the buttons and the deletion's confirmation over everything.
 struct SlotPieces {
     GameObject* panel = nullptr;
     std::vector<Button*> slotButtons;
@@ -94,13 +94,14 @@ SlotPieces BuildSlotPieces(Transform& t, Fields& f) {
     for (int slot = 1; slot <= 3; ++slot) {
         const std::string n = std::to_string(slot);
         p.slotButtons.push_back(&UiButton(panel.transform(), "Slot" + n + "Button", "Slot " + n, kSlotColour, kCentre,
-                                          {static_cast<float>(slot - 2) * 470.0f, 150.0f}, {440.0f, 150.0f}, 34));
+                                          {-700.0f, 200.0f - static_cast<float>(slot - 1) * 170.0f}, {420.0f, 150.0f},
+                                          34));
     }
     p.newStore = &UiButton(panel.transform(), "NewStoreButton", f.String("newStore", "NEW STORE"), kNewColour, kCentre,
-                           {-330.0f, -180.0f}, {420.0f, 110.0f}, 40);
+                           {700.0f, 110.0f}, {420.0f, 120.0f}, 40);
     p.remove = &UiButton(panel.transform(), "DeleteSlotButton", f.String("delete", "DELETE"), kDeleteColour, kCentre,
-                         {330.0f, -180.0f}, {420.0f, 110.0f}, 40);
-    p.notice = &Label(panel.transform(), "SlotNotice", "", {0.0f, -440.0f}, {1600.0f, 70.0f}, 34);
+                         {700.0f, -50.0f}, {420.0f, 120.0f}, 40);
+    p.notice = &Label(panel.transform(), "SlotNotice", "", {0.0f, -330.0f}, {1800.0f, 70.0f}, 34);
 
     GameObject& confirm = GameObject::Create("DeleteConfirm", &t);
     confirm.layer = layers::kUI;
@@ -160,9 +161,9 @@ void BuildMainMenuScene() {
 
     GameObject& root = MenuCanvas("Main Menu", kBackground);
     Transform& t = root.transform();
-    Label(t, "Title", f.String("title", "Corner Shop"), {0.0f, 330.0f}, {1400.0f, 200.0f}, 110);
-    Button& play = MenuButton(t, "PlayButton", f.String("play", "PLAY"), kPlayColour, {0.0f, -30.0f});
-    Button& rate = MenuButton(t, "RateButton", f.String("rate", "RATE US"), kRateColour, {0.0f, -330.0f});
+    Label(t, "Title", f.String("title", "Corner Shop"), {0.0f, 260.0f}, {1400.0f, 200.0f}, 110);
+    Button& play = MenuButton(t, "PlayButton", f.String("play", "PLAY"), kPlayColour, {0.0f, 20.0f});
+    Button& rate = MenuButton(t, "RateButton", f.String("rate", "RATE US"), kRateColour, {0.0f, -140.0f});
     SlotPieces slots = BuildSlotPieces(t, f);
 
     // The overlay covers the menu, so no button can be pressed twice while it shows.
