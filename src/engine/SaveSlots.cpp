@@ -178,6 +178,14 @@ bool ReadSettings(const std::string& dbPath, std::vector<Settings::SettingEntry>
     }
     sqlite3_finalize(s);
     if (check != "ok") return fail("its settings database is damaged (" + check + ")");
+    // The game's database holds its one table and nothing else (SQLite's own tables aside).
+    rc = sqlite3_prepare_v2(
+        db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'settings' AND name NOT LIKE 'sqlite^_%' ESCAPE '^'", -1,
+        &s, nullptr);
+    const bool foreign = rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) > 0;
+    sqlite3_finalize(s);
+    if (rc != SQLITE_OK) return fail("its settings database cannot be read (" + std::string(sqlite3_errmsg(db)) + ")");
+    if (foreign) return fail("its settings database is a database of something else");
     rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings ORDER BY key", -1, &s, nullptr);
     if (rc != SQLITE_OK) {
         // A database the game made but never wrote to has no table yet.
