@@ -2,8 +2,11 @@
 // cash and level, continued, started anew and deleted after a confirmation. A store kept in the
 // data folder before slots existed is slot 1, where it already lies.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -163,6 +166,18 @@ TEST_F(SaveSlotScenarioTest, TheMenuListsThreeStoresWithTheirDayCashAndLevel) {
     ASSERT_EQ(code, 0) << output;
     EXPECT_EQ(full["activeScene"], "MainMenu");
     EXPECT_NE(full["hud"].dump().find("delete one to start a new store"), std::string::npos) << full["hud"];
+
+    // A store another copy of the game is playing is not opened: the menu says so and stays.
+    int held = ::open(SlotFolder(2).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    json busy = Menu(5, json::array({{{"at", 1}, {"press", "Slot2Button"}}, {{"at", 1.5}, {"press", "PlayButton"}}}));
+    ::close(held);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(busy["activeScene"], "MainMenu");
+    EXPECT_EQ(busy["slots"]["current"], 1) << "the slot open before stays open";
+    EXPECT_EQ(busy["settings"]["PREF_MONEY_COUNT"], 150.25);
+    EXPECT_NE(busy["hud"].dump().find("in use by another copy of the game"), std::string::npos) << busy["hud"];
 
     for (const char* bad : {"0", "4", "two"}) {
         Run(std::string("--seconds 1 --slot ") + bad);
