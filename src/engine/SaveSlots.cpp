@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/Storage.h"
 #include "platform/files.h"
@@ -29,6 +30,34 @@ std::string gRoot;  // the data folder holding the slots; empty: slots are off
 int gCurrent = 0;
 
 constexpr const char* kDeletingSuffix = ".deleting";
+
+// The front end's own preferences (mouse, view, volume, window: "desktop." keys) belong to the
+// player rather than to a store: a store that has none yet takes them from the slot played before.
+constexpr const char* kPlayerPreferences = "desktop.";
+
+std::vector<Settings::SettingEntry> PlayerPreferences() {
+    std::vector<Settings::SettingEntry> out;
+    for (Settings::SettingEntry& e : Settings::All())
+        if (e.key.rfind(kPlayerPreferences, 0) == 0) out.push_back(std::move(e));
+    return out;
+}
+
+void GivePlayerPreferences(const std::vector<Settings::SettingEntry>& preferences) {
+    for (const Settings::SettingEntry& e : preferences) {
+        if (Settings::HasKey(e.key)) continue;
+        switch (e.kind) {
+            case Settings::SettingEntry::Kind::Int:
+                Settings::SetInt(e.key, e.i);
+                break;
+            case Settings::SettingEntry::Kind::Float:
+                Settings::SetFloat(e.key, e.f);
+                break;
+            case Settings::SettingEntry::Kind::String:
+                Settings::SetString(e.key, e.s);
+                break;
+        }
+    }
+}
 
 std::string SlotName(int slot) {
     return "slot" + std::to_string(slot);
@@ -292,13 +321,19 @@ bool Open(int slot, std::string& why) {
         return false;
     }
     if (slot == gCurrent) return true;
+    const std::vector<Settings::SettingEntry> preferences = PlayerPreferences();
+    // A write that failed earlier in the run still counts for the run's exit code.
+    const std::string failed = storage::WriteFailures() > 0 ? storage::FirstWriteFailure() : std::string();
     CloseStorage();
     OpenStorage(Folder(slot));
-    if (StorageUnavailable()) {
+    const bool usable = !StorageUnavailable();
+    if (!usable) {
         why = StorageUnavailableReason();
         OpenStorage(Folder(gCurrent));
-        return false;
     }
+    if (!failed.empty()) storage::NoteWriteFailure(failed);
+    if (!usable) return false;
+    GivePlayerPreferences(preferences);
     gCurrent = slot;
     RememberPlayed(slot);
     Debug::Log("Playing store " + std::to_string(slot) + " in " + Folder(slot));

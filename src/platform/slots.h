@@ -38,8 +38,9 @@ Contents Look(int slot);
 
 // Makes `slot` the open one: the stored settings and save files of the current slot are closed
 // (everything written is on disk) and the slot's folder is opened, created when new, and
-// remembered as played last. When that folder cannot be used (another copy of the game plays
-// it, permissions) the current slot is opened again and `why` says what was wrong.
+// remembered as played last. The player's own preferences of the front end ("desktop." keys) go
+// with the player: the slot takes those it does not hold yet. When that folder cannot be used (another copy of the game
+// plays it, permissions) the current slot is opened again and `why` says what was wrong.
 bool Open(int slot, std::string& why);
 
 // Deletes the slot's store: every file of it, its settings database and save files, their

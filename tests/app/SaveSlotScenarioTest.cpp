@@ -116,11 +116,14 @@ TEST_F(SaveSlotScenarioTest, AStoreKeptInTheDataFolderBeforeSlotsIsSlotOneAndNot
     EXPECT_FALSE(fs::exists(data.file("lastslot"))) << "slot 1 played: nothing to remember";
 
     // A new store goes beside it, into the first empty slot, and leaves it as it was.
-    json fresh = Menu(6, json::array({{{"at", 1}, {"press", "NewStoreButton"}}}));
+    json fresh = Menu(6, json::array({{{"at", 0.5}, {"set", {{"desktop.fieldOfView", 75.5}}}},
+                                      {{"at", 1}, {"press", "NewStoreButton"}}}));
     ASSERT_EQ(code, 0) << output;
     EXPECT_EQ(fresh["activeScene"], "GamePlay");
     EXPECT_EQ(fresh["slots"]["current"], 2);
     EXPECT_EQ(fresh["settings"].value("tutsDone", 0), 0) << "a new store starts with the tutorial";
+    EXPECT_EQ(fresh["settings"]["desktop.fieldOfView"], 75.5) << "the player's own preferences go along";
+    EXPECT_NE(fresh["settings"].value("PREF_MONEY_COUNT", 0.0), 742.5) << "nothing of the store does";
     EXPECT_EQ(Slot(fresh, 1)["cash"], 742.5);
     EXPECT_TRUE(fs::exists(data.file("slot2/settings.db")));
     EXPECT_EQ(Bytes(data.file("gamedata.json")), saves["gamedata.json"]);
