@@ -65,6 +65,12 @@ int FirstEmptySlot() {
     return 0;
 }
 
+bool AnotherSlotHoldsAStore() {
+    for (const SlotSummary& s : ListSlots())
+        if (s.slot != Slots::Current() && s.state == SlotSummary::State::Store) return true;
+    return false;
+}
+
 std::string SlotLine(const SlotSummary& s) {
     const std::string n = std::to_string(s.slot);
     switch (s.state) {

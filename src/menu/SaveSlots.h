@@ -26,6 +26,8 @@ SlotSummary Summarise(int slot);
 std::vector<SlotSummary> ListSlots();
 // The first slot without a store, 0 when all hold one.
 int FirstEmptySlot();
+// Whether a slot other than the open one holds a store.
+bool AnotherSlotHoldsAStore();
 
 // The menu's line for a slot: "Store 2 - day 3 - 250.00$ - level 2", "Slot 3 - empty",
 // "Store 1 - damaged".

@@ -4,6 +4,7 @@
 
 #include "ads/MyAdsFunctions.h"
 #include "game/SoundManager.h"
+#include "game/StoredKeys.h"
 #include "menu/SaveSlots.h"
 #include "menu/SceneNames.h"
 #include "platform/application.h"
@@ -97,7 +98,11 @@ void menuuimanager::onslotclicked(int slot) {
 bool menuuimanager::OpenSelectedSlot() {
     if (!Slots::Available() || selectedSlot == 0) return true;  // a run without slots plays its folder
     std::string why;
-    if (Slots::Open(selectedSlot, why)) return true;
+    if (Slots::Open(selectedSlot, why)) {
+        // Chosen in the menu: the next launch comes back to the menu, as after any first launch.
+        if (keys::Get(keys::firstactive) == 0) keys::Set(keys::firstactive, 1);
+        return true;
+    }
     Notice("Store " + std::to_string(selectedSlot) + " cannot be opened: " + why);
     return false;
 }

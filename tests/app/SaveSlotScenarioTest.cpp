@@ -232,6 +232,22 @@ TEST_F(SaveSlotScenarioTest, DeletingAStoreAsksFirstAndRemovesThatStoreOnly) {
     EXPECT_FALSE(fs::exists(data.file("slot1.deleting")));
 }
 
+TEST_F(SaveSlotScenarioTest, ALaunchOnAnEmptySlotShowsTheMenuWhileAnotherSlotHoldsAStore) {
+    MakeStore(1, 5, 400.0, 2);
+    json fresh = Menu(6, json::array({{{"at", 1}, {"press", "NewStoreButton"}}}));
+    ASSERT_EQ(fresh["activeScene"], "GamePlay") << output;
+    EXPECT_EQ(fresh["slots"]["current"], 2);
+    json next = Run("--launch full --seconds 8");
+    EXPECT_EQ(next["activeScene"], "MainMenu") << "the new store's player has had the first launch";
+
+    // The store played last deleted from outside the game: the next launch shows the menu, not
+    // a new store's tutorial over the other slot's.
+    fs::remove_all(SlotFolder(2));
+    json emptied = Run("--launch full --seconds 8");
+    EXPECT_EQ(emptied["activeScene"], "MainMenu");
+    EXPECT_EQ(Slot(emptied, 1)["day"], 5);
+}
+
 TEST_F(SaveSlotScenarioTest, ADeletionCutShortIsFinishedAtTheNextStart) {
     MakeStore(1, 3, 120.0, 1);
     MakeStore(2, 5, 220.0, 2);
