@@ -15,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/json.h"
 #include "platform/object.h"
+#include "platform/slots.h"
 #include "platform/ui.h"
 
 using namespace engine;
@@ -91,7 +92,7 @@ SlotPieces BuildSlotPieces(Transform& t, Fields& f) {
     panel.layer = layers::kUI;
     panel.AddComponent<RectTransform>().StretchToParent();
     p.panel = &panel;
-    for (int slot = 1; slot <= 3; ++slot) {
+    for (int slot = 1; slot <= Slots::kCount; ++slot) {
         const std::string n = std::to_string(slot);
         p.slotButtons.push_back(&UiButton(panel.transform(), "Slot" + n + "Button", "Slot " + n, kSlotColour, kCentre,
                                           {-700.0f, 200.0f - static_cast<float>(slot - 1) * 170.0f}, {420.0f, 150.0f},
