@@ -15,6 +15,7 @@
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
+#include "menu/SaveSlots.h"
 #include "npc/CarMoving.h"
 #include "npc/PedestrianSpawner.h"
 #include "platform/fields.h"
@@ -347,6 +348,7 @@ ordered_json DumpState(double scriptClock) {
     ActiveSceneAndReview(doc);
     doc["ads"] = AdsState();
     ConsentAndAppOpen(doc);
+    doc["slots"] = menu::DescribeSlots();
     return doc;
 }
 

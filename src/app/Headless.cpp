@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
+#include "engine/SaveSlots.h"
 #include "engine/Storage.h"
 #include "engine/World.h"
 #include "platform/application.h"
@@ -30,7 +31,8 @@ int RunHeadless(const RunOptions& options) {
     engine::SetConsoleLogLevel(options.verbose ? engine::ConsoleLogLevel::All : engine::ConsoleLogLevel::Warnings);
 
     engine::WorldOptions wo;
-    wo.dataDir = options.dataDir.empty() ? engine::Files::DefaultDataDir() : options.dataDir;
+    wo.dataDir = engine::slots::Configure(options.dataDir.empty() ? engine::Files::DefaultDataDir() : options.dataDir,
+                                          options.slot);
     wo.seed = options.seed;
     wo.deviceProfile = options.device;
     engine::World world(wo);

@@ -20,6 +20,7 @@ struct RunOptions {
     std::string sdkFile;      // replaces data/sdk.json for the run
     std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
     std::string launch;       // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
+    int slot = 0;             // save slot 1 ... 3 to play; 0: the one played last
 };
 
 // Runs and prints one summary line; returns the process exit code.

@@ -104,6 +104,8 @@ int main(int argc, char** argv) {
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");
     cli.add_option("--dump", opts.dump,
                    "Write the run's state (settings, save files, scene) to this JSON file at the end");
+    cli.add_option("--slot", opts.slot, "Save slot to play, 1 to 3 (default: the one played last)")
+        ->check(CLI::Range(1, 3));
 #if STORE_HAS_DESKTOP
     app::DesktopOptions desktop;
     cli.add_option("--screenshot", desktop.screenshot,

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "content/Binding.h"
 #include "content/ContentData.h"
@@ -14,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/json.h"
 #include "platform/object.h"
+#include "platform/slots.h"
 #include "platform/ui.h"
 
 using namespace engine;
@@ -26,6 +28,10 @@ constexpr Color kBackground{0.13f, 0.36f, 0.29f, 1.0f};
 constexpr Color kPlayColour{0.95f, 0.55f, 0.12f, 1.0f};
 constexpr Color kRateColour{0.22f, 0.45f, 0.75f, 1.0f};
 constexpr Color kOverlay{0.0f, 0.0f, 0.0f, 0.75f};
+constexpr Color kSlotColour{0.22f, 0.45f, 0.75f, 1.0f};
+constexpr Color kNewColour{0.20f, 0.60f, 0.35f, 1.0f};
+constexpr Color kDeleteColour{0.70f, 0.20f, 0.18f, 1.0f};
+constexpr Color kPanel{0.10f, 0.14f, 0.16f, 0.96f};
 constexpr Vector2 kCentre{0.5f, 0.5f};
 
 // The texts of one scene of menu.json; a missing file or member leaves the built-in text.
@@ -66,6 +72,71 @@ Button& MenuButton(Transform& parent, const std::string& name, const std::string
     return UiButton(parent, name, label, colour, kCentre, pos, {420.0f, 120.0f}, 44);
 }
 
+// The save slots: a column of a button per slot on the left, "new store" and "delete" on the
+// right, the notice under the buttons and the deletion's confirmation over everything.
+struct SlotPieces {
+    GameObject* panel = nullptr;
+    std::vector<Button*> slotButtons;
+    Button* newStore = nullptr;
+    Button* remove = nullptr;
+    GameObject* confirm = nullptr;
+    Text* question = nullptr;
+    Button* confirmButton = nullptr;
+    Button* cancelButton = nullptr;
+    Text* notice = nullptr;
+};
+
+SlotPieces BuildSlotPieces(Transform& t, Fields& f) {
+    SlotPieces p;
+    GameObject& panel = GameObject::Create("Slots", &t);
+    panel.layer = layers::kUI;
+    panel.AddComponent<RectTransform>().StretchToParent();
+    p.panel = &panel;
+    for (int slot = 1; slot <= Slots::kCount; ++slot) {
+        const std::string n = std::to_string(slot);
+        p.slotButtons.push_back(&UiButton(panel.transform(), "Slot" + n + "Button", "Slot " + n, kSlotColour, kCentre,
+                                          {-700.0f, 200.0f - static_cast<float>(slot - 1) * 170.0f}, {420.0f, 150.0f},
+                                          34));
+    }
+    p.newStore = &UiButton(panel.transform(), "NewStoreButton", f.String("newStore", "NEW STORE"), kNewColour, kCentre,
+                           {700.0f, 110.0f}, {420.0f, 120.0f}, 40);
+    p.remove = &UiButton(panel.transform(), "DeleteSlotButton", f.String("delete", "DELETE"), kDeleteColour, kCentre,
+                         {700.0f, -50.0f}, {420.0f, 120.0f}, 40);
+    p.notice = &Label(panel.transform(), "SlotNotice", "", {0.0f, -330.0f}, {1800.0f, 70.0f}, 34);
+
+    GameObject& confirm = GameObject::Create("DeleteConfirm", &t);
+    confirm.layer = layers::kUI;
+    confirm.AddComponent<RectTransform>().StretchToParent();
+    confirm.AddComponent<Image>().color = kOverlay;
+    GameObject& box = GameObject::Create("Box", &confirm.transform());
+    UiObject(box, kCentre, {0.0f, 0.0f}, {1100.0f, 460.0f});
+    box.AddComponent<Image>().color = kPanel;
+    p.question = &Label(box.transform(), "Question", "", {0.0f, 90.0f}, {1000.0f, 200.0f}, 44);
+    p.confirmButton = &UiButton(box.transform(), "ConfirmDeleteButton", f.String("confirmDelete", "DELETE"),
+                                kDeleteColour, kCentre, {-240.0f, -120.0f}, {400.0f, 110.0f}, 40);
+    p.cancelButton = &UiButton(box.transform(), "CancelDeleteButton", f.String("cancelDelete", "KEEP IT"), kRateColour,
+                               kCentre, {240.0f, -120.0f}, {400.0f, 110.0f}, 40);
+    confirm.SetActive(false);
+    p.confirm = &confirm;
+    return p;
+}
+
+void BindSlotPieces(menuuimanager& controller, const SlotPieces& p) {
+    controller.slotsPanel = p.panel;
+    controller.deleteConfirm = p.confirm;
+    controller.deleteQuestion = p.question;
+    controller.notice = p.notice;
+    for (size_t i = 0; i < p.slotButtons.size(); ++i) {
+        controller.slotButtons.push_back(p.slotButtons[i]);
+        const int slot = static_cast<int>(i) + 1;
+        p.slotButtons[i]->onClick.AddListener(controller, [&controller, slot] { controller.onslotclicked(slot); });
+    }
+    p.newStore->onClick.AddListener(controller, [&controller] { controller.onnewstoreclicked(); });
+    p.remove->onClick.AddListener(controller, [&controller] { controller.ondeleteclicked(); });
+    p.confirmButton->onClick.AddListener(controller, [&controller] { controller.onconfirmdelete(); });
+    p.cancelButton->onClick.AddListener(controller, [&controller] { controller.oncanceldelete(); });
+}
+
 }  // namespace
 
 void BuildSplashScene() {
@@ -94,6 +165,7 @@ void BuildMainMenuScene() {
     Label(t, "Title", f.String("title", "Corner Shop"), {0.0f, 260.0f}, {1400.0f, 200.0f}, 110);
     Button& play = MenuButton(t, "PlayButton", f.String("play", "PLAY"), kPlayColour, {0.0f, 20.0f});
     Button& rate = MenuButton(t, "RateButton", f.String("rate", "RATE US"), kRateColour, {0.0f, -140.0f});
+    SlotPieces slots = BuildSlotPieces(t, f);
 
     // The overlay covers the menu, so no button can be pressed twice while it shows.
     GameObject& loading = GameObject::Create("Loading", &t);
@@ -110,6 +182,7 @@ void BuildMainMenuScene() {
     controller.loading = &loading;
     controller.soundManager = &sounds;
     controller.audioSource = &click;
+    BindSlotPieces(controller, slots);
     play.onClick.AddListener(controller, [&controller] { controller.onplayclicked(); });
     rate.onClick.AddListener(controller, [&controller] { controller.onrateclicked(); });
 }

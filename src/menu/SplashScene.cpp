@@ -1,6 +1,7 @@
 #include "menu/SplashScene.h"
 
 #include "game/StoredKeys.h"
+#include "menu/SaveSlots.h"
 #include "platform/scenes.h"
 
 using namespace engine;
@@ -11,7 +12,9 @@ void SplashScene::OnEnable() {
 
 Routine SplashScene::LoadNextScene(float sec) {
     co_await Wait(sec);
-    if (keys::Get(keys::firstactive) != 0) {
+    // A launch on an empty slot is no first launch while another slot holds a store: the
+    // player picks in the menu.
+    if (keys::Get(keys::firstactive) != 0 || menu::AnotherSlotHoldsAStore()) {
         SceneManager::LoadScene(sceneName);
     } else {
         SceneManager::LoadScene(gameplay);

@@ -29,6 +29,7 @@
 #include "app/desktop/Window.h"
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
+#include "engine/SaveSlots.h"
 #include "engine/Storage.h"
 #include "engine/World.h"
 #include "game/PauseMenu.h"
@@ -105,7 +106,8 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     Screen::height = window.height();
 
     WorldOptions worldOptions;
-    worldOptions.dataDir = options.dataDir.empty() ? Files::DefaultDataDir() : options.dataDir;
+    worldOptions.dataDir =
+        slots::Configure(options.dataDir.empty() ? Files::DefaultDataDir() : options.dataDir, options.slot);
     worldOptions.seed = options.seed;
     worldOptions.deviceProfile = options.device;
     World world(worldOptions);
