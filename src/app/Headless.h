@@ -20,6 +20,8 @@ struct RunOptions {
     std::string sdkFile;      // replaces data/sdk.json for the run
     std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
     std::string launch;       // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
+    int days = 0;             // --days: whole days to run (app/Days.h), 0: none
+    std::string report;       // --report: the days' table as JSON here and as CSV beside it
 };
 
 // Runs and prints one summary line; returns the process exit code.

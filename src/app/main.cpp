@@ -104,6 +104,14 @@ int main(int argc, char** argv) {
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");
     cli.add_option("--dump", opts.dump,
                    "Write the run's state (settings, save files, scene) to this JSON file at the end");
+    auto* days = cli.add_option("--days", opts.days,
+                                "Run this many whole days headless, ending each at nine o'clock, and print a "
+                                "table of their accounts")
+                     ->check(CLI::Range(1, 3650));
+    cli.add_option("--report", opts.report,
+                   "With --days: write the days' table as JSON to this file and as CSV "
+                   "beside it (the extension .csv)")
+        ->needs(days);
 #if STORE_HAS_DESKTOP
     app::DesktopOptions desktop;
     cli.add_option("--screenshot", desktop.screenshot,
@@ -119,6 +127,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    if (opts.days > 0) opts.headless = true;  // whole days are a headless run
 #if STORE_HAS_DESKTOP
     if (!opts.headless) {
         int code = app::RunDesktop(opts, desktop);
