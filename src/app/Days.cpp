@@ -90,10 +90,15 @@ bool DaysRun::BeforeFrame(int& exitCode) {
         const GameManager* gm = GameManager::instance.get();
         const int hours = gm ? static_cast<int>(gm->clockHours) : -1;
         const int minutes = gm ? static_cast<int>(gm->clockTimer) : 0;
+        const char* why = gm && gm->isTutorial
+                              ? "the first game's tutorial is not finished, and the day-end button comes with "
+                                "normal play"
+                              : "the day-end button shows at 21:00 once nobody queues at the counter";
         std::fprintf(stderr,
                      "%scornershop: day %d of %d has not ended after %.0f s of game time (the clock shows "
-                     "%02d:%02d): the day-end button shows at 21:00 once nobody queues at the counter\n",
-                     terminal_ ? "\n" : "", static_cast<int>(ended_.size()) + 1, wanted_, kLongestDay, hours, minutes);
+                     "%02d:%02d): %s\n",
+                     terminal_ ? "\n" : "", static_cast<int>(ended_.size()) + 1, wanted_, kLongestDay, hours, minutes,
+                     why);
         exitCode = kDayNotEnded;
         return false;
     }
