@@ -27,18 +27,25 @@ constexpr double kLongestDay = 840.0 + 600.0;
 constexpr int kBarWidth = 30;
 constexpr float kDayFrom = 7, kNightFrom = 21;
 
-// The active HUD button of that name, or null.
-GameObject* ShownButton(const char* name) {
+// The first object of that name, or null: looked up again only while missing, at most once a
+// second of game time, so that a run's frames do not walk every object.
+GameObject* Cached(engine::Ref<GameObject>& cache, float& lookedAt, const char* name) {
+    if (cache) return cache.get();
+    if (engine::Time::time - lookedAt < 1.0f && lookedAt != 0) return nullptr;
+    lookedAt = engine::Time::time;
     for (GameObject* go : engine::AllGameObjects())
-        if (go->name == name && go->activeInHierarchy())
-            if (auto* b = go->GetComponent<engine::Button>(); b && b->IsInteractable()) return go;
+        if (go->name == name) {
+            cache = go;
+            return go;
+        }
     return nullptr;
 }
 
-bool Shown(const char* name) {
-    for (GameObject* go : engine::AllGameObjects())
-        if (go->name == name && go->activeInHierarchy()) return true;
-    return false;
+// The button when it is shown and can be pressed, or null.
+GameObject* Pressable(GameObject* go) {
+    if (!go || !go->activeInHierarchy()) return nullptr;
+    auto* b = go->GetComponent<engine::Button>();
+    return b && b->IsInteractable() ? go : nullptr;
 }
 
 void Click(GameObject& button) {
@@ -59,31 +66,43 @@ std::optional<DaysRun> DaysRun::For(const RunOptions& options) {
 }
 
 DaysRun::DaysRun(int days, std::string report, uint64_t seed)
-    : wanted_(days), report_(std::move(report)), seed_(seed), terminal_(isatty(fileno(stdout)) != 0) {}
+    : wanted_(days),
+      report_(std::move(report)),
+      seed_(seed),
+      known_(history::Days().size()),
+      terminal_(isatty(fileno(stdout)) != 0) {}
+
+void DaysRun::Collect() {
+    // Whoever ended the day (this run or a player's controls), its record is the history's newest.
+    const auto& days = history::Days();
+    for (; known_ < days.size(); ++known_) {
+        ended_.push_back(days[known_]);
+        dayStartedAt_ = engine::Time::time;
+        Progress(true);
+    }
+    // A day ended again before it was continued replaces its record.
+    if (!ended_.empty() && !days.empty() && days.back().day == ended_.back().day) ended_.back() = days.back();
+}
 
 bool DaysRun::BeforeFrame(int& exitCode) {
-    switch (stage_) {
-        case Stage::LastFrame:
-            // The last next-day press has had its frame.
-            return false;
-        case Stage::Day:
-            if (GameObject* button = ShownButton("DayEndButton")) {
-                Click(*button);
-                stage_ = Stage::Summary;
-                return true;
-            }
-            break;
-        case Stage::Summary:
-            if (GameObject* button = Shown("DayEndPanel") ? ShownButton("ContinueButton") : nullptr) {
-                const auto& days = history::Days();
-                if (!days.empty()) ended_.push_back(days.back());
-                Click(*button);
-                dayStartedAt_ = engine::Time::time;
-                Progress(true);
-                stage_ = static_cast<int>(ended_.size()) >= wanted_ ? Stage::LastFrame : Stage::Day;
-                return true;
-            }
-            break;
+    // A press is taken in the frame after it was made: nothing is pressed twice.
+    if (pressed_) {
+        pressed_ = false;
+        return true;
+    }
+    Collect();
+    GameObject* panel = Cached(panel_, panelLookedAt_, "DayEndPanel");
+    engine::Transform* next = panel && panel->activeInHierarchy() ? panel->transform().Find("ContinueButton") : nullptr;
+    if (GameObject* button = next ? Pressable(&next->gameObject()) : nullptr) {
+        Click(*button);
+        pressed_ = true;
+        return true;
+    }
+    if (static_cast<int>(ended_.size()) >= wanted_) return false;
+    if (GameObject* button = Pressable(Cached(dayEnd_, dayEndLookedAt_, "DayEndButton"))) {
+        Click(*button);
+        pressed_ = true;
+        return true;
     }
     Progress(false);
     if (engine::Time::time - dayStartedAt_ > kLongestDay) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/DayHistory.h"
+#include "platform/object.h"
 
 namespace app {
 
@@ -26,8 +27,9 @@ public:
     static std::optional<DaysRun> For(const RunOptions& options);
 
     // Before each frame: presses the day-end button once it shows and the summary's next-day
-    // button once the summary is open. False once the days are done, or when a day cannot be
-    // ended (then `exitCode` is kDayNotEnded and the reason is on stderr).
+    // button once the summary is open; a day ended by the player's controls (the autopilot)
+    // counts the same. False once the days are done and the last summary continued, or when a
+    // day cannot be ended (then `exitCode` is kDayNotEnded and the reason is on stderr).
     bool BeforeFrame(int& exitCode);
     // After the run: the day table on stdout and the report files; a report that cannot be
     // written sets `exitCode` (4, like the dump) when it is still 0.
@@ -42,11 +44,16 @@ private:
     DaysRun(int days, std::string report, uint64_t seed);
     void Progress(bool force);
 
-    enum class Stage { Day, Summary, LastFrame };
+    // The days the history gained since the run began.
+    void Collect();
+
     int wanted_ = 0;
     std::string report_;
     uint64_t seed_ = 0;
-    Stage stage_ = Stage::Day;
+    size_t known_ = 0;  // records of the history seen
+    bool pressed_ = false;
+    engine::Ref<engine::GameObject> dayEnd_, panel_;
+    float dayEndLookedAt_ = 0, panelLookedAt_ = 0;
     double dayStartedAt_ = 0;  // game time
     int shownHour_ = -1;
     bool terminal_ = false;
