@@ -12,6 +12,7 @@
 #include "ads/PulseRemoteConfig.h"
 #include "ads/SummitAppTracking.h"
 #include "ads/ThreeTierManager.h"
+#include "game/DayHistory.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
@@ -327,6 +328,11 @@ void ConsentAndAppOpen(ordered_json& doc) {
     doc["appOpen"] = AppOpenAdManager::Instance().Describe();
 }
 
+// Every ended day's accounts, and the running day's tally (game/DayHistory.h).
+ordered_json History() {
+    return history::Describe();
+}
+
 }  // namespace
 
 ordered_json DumpState(double scriptClock) {
@@ -349,6 +355,7 @@ ordered_json DumpState(double scriptClock) {
     doc["ads"] = AdsState();
     ConsentAndAppOpen(doc);
     doc["slots"] = menu::DescribeSlots();
+    doc["history"] = History();
     return doc;
 }
 

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "app/Ads.h"
+#include "app/Days.h"
 #include "app/Dump.h"
 #include "app/Launch.h"
 #include "app/Script.h"
@@ -67,7 +69,12 @@ int RunHeadless(const RunOptions& options) {
     // wait (up to an hour of game time); any other run lasts 10 seconds.
     const bool scriptQuits = script && std::any_of(script->steps().begin(), script->steps().end(),
                                                    [](const ScriptStep& s) { return s.action == "quit"; });
-    const double seconds = options.seconds >= 0 ? options.seconds : scriptQuits ? kQuittingScriptLimit : 10.0;
+    // A --days run lasts its days (each one's length is watched by the run itself).
+    std::optional<DaysRun> days = DaysRun::For(options);
+    const double seconds = options.seconds >= 0 ? options.seconds
+                           : days               ? std::numeric_limits<double>::infinity()
+                           : scriptQuits        ? kQuittingScriptLimit
+                                                : 10.0;
     const float step = static_cast<float>(options.step);
     uint64_t frames = 0;
     double gameSeconds = 0;
@@ -85,6 +92,7 @@ int RunHeadless(const RunOptions& options) {
             }
             if (quitByScript) break;
         }
+        if (days && !days->BeforeFrame(exitCode)) break;
         world.Frame(step);
         gameSeconds += step;
         ++frames;
@@ -102,6 +110,7 @@ int RunHeadless(const RunOptions& options) {
                      static_cast<unsigned long long>(failed), engine::storage::FirstWriteFailure().c_str());
         if (exitCode == 0) exitCode = 6;
     }
+    if (days) days->Finish(exitCode);
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double fps = wall > 0 ? frames / wall : 0;
     std::printf("headless: %llu frames, %.2f s of game time in %.3f s of wall time, %.0f frames per second\n",

@@ -21,6 +21,8 @@ struct RunOptions {
     std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
     std::string launch;       // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
     int slot = 0;             // save slot 1 ... 3 to play; 0: the one played last
+    int days = 0;             // --days: whole days to run (app/Days.h), 0: none
+    std::string report;       // --report: the days' table as JSON here and as CSV beside it
 };
 
 // Runs and prints one summary line; returns the process exit code.

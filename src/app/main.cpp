@@ -106,6 +106,14 @@ int main(int argc, char** argv) {
                    "Write the run's state (settings, save files, scene) to this JSON file at the end");
     cli.add_option("--slot", opts.slot, "Save slot to play, 1 to 3 (default: the one played last)")
         ->check(CLI::Range(1, 3));
+    auto* days = cli.add_option("--days", opts.days,
+                                "Run this many whole days headless, ending each at nine o'clock, and print a "
+                                "table of their accounts")
+                     ->check(CLI::Range(1, 3650));
+    cli.add_option("--report", opts.report,
+                   "With --days: write the days' table as JSON to this file and as CSV "
+                   "beside it (the extension .csv)")
+        ->needs(days);
 #if STORE_HAS_DESKTOP
     app::DesktopOptions desktop;
     cli.add_option("--screenshot", desktop.screenshot,
@@ -121,6 +129,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    if (opts.days > 0) opts.headless = true;  // whole days are a headless run
 #if STORE_HAS_DESKTOP
     if (!opts.headless) {
         int code = app::RunDesktop(opts, desktop);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ads/MyAdsFunctions.h"
+#include "game/DayHistory.h"
 #include "game/Format.h"
 #include "game/SoundManager.h"
 #include "game/StoredKeys.h"
@@ -60,6 +61,7 @@ void GameManager::Start() {
     // 1. The saved boxes and furniture are rebuilt by a routine; it looks at the tutorial
     //    decision (step 7) only after its first wait.
     StartRoutine(LoadInstantiatedObjects());
+    history::Open();  // the store's history of this data folder (game/DayHistory.h)
 
     // 2. A new player starts with 100 in cash.
     if (!keys::Has(keys::PREF_MONEY_COUNT)) keys::Set(keys::PREF_MONEY_COUNT, 100.0f);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ads/MyAdsFunctions.h"
+#include "game/DayHistory.h"
 #include "game/Format.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
@@ -121,6 +122,8 @@ void GameManager::DayComplete() {
     }
     const float spent = keys::Get(keys::amountused);
     const float sold = keys::Get(keys::productsselling);
+    // The day's accounts go into the store's history, which the summary's charts show.
+    history::EndDay();
     if (board)
         if (auto* sign = board->GetComponent<InteractableObjects>()) sign->CloseTheStore();
     if (ui) {
@@ -135,6 +138,7 @@ void GameManager::DayComplete() {
             ui->Loss("0");
         }
         ui->AmountRemaining(FormatGeneral(keys::Get(keys::PREF_MONEY_COUNT)));
+        ui->ShowDayCharts();
     }
     if (auto* ads = MyAdsFunctions::instance.get()) ads->ShowInterstitialAd();
     if (ui) ui->HideInformation();
@@ -146,6 +150,7 @@ void GameManager::DayEndContinue() {
     clockRunning = true;
     const int dayNumber = keys::Get(keys::daycounter) + 1;
     keys::Set(keys::daycounter, dayNumber);
+    history::StartDay();
     if (dayCounter) dayCounter->text = std::to_string(dayNumber);
     UIManager* ui = UIManager::instance.get();
     if (ui) ui->DeactivateDayEndButton();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "game/DayHistory.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "platform/files.h"
@@ -381,6 +382,7 @@ void GameManager::DisableRigBody(GameObject* obj) {
 
 void GameManager::OnApplicationQuit() {
     SaveData();
+    history::SaveTally();
     SaveProductsData();
     Settings::Save();
 }

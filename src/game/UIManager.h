@@ -140,6 +140,13 @@ public:
     void EnableDaycomplete();
     // The summary's continue button hides the panel.
     void HideDayEndPanel();
+    // Beside the summary, the charts of the store's history (game/DayHistory.h) over the last
+    // `chartDays` ended days: sales, profit and customers (served, and gone without buying) a bar
+    // per day, and the best and worst products by profit. Made under the panel the first time;
+    // "ChartRangeButton" switches between 7 and 30 days.
+    void ShowDayCharts();
+    void ToggleChartRange();
+    int chartDays = 7;
 
     // ---- The payment panels (UIManagerPayment.cpp) ----
     void ShowChnagePanel();

@@ -1,7 +1,15 @@
-// The day-end button and the day's summary panel.
+// The day-end button, the day's summary panel and its charts of the store's history.
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/DayHistory.h"
+#include "game/Format.h"
 #include "game/StoredKeys.h"
+#include "game/Tags.h"
 #include "game/UIManager.h"
+#include "platform/ui.h"
 
 using namespace engine;
 
@@ -30,4 +38,212 @@ void UIManager::EnableDaycomplete() {
 
 void UIManager::HideDayEndPanel() {
     if (dayEndPanel) dayEndPanel->SetActive(false);
+}
+
+// ---- The charts of the store's history ----
+
+namespace {
+
+constexpr float kChartWidth = 900;
+constexpr float kChartHeight = 150;  // a chart: its title line above its bars
+constexpr float kTitleHeight = 36;
+constexpr float kBarsHeight = kChartHeight - kTitleHeight - 4;
+constexpr float kChartGap = 20;
+constexpr int kMostDays = 30;
+constexpr size_t kProductsShown = 3;
+constexpr const char* kChartNames[] = {"SalesChart", "ProfitChart", "CustomersChart"};
+
+const Color kSalesColour{0.2f, 0.6f, 0.95f, 1};
+const Color kProfitColour{0.3f, 0.8f, 0.4f, 1};
+const Color kLossColour{0.9f, 0.3f, 0.3f, 1};
+const Color kServedColour{0.3f, 0.8f, 0.4f, 1};
+const Color kLeftColour{0.95f, 0.6f, 0.2f, 1};
+const Color kAxisColour{1, 1, 1, 0.35f};
+
+RectTransform& UiRect(GameObject& go, Vector2 anchor, Vector2 pos, Vector2 size) {
+    go.layer = layers::kUI;
+    auto& rect = go.AddComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(pos);
+    return rect;
+}
+
+Text& Label(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, int fontSize,
+            TextAnchor align) {
+    GameObject& go = GameObject::Create(name, &parent);
+    UiRect(go, anchor, pos, size);
+    auto& t = go.AddComponent<Text>();
+    t.fontSize = fontSize;
+    t.alignment = align;
+    t.color = Color::white();
+    t.raycastTarget = false;
+    return t;
+}
+
+Image& Block(Transform& parent, const std::string& name, Color colour) {
+    GameObject& go = GameObject::Create(name, &parent);
+    UiRect(go, {0, 0}, {0, 0}, {0, 0});
+    auto& image = go.AddComponent<Image>();
+    image.color = colour;
+    image.raycastTarget = false;
+    return image;
+}
+
+// Places a bar from `from` to `to` (canvas units above the chart's foot) in slot `i` of `n`.
+void PlaceBar(Image& bar, int i, int n, float from, float to) {
+    const float slot = kChartWidth / static_cast<float>(n);
+    auto* rect = bar.rectTransform();
+    const float low = std::min(from, to), high = std::max(from, to);
+    rect->SetAnchoredPosition({slot * (static_cast<float>(i) + 0.15f), low});
+    rect->sizeDelta = {slot * 0.7f, std::max(high - low, to == from ? 0.0f : 1.0f)};
+    bar.gameObject().SetActive(to != from);
+}
+
+std::string Money(double v) {
+    return FormatF2(static_cast<float>(v));
+}
+
+std::string ProductLine(const char* what, const std::vector<history::ProductProfit>& products) {
+    std::string line = what;
+    if (products.empty()) return line + " none sold";
+    for (size_t i = 0; i < products.size(); ++i)
+        line += (i ? ", " : " ") + products[i].name + " " + Money(products[i].profit);
+    return line;
+}
+
+// One chart's parts under the panel, found by name (made the first time).
+struct Chart {
+    Text* title = nullptr;
+    Transform* bars = nullptr;
+    Image* axis = nullptr;
+};
+
+Chart MakeOrFindChart(Transform& charts, int index) {
+    const char* name = kChartNames[index];
+    Chart c;
+    if (Transform* found = charts.Find(name)) {
+        c.title = found->Find("Title")->gameObject().GetComponent<Text>();
+        c.bars = found->Find("Bars");
+        c.axis = c.bars->Find("Axis")->gameObject().GetComponent<Image>();
+        return c;
+    }
+    GameObject& chart = GameObject::Create(name, &charts);
+    UiRect(chart, {0, 1}, {0, -static_cast<float>(index) * (kChartHeight + kChartGap)}, {kChartWidth, kChartHeight});
+    c.title =
+        &Label(chart.transform(), "Title", {0, 1}, {0, 0}, {kChartWidth, kTitleHeight}, 24, TextAnchor::MiddleLeft);
+    GameObject& bars = GameObject::Create("Bars", &chart.transform());
+    UiRect(bars, {0, 0}, {0, 0}, {kChartWidth, kBarsHeight});
+    bars.AddComponent<Image>().color = Color{1, 1, 1, 0.06f};
+    c.bars = &bars.transform();
+    c.axis = &Block(bars.transform(), "Axis", kAxisColour);
+    for (int i = 1; i <= kMostDays; ++i) {
+        Block(bars.transform(), "Bar " + std::to_string(i), kSalesColour);
+        if (index == 2) Block(bars.transform(), "Left " + std::to_string(i), kLeftColour);
+    }
+    return c;
+}
+
+// The bars of one series: a zero line where 0 is between the lowest and the highest value.
+void FillBars(const Chart& c, const std::vector<double>& values, const std::vector<double>& stacked, Color up,
+              Color down) {
+    const int n = static_cast<int>(values.size());
+    double low = 0, high = 0;
+    for (int i = 0; i < n; ++i) {
+        low = std::min(low, values[static_cast<size_t>(i)]);
+        high = std::max(high, values[static_cast<size_t>(i)] + (stacked.empty() ? 0 : stacked[static_cast<size_t>(i)]));
+    }
+    const double span = high - low > 0 ? high - low : 1;
+    auto y = [&](double v) { return static_cast<float>((v - low) / span * kBarsHeight); };
+    const float zero = y(0);
+    auto* axis = c.axis->rectTransform();
+    axis->SetAnchoredPosition({0, zero});
+    axis->sizeDelta = {kChartWidth, 2};
+    for (int i = 1; i <= kMostDays; ++i) {
+        auto* bar = c.bars->Find("Bar " + std::to_string(i));
+        auto* left = c.bars->Find("Left " + std::to_string(i));
+        if (i > n) {
+            bar->gameObject().SetActive(false);
+            if (left) left->gameObject().SetActive(false);
+            continue;
+        }
+        const double v = values[static_cast<size_t>(i - 1)];
+        Image* image = bar->gameObject().GetComponent<Image>();
+        image->color = v < 0 ? down : up;
+        PlaceBar(*image, i - 1, n, zero, y(v));
+        if (left)
+            PlaceBar(*left->gameObject().GetComponent<Image>(), i - 1, n, y(v),
+                     y(v + stacked[static_cast<size_t>(i - 1)]));
+    }
+}
+
+}  // namespace
+
+void UIManager::ShowDayCharts() {
+    if (!dayEndPanel || !dayEndPanel->GetComponent<RectTransform>()) return;
+    Transform& panel = dayEndPanel->transform();
+    Transform* charts = panel.Find("Charts");
+    if (!charts) {
+        GameObject& go = GameObject::Create("Charts", &panel);
+        UiRect(go, {1, 1}, {-40, -110}, {kChartWidth, 3 * kChartHeight + 2 * kChartGap + 100});
+        charts = &go.transform();
+        GameObject& toggle = GameObject::Create("ChartRangeButton", &panel);
+        UiRect(toggle, {1, 1}, {-40, -25}, {300, 60});
+        toggle.AddComponent<Image>().color = Color{0.2f, 0.45f, 0.75f, 1};
+        toggle.AddComponent<Button>().onClick.AddListener(*this, [this] { ToggleChartRange(); });
+        GameObject& label = GameObject::Create("Label", &toggle.transform());
+        label.layer = layers::kUI;
+        label.AddComponent<RectTransform>().StretchToParent();
+        auto& t = label.AddComponent<Text>();
+        t.fontSize = 26;
+        t.bold = true;
+        t.color = Color::white();
+        t.alignment = TextAnchor::MiddleCenter;
+        t.raycastTarget = false;
+        const float below = -3 * (kChartHeight + kChartGap);
+        Label(*charts, "BestProducts", {0, 1}, {0, below}, {kChartWidth, 40}, 24, TextAnchor::MiddleLeft);
+        Label(*charts, "WorstProducts", {0, 1}, {0, below - 44}, {kChartWidth, 40}, 24, TextAnchor::MiddleLeft);
+    }
+    if (Transform* toggle = panel.Find("ChartRangeButton"))
+        if (Transform* label = toggle->Find("Label"))
+            label->gameObject().GetComponent<Text>()->text = chartDays == 7 ? "last 7 days" : "last 30 days";
+
+    const std::vector<history::DayRecord> days = history::Last(static_cast<size_t>(chartDays));
+    std::vector<double> sales, profit, served, left;
+    double salesSum = 0, profitSum = 0;
+    int servedSum = 0, leftSum = 0;
+    for (const history::DayRecord& d : days) {
+        sales.push_back(d.sales);
+        profit.push_back(d.profit);
+        served.push_back(d.served);
+        left.push_back(d.leftWithoutBuying());
+        salesSum += d.sales;
+        profitSum += d.profit;
+        servedSum += d.served;
+        leftSum += d.leftWithoutBuying();
+    }
+    const std::string span =
+        days.empty() ? std::string(" (no day ended yet)")
+                     : " (days " + std::to_string(days.front().day) + " to " + std::to_string(days.back().day) + ")";
+    Chart c[3];
+    for (int i = 0; i < 3; ++i) c[i] = MakeOrFindChart(*charts, i);
+    c[0].title->text = "sales " + Money(salesSum) + span;
+    c[1].title->text = "profit " + Money(profitSum);
+    c[2].title->text =
+        "customers: " + std::to_string(servedSum) + " served, " + std::to_string(leftSum) + " left without buying";
+    FillBars(c[0], sales, {}, kSalesColour, kSalesColour);
+    FillBars(c[1], profit, {}, kProfitColour, kLossColour);
+    FillBars(c[2], served, left, kServedColour, kServedColour);
+
+    const std::vector<history::ProductProfit> ranked = history::ProductsByProfit(days);
+    const size_t shown = std::min(kProductsShown, ranked.size());
+    std::vector<history::ProductProfit> best(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(shown));
+    std::vector<history::ProductProfit> worst(ranked.rbegin(), ranked.rbegin() + static_cast<std::ptrdiff_t>(shown));
+    charts->Find("BestProducts")->gameObject().GetComponent<Text>()->text = ProductLine("best:", best);
+    charts->Find("WorstProducts")->gameObject().GetComponent<Text>()->text = ProductLine("worst:", worst);
+}
+
+void UIManager::ToggleChartRange() {
+    chartDays = chartDays == 7 ? kMostDays : 7;
+    ShowDayCharts();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/DayHistory.h"
 #include "game/GameManager.h"
 #include "game/SoundManager.h"
 #include "game/UIManager.h"
@@ -70,6 +71,7 @@ void NpcCustomer::OnEnable() {
         for (const char* mood : {"angry", "Grin", "approval", "HandMoney"}) anim->SetBool(mood, false);
     ShowMood();
     floorTargetKnown_ = false;
+    metHighPrice_ = false;
 }
 
 void NpcCustomer::Update() {
@@ -219,6 +221,7 @@ void NpcCustomer::GetProduct() {
                 targetShelf->SaveProducts();
                 targetShelf->UpdateProductPrice();
             } else {
+                metHighPrice_ = true;
                 if (anim) anim->SetBool("angry", true);
                 ShowMood();
                 if (auto* voice = GetComponent<AudioSource>()) voice->PlayOneShot(disapprovingSound);
@@ -303,6 +306,14 @@ void NpcCustomer::GotoCashier() {
 }
 
 void NpcCustomer::Leave() {
+    // The store's history counts each visit once, as it ends: paid at the counter, or home with
+    // nothing because its time ran out, a price was too high or the shelves had nothing.
+    if (customerState == enums::CustomerState::CheckOut && !HoldsProducts())
+        history::CountServed();
+    else if (customerState != enums::CustomerState::Leave)
+        history::CountLeft(timeEnable >= kTimeLimit ? history::LeftBecause::WaitedTooLong
+                           : metHighPrice_          ? history::LeftBecause::TooExpensive
+                                                    : history::LeftBecause::NothingOnShelf);
     // A customer on its way out shops no more: a walk to the next unit or to the counter it had
     // planned is dropped.
     CancelInvoke("GoNextShelf");

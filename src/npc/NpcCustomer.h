@@ -105,5 +105,6 @@ private:
     void ShowMood();
     engine::Vector3 floorTarget_;
     bool floorTargetKnown_ = false;
+    bool metHighPrice_ = false;  // a price on this visit was above the market's
     GameObjectRef angryMark_, approvalMark_;
 };

@@ -1,5 +1,6 @@
 #include "store/ProductBuy.h"
 
+#include "game/DayHistory.h"
 #include "game/GameManager.h"
 #include "game/Pref.h"
 #include "game/SoundManager.h"
@@ -9,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/tween.h"
+#include "store/ProductLIst.h"
 
 using namespace engine;
 
@@ -36,7 +38,10 @@ void ProductBuy::ScanFirstSteps() {
     if (!gm) return;
     gm->RemoveProduct(&gameObject());
     // The price current at the tap goes on the bill; later price changes do not reach it.
-    gm->SetTotal(gm->GetProductPrice(gameObject().name));
+    const float price = gm->GetProductPrice(gameObject().name);
+    gm->SetTotal(price);
+    history::CountSold(gameObject().name, price,
+                       gm->productList ? gm->productList->GetProductOriginalPrice(gameObject().name) : 0.0f);
     Tween::Move(transform(), gm->CheckOutPos(), kFlightToBagging);
 }
 
