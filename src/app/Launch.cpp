@@ -1,5 +1,7 @@
 #include "app/Launch.h"
 
+#include <memory>
+
 #include "game/StoredKeys.h"
 #include "menu/SceneNames.h"
 #include "menu/SplashScene.h"
@@ -21,7 +23,11 @@ void PrepareLaunch(const std::string& startScene, bool quick) {
     // the splash has had that first launch.
     if (splash >= 0 && start > splash && keys::Get(keys::firstactive) == 0) keys::Set(keys::firstactive, 1);
     if (!quick) return;
-    SceneManager::AddSceneLoadedListener([](const std::string& scene) {
+    // Only the launch is quick: once a scene past the menu has loaded, a menu the player goes
+    // back to (the pause menu's way to the other stores) waits for a press like any other.
+    auto launched = std::make_shared<bool>(false);
+    SceneManager::AddSceneLoadedListener([launched](const std::string& scene) {
+        if (*launched) return;
         if (scene == kSplashScene) {
             if (auto* s = engine::FindObjectOfType<SplashScene>()) {
                 s->StopAllRoutines();
@@ -30,6 +36,8 @@ void PrepareLaunch(const std::string& startScene, bool quick) {
         } else if (scene == menu::kMainMenuScene) {
             if (menuuimanager* m = menuuimanager::instance.get())
                 m->Invoke("goafterads", 0.0f, [m] { m->goafterads(); });
+        } else if (SceneManager::BuildIndexOf(scene) > SceneManager::BuildIndexOf(menu::kMainMenuScene)) {
+            *launched = true;
         }
     });
 }

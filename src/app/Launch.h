@@ -3,7 +3,8 @@
 // the splash's wait, then the store on the first launch or the main menu on later ones. A quick
 // launch (the headless default) goes the same way without waiting: the splash hands over on the
 // next frame and the menu's play button is taken at once, so a run is in the store within a few
-// frames. A run started in a later scene (--scene) finds what the earlier scenes would have left.
+// frames; a menu reached later in the run waits for its button. A run started in a later scene
+// (--scene) finds what the earlier scenes would have left.
 
 #include <string>
 

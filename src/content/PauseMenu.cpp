@@ -1,10 +1,12 @@
 #include "content/PauseMenu.h"
 
 #include <string>
+#include <vector>
 
 #include "content/UiParts.h"
 #include "game/PauseMenu.h"
 #include "game/Tags.h"
+#include "menu/SaveSlots.h"
 #include "platform/ui.h"
 
 namespace content {
@@ -136,9 +138,17 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
     menu.savedNote->color = Color::white();
     menu.slotsText = &UiText(v, "SlotList", "", kTop, {0, -350}, {660, 300}, 30, TextAnchor::UpperCenter);
     menu.slotsText->color = Color::white();
+    UiButton(v, "MainMenuButton", "MAIN MENU", kButtonColour, {0, 0}, {40, 40}, {400, 90}, 34)
+        .onClick.AddListener(on(&PauseMenu::ToMainMenu));
     UiButton(v, "BackButton", "BACK", kBackColour, {1, 0}, {-40, 40}, {240, 90}, 34)
         .onClick.AddListener(page(PauseMenu::Page::Main));
     menu.savesPage = &saves;
+    // The saves page lists the stores of the data folder as the main menu does.
+    PauseMenu::saveSlotLines = [] {
+        std::vector<std::string> lines;
+        for (const menu::SlotSummary& s : menu::ListSlots()) lines.push_back(menu::SlotLine(s));
+        return lines;
+    };
 
     panel.SetActive(false);
     return menu;

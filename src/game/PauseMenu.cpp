@@ -7,11 +7,14 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/scenes.h"
 #include "platform/time.h"
 
 using namespace engine;
 
 namespace {
+constexpr const char* kMainMenuScene = "MainMenu";
+
 void Show(const Ref<GameObject>& go, bool visible) {
     if (GameObject* g = go.get()) g->SetActive(visible);
 }
@@ -109,6 +112,15 @@ void PauseMenu::SaveNow() {
     Application::SendQuit();
     SetText(savedNote, "Saved.");
     Debug::Log("Pause menu: saved");
+}
+
+void PauseMenu::ToMainMenu() {
+    Application::SendQuit();
+    // The menu comes up at normal speed: the boost of this store does not follow into it.
+    open_ = false;
+    Time::timeScale = 1.0f;
+    Debug::Log("Pause menu: to the main menu");
+    SceneManager::LoadScene(kMainMenuScene);
 }
 
 void PauseMenu::Quit() {

@@ -3,8 +3,8 @@
 // game's time stops (time scale 0) until it is resumed, then runs at the scale it had (the
 // double-speed boost goes on). Its pages: the main one (resume, settings, saves, quit), the
 // settings (the game's music, sound and vibration toggles, music and sound volumes, and a front
-// end's own settings where it has them) and the saves ("Save now", and the list of saves once a
-// data folder keeps more than one store). Quitting goes through the game's quit handler, so
+// end's own settings where it has them) and the saves ("Save now", the stores kept in the data
+// folder, and the way to the main menu to pick another). Quitting goes through the game's quit handler, so
 // everything is written as when the window closes.
 
 #include <functional>
@@ -43,6 +43,9 @@ public:
     void SaveNow();
     // Asks the front end to stop; the quit handler saves the store before it does.
     void Quit();
+    // Saves the store as a quit would and goes to the main menu, where the stores kept in the
+    // data folder are listed to continue, start or delete.
+    void ToMainMenu();
     void ToggleMusic();
     void ToggleSound();
     void ToggleVibration();

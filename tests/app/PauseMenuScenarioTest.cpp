@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "support/GameBinary.h"
@@ -73,8 +74,9 @@ TEST_F(PauseMenuScenarioTest, ResumingGivesTheGameItsTimeBack) {
 }
 
 TEST_F(PauseMenuScenarioTest, TheDoubleSpeedBoostWaitsWhilePausedAndGoesOnAfter) {
-    // The watched ad ends about 8 s in and the boost starts a second later; the menu opens 12 s
-    // in, 3 s of real time (6 of game time) into the boost.
+    // The watched ad plays from 3 s to about 8 s of real time while the game's time stands
+    // still, and the boost starts a second later (4 s of game time); the menu opens at 15 s of
+    // game time, 5.5 s of real time into the boost.
     auto run = [&](bool resume) {
         json steps = json::array({{{"at", 3}, {"press", "X2Button"}}, {{"at", 15}, {"press", "PauseButton"}}});
         if (resume) steps.push_back({{"at", 15}, {"press", "ResumeButton"}, {"within", 5}});
@@ -89,14 +91,14 @@ TEST_F(PauseMenuScenarioTest, TheDoubleSpeedBoostWaitsWhilePausedAndGoesOnAfter)
     };
     json paused = run(false);
     ASSERT_TRUE(paused.is_object()) << output;
-    EXPECT_NEAR(paused["time"]["game"].get<double>(), 15.0, 0.5) << "9 s at normal speed, 3 s at double, then still";
+    EXPECT_NEAR(paused["time"]["game"].get<double>(), 15.0, 0.5) << "4 s at normal speed, 5.5 s at double, then still";
     EXPECT_EQ(Menu(paused)["timeScale"].get<double>(), 0.0);
     EXPECT_TRUE(Shown(paused, "X2Timer")) << "the boost is not over";
 
     json resumed = run(true);
     ASSERT_TRUE(resumed.is_object()) << output;
     EXPECT_EQ(Menu(resumed)["timeScale"].get<double>(), 2.0) << "the boost goes on after the menu";
-    EXPECT_NEAR(resumed["time"]["game"].get<double>(), 31.0, 1.0);
+    EXPECT_NEAR(resumed["time"]["game"].get<double>(), 26.0, 1.0) << "15 s, then 5.5 s more at double";
 }
 
 TEST_F(PauseMenuScenarioTest, QuittingFromTheMenuSavesTheStoreWhereItStood) {
@@ -126,6 +128,36 @@ TEST_F(PauseMenuScenarioTest, QuittingFromTheMenuSavesTheStoreWhereItStood) {
     EXPECT_GT(std::abs(begin["x"].get<double>() - at["x"].get<double>()) +
                   std::abs(begin["z"].get<double>() - at["z"].get<double>()),
               0.5);
+}
+
+static std::string HudText(const json& dump, const std::string& name) {
+    for (auto& e : dump["hud"])
+        if (e.value("name", "") == name) return e.value("text", "");
+    return "";
+}
+
+TEST_F(PauseMenuScenarioTest, TheSavesPageListsTheStoresAndLeadsToTheMainMenuWithTheStoreSaved) {
+    const json steps = json::array({{{"at", 0}, {"set", {{"PREF_MONEY_COUNT", 742.5}}}},
+                                    {{"at", 0.5}, {"axis", {{"Vertical", 1}}}},
+                                    {{"at", 2.0}, {"axis", {{"Vertical", 0}}}},
+                                    {{"at", 2.5}, {"press", "PauseButton"}, {"within", 5}},
+                                    {{"at", 2.5}, {"press", "SavesButton"}, {"within", 5}}});
+    json dump = Play(steps, 4);
+    ASSERT_TRUE(dump.is_object()) << output;
+    const std::string list = HudText(dump, "SlotList");
+    EXPECT_NE(list.find("Store 1"), std::string::npos) << list;
+    EXPECT_NE(list.find("742.50$"), std::string::npos) << list;
+    EXPECT_NE(list.find("Slot 2"), std::string::npos) << "the empty slots are listed too: " << list;
+
+    json more = steps;
+    more.push_back({{"at", 2.5}, {"press", "MainMenuButton"}, {"within", 5}});
+    dump = Play(more, 5);
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_EQ(dump["activeScene"], "MainMenu");
+    EXPECT_NE(HudText(dump, "Slot1Button").find("742.50$"), std::string::npos) << dump["hud"].dump();
+    const json saved = ReadJson(data.file("playerFile.json"));
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_GT(std::abs(saved["position"]["z"].get<double>() - (-4.2)), 0.3) << "the walk was saved: " << saved;
 }
 
 TEST_F(PauseMenuScenarioTest, TheSettingsPageSwitchesTheGamesMusicAndKeepsIt) {
