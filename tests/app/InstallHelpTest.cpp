@@ -2,7 +2,9 @@
 // command-line section and the installed man page list the same flags.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -102,6 +104,19 @@ TEST(InstallHelpTest, HelpReadmeAndManPageListTheSameFlags) {
                             << "\nin the man page, not in --help:" << Missing(tagged, help);
     EXPECT_EQ(Missing(help, FlagsIn(Section(man, ".SH SYNOPSIS", ".SH "))), Missing(help, FlagsIn(synopsis)))
         << "the man page's synopsis is the README's";
+}
+
+TEST(InstallHelpTest, TheManPageFormatsWithoutAWarning) {
+    if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed";
+    const std::string command = "groff -man -Tutf8 -ww -z '" + std::string(STORE_BUILD_DIR) + "/cornershop.6' 2>&1";
+    std::string warnings;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) warnings.append(buf, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << warnings;
+    EXPECT_EQ(warnings, "");
 }
 
 }  // namespace

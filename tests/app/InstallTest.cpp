@@ -91,6 +91,16 @@ TEST_F(InstallTest, CmakeInstallPutsTheGameUnderThePrefixAndItPlaysFromThere) {
 
     ExpectPlays(prefix);
 
+    // The desktop entry starts the installed game and shows the installed icon.
+    std::ifstream entry(prefix + "/share/applications/cornershop.desktop");
+    std::string exec, icon;
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind("Exec=", 0) == 0) exec = line.substr(5, line.find(' ') - 5);
+        if (line.rfind("Icon=", 0) == 0) icon = line.substr(5);
+    }
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/bin/" + exec)) << "Exec=" << exec;
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/icons/hicolor/scalable/apps/" + icon + ".svg")) << "Icon=" << icon;
+
     // No path into the source tree is built into the installed game.
     std::ifstream exe(prefix + "/bin/cornershop", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(exe)), std::istreambuf_iterator<char>());
