@@ -83,7 +83,7 @@ CLI::Validator Seed() {
 
 int main(int argc, char** argv) {
     app::RunOptions opts;
-    CLI::App cli{"cornershop - run a small supermarket"};
+    CLI::App cli{"cornershop - run a small supermarket", "cornershop"};
     cli.add_flag("--headless", opts.headless, "Run without a window, as fast as possible");
     cli.add_option("--seconds", opts.seconds, "Seconds of game time to run (headless default 10)")->check(Seconds());
     cli.add_option("--seed", opts.seed, "Random seed, so a run can be repeated exactly")->check(Seed());

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -61,8 +62,7 @@ Flags HelpFlags() {
     return out;
 }
 
-// The README's command-line section: the flags named in the first column of its table, and those of
-// its synopsis.
+// The flags named in the first column of the table of the README's command-line section.
 Flags ReadmeTableFlags(const std::string& section) {
     std::istringstream in(section);
     Flags out;
@@ -80,7 +80,8 @@ std::string Missing(const Flags& from, const Flags& in) {
 
 TEST(InstallHelpTest, HelpReadmeAndManPageListTheSameFlags) {
     const Flags help = HelpFlags();
-    ASSERT_TRUE(help.count("--headless") && help.count("--help") && help.count("--version")) << Missing({}, help);
+    ASSERT_TRUE(help.count("--headless") && help.count("--help") && help.count("--version"))
+        << "--help lists:" << Missing(help, {});
 
     const std::string readme = ReadText(std::string(STORE_SOURCE_DIR) + "/README.md");
     const std::string commandLine = Section(readme, "## Command line", "## ");
@@ -102,7 +103,7 @@ TEST(InstallHelpTest, HelpReadmeAndManPageListTheSameFlags) {
         if (previous == ".TP") tagged.merge(FlagsIn(line));
     EXPECT_EQ(tagged, help) << "in --help, not in the man page:" << Missing(help, tagged)
                             << "\nin the man page, not in --help:" << Missing(tagged, help);
-    EXPECT_EQ(Missing(help, FlagsIn(Section(man, ".SH SYNOPSIS", ".SH "))), Missing(help, FlagsIn(synopsis)))
+    EXPECT_EQ(FlagsIn(Section(man, ".SH SYNOPSIS", ".SH ")), FlagsIn(synopsis))
         << "the man page's synopsis is the README's";
 }
 
