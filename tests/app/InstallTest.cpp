@@ -104,7 +104,11 @@ TEST_F(InstallTest, CmakeInstallPutsTheGameUnderThePrefixAndItPlaysFromThere) {
     // No path into the source tree is built into the installed game.
     std::ifstream exe(prefix + "/bin/cornershop", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(exe)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(STORE_DATA_DIR), std::string::npos) << "the installed game names " << STORE_DATA_DIR;
+#ifndef __SANITIZE_ADDRESS__
+    // (The sanitizers keep the source files' names for their reports.)
     EXPECT_EQ(bytes.find(STORE_SOURCE_DIR), std::string::npos) << "the installed game names " << STORE_SOURCE_DIR;
+#endif
 
     // Without its installed data it says so and stops, rather than reading the source tree's ...
     const std::string moved = root.file("moved-data");
