@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/Headless.h"
+#include "platform/files.h"
 #if STORE_HAS_DESKTOP
 #include "app/desktop/Desktop.h"
 #endif
@@ -82,7 +83,7 @@ CLI::Validator Seed() {
 
 int main(int argc, char** argv) {
     app::RunOptions opts;
-    CLI::App cli{"cornershop - run a small supermarket"};
+    CLI::App cli{"cornershop - run a small supermarket", "cornershop"};
     cli.add_flag("--headless", opts.headless, "Run without a window, as fast as possible");
     cli.add_option("--seconds", opts.seconds, "Seconds of game time to run (headless default 10)")->check(Seconds());
     cli.add_option("--seed", opts.seed, "Random seed, so a run can be repeated exactly")->check(Seed());
@@ -124,12 +125,22 @@ int main(int argc, char** argv) {
     cli.add_option("--height", desktop.height, "Window height in pixels (default 720)")->check(CLI::Range(64, 16384));
     cli.add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 switches)");
 #endif
+    // Help and the installed game: the version, where the full text is, and the game's data found.
+    cli.set_version_flag("--version", std::string("cornershop ") + STORE_VERSION, "Print the version and stop");
+    cli.footer("The controls, the scenarios and where saves live: man 6 cornershop, or the README.");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
     if (opts.days > 0) opts.headless = true;  // whole days are a headless run
+    if (!engine::Files::AuthoredDataFound()) {
+        std::fprintf(stderr,
+                     "cornershop: the game's data was not found (looked in %s); install the game or set "
+                     "CORNERSHOP_DATA to the folder holding store.json\n",
+                     engine::Files::AuthoredDataPlaces().c_str());
+        return 2;
+    }
 #if STORE_HAS_DESKTOP
     if (!opts.headless) {
         int code = app::RunDesktop(opts, desktop);

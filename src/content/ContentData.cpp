@@ -7,10 +7,6 @@
 #include "platform/files.h"
 #include "platform/log.h"
 
-#ifndef STORE_DATA_DIR
-#define STORE_DATA_DIR "data"
-#endif
-
 using engine::Json::Value;
 
 namespace content {
@@ -60,8 +56,7 @@ int ReportUnknownMembers(const Value& root, const std::string& file) {
 }
 
 std::string DataDir() {
-    const char* env = std::getenv("STORE_DATA_DIR");
-    return env && *env ? env : STORE_DATA_DIR;
+    return engine::Files::AuthoredDataDir();
 }
 
 std::string DataPath(std::string_view fileName) {

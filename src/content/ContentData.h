@@ -14,7 +14,7 @@
 
 namespace content {
 
-// The folder of the authored data: $STORE_DATA_DIR when set, else the source tree's data/.
+// The folder of the authored data: as engine::Files::AuthoredDataDir() finds it.
 std::string DataDir();
 // A file of that folder.
 std::string DataPath(std::string_view fileName);

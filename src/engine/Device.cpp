@@ -16,17 +16,12 @@
 #include "platform/files.h"
 #include "platform/log.h"
 
-#ifndef STORE_DATA_DIR
-#define STORE_DATA_DIR "data"
-#endif
-
 namespace engine {
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDesktopProfile = "desktop";
-constexpr const char* kDataDirVariable = "STORE_DATA_DIR";
 // What the engine's incremental collector is given per step by default.
 constexpr uint64_t kIncrementalSliceNanoseconds = 3'000'000;
 
@@ -341,10 +336,7 @@ std::vector<std::string> Device::ProfileNames() {
 }
 
 std::string Device::DevicesFilePath() {
-    const char* env = std::getenv(kDataDirVariable);
-    std::string dir = env && *env ? env : STORE_DATA_DIR;
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return dir + "/devices.json";
+    return Files::AuthoredDataDir() + "/devices.json";
 }
 
 // ---- garbage collector ----

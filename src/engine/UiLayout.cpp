@@ -7,13 +7,10 @@
 #include <string>
 
 #include "engine/InputService.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-
-#ifndef STORE_DATA_DIR
-#define STORE_DATA_DIR "data"
-#endif
 
 namespace engine {
 
@@ -127,7 +124,7 @@ Rect RectTransform::ScreenRect() const {
 Vector2 Sprite::PixelSize() const {
     if (size) return *size;
     if (texturePath.empty()) return kDefaultSize;
-    std::string path = texturePath[0] == '/' ? texturePath : std::string(STORE_DATA_DIR) + "/" + texturePath;
+    std::string path = texturePath[0] == '/' ? texturePath : Files::AuthoredDataDir() + "/" + texturePath;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info(path.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
         Debug::LogError("Sprite '" + name + "': cannot read the size of " + path + "; it is taken as 100 x 100");

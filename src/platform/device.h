@@ -59,7 +59,7 @@ void SetBatteryLevel(float level);
 DeviceProfile ThisMachine();
 // The profile names in data/devices.json (empty when it cannot be read; logged).
 std::vector<std::string> ProfileNames();
-// data/devices.json: $STORE_DATA_DIR when set, else the data folder of the source tree.
+// devices.json in the authored data folder (Files::AuthoredDataDir()).
 std::string DevicesFilePath();
 
 // ---- garbage collector ----

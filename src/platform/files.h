@@ -85,4 +85,33 @@ void FailReadsForTest(const std::string& path, int err);
 // Returns the new path, or an empty string when it could not be moved (also logged).
 std::string KeepAside(const std::string& path, std::string_view why);
 
+// ---- the authored data ----
+// Where the game finds what it ships with: the authored data (data/: the store, the catalogue, the
+// HUD, the devices, the outside services' stand-ins) and the fonts the desktop draws with.
+//
+// The data folder is the first of:
+//   1. $STORE_DATA_DIR, then $CORNERSHOP_DATA, when set and not empty (a changed copy, a test's);
+//   2. <folder of the executable>/../share/cornershop/data, the installed layout;
+//   3. in a build-tree run only: the folder named in the build folder's kBuildTreeMarker file
+//      (the executable's folder or its parent), which the build writes and an install never copies,
+//      so no path into the source tree is built into the game.
+// Nothing found leaves "data" (relative to the working folder) and AuthoredDataFound() false.
+
+// The build folder's file naming the source tree's data folder (one line).
+inline constexpr const char* kBuildTreeMarker = "cornershop-data.txt";
+
+// The authored data folder, without a trailing '/'. The environment is read on each call (tests
+// point it elsewhere for a while); what the executable's place gives is found once.
+std::string AuthoredDataDir();
+
+// True when AuthoredDataDir() names a folder that exists.
+bool AuthoredDataFound();
+
+// The places looked in, in order, for a message when nothing was found.
+std::string AuthoredDataPlaces();
+
+// A font file of that name: in the installed fonts folder (<data folder>/../fonts) when there,
+// else in the system's DejaVu folder.
+std::string FontFile(const std::string& fileName);
+
 }  // namespace engine::Files

@@ -300,8 +300,7 @@ ServiceConfig& SdkConfig::Of(std::string_view serviceName) {
 
 std::string DefaultConfigPath() {
     // The same folder the content reads its data files from.
-    const char* env = std::getenv("STORE_DATA_DIR");
-    return std::string(env && *env ? env : STORE_DATA_DIR) + "/" + kConfigFileName;
+    return engine::Files::AuthoredDataDir() + "/" + kConfigFileName;
 }
 
 namespace {

@@ -80,7 +80,7 @@ struct SdkConfig {
     ServiceConfig& Of(std::string_view serviceName);
 };
 
-// The file read by default: sdk.json in $STORE_DATA_DIR when set, else in the source tree's data/.
+// The file read by default: sdk.json in the authored data folder (engine::Files::AuthoredDataDir()).
 std::string DefaultConfigPath();
 
 // Reads the configuration; whatever cannot be read is logged and keeps its default.

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "app/desktop/TextLayout.h"
 #include "app/desktop/Video.h"
 #include "platform/audio.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/time.h"
 
@@ -21,8 +23,8 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kFontRegular = "DejaVuSans.ttf";
+constexpr const char* kFontBold = "DejaVuSans-Bold.ttf";
 // HUD fonts are baked large and drawn smaller; text scaled down stays sharp.
 constexpr float kHudFontPixels = 64.0f;
 constexpr float kUiFontPixels = 18.0f;
@@ -49,8 +51,11 @@ const Selectable* DisabledControlAbove(const GameObject& go) {
     return nullptr;
 }
 
-ImFont* LoadFont(const char* path, float pixels, const ImFontConfig* config) {
+// The font file of that name, installed with the game or the system's.
+ImFont* LoadFont(const char* fileName, float pixels, const ImFontConfig* config) {
     ImGuiIO& io = ImGui::GetIO();
+    const std::string found = engine::Files::FontFile(fileName);
+    const char* path = found.c_str();
     if (FILE* f = std::fopen(path, "rb")) {
         std::fclose(f);
         return io.Fonts->AddFontFromFileTTF(path, pixels, config, io.Fonts->GetGlyphRangesDefault());

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/Presentation.h"
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace desktop {
@@ -37,9 +38,7 @@ float Wave(Waveform w, double phase, uint32_t& noise) {
 
 std::vector<float> LoadWav(const std::string& file, int rate) {
     std::string path = file;
-#ifdef STORE_DATA_DIR
-    if (!path.empty() && path[0] != '/') path = std::string(STORE_DATA_DIR) + "/" + file;
-#endif
+    if (!path.empty() && path[0] != '/') path = engine::Files::AuthoredDataDir() + "/" + file;
     SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 length = 0;
