@@ -1,0 +1,698 @@
+#include "app/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/autopilot/Hands.h"
+#include "app/autopilot/PathFollower.h"
+#include "game/GameManager.h"
+#include "game/StoredKeys.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/time.h"
+#include "player/PlayerInteract.h"
+#include "store/ProductBuy.h"
+#include "store/ProductsBuying.h"
+#include "world/InteractableObjects.h"
+
+namespace app::autopilot {
+
+using namespace engine;
+using Status = Autopilot::Status;
+using Step = Autopilot::Step;
+using Target = Autopilot::Target;
+using Kind = enums::Type;
+
+namespace {
+// Where the bot stops before an object it means to act on, across the floor from the object's
+// middle; the hands reach 2 m from the eye.
+constexpr float kReach = 1.3f;
+constexpr float kCloseReach = 0.8f;
+// The view turns at most this much per frame while walking, and while aiming.
+constexpr float kWalkTurn = 6.0f;
+constexpr float kAimTurn = 15.0f;
+// A walk that is stuck this many times in a row gives up.
+constexpr int kStuckLimit = 6;
+// Seconds between two presses of the same kind, so that each is seen by the game.
+constexpr float kPressGap = 0.25f;
+// A docked bot leaves the counter once nobody has queued for this long.
+constexpr float kIdleAtCounter = 4.0f;
+constexpr int kBoxUnits = 9;
+// The orders of one visit to the computer: at most this many boxes, for at most this share of the cash.
+constexpr int kMostBoxes = 6;
+constexpr float kCashShare = 0.7f;
+
+GameManager* Gm() {
+    return GameManager::instance.get();
+}
+PlayerInteract* Body() {
+    return PlayerInteract::instance.get();
+}
+InteractableObjects* Io(GameObject* go) {
+    return go ? go->GetComponent<InteractableObjects>() : nullptr;
+}
+InteractableObjects* Carried() {
+    PlayerInteract* p = Body();
+    return p ? Io(p->pickedObject.get()) : nullptr;
+}
+int Count(const std::vector<Ref<GameObject>>& list) {
+    int n = 0;
+    for (auto& p : list) n += p ? 1 : 0;
+    return n;
+}
+GameObject* First(const std::vector<Ref<GameObject>>& list) {
+    for (auto& p : list)
+        if (p) return p.get();
+    return nullptr;
+}
+bool ColliderOn(const GameObject& go) {
+    auto* c = go.GetComponent<Collider>();
+    return c && c->isActiveAndEnabled();
+}
+Vector3 PlayerAt() {
+    GameObject* p = hands::Player();
+    return p ? p->transform().position() : Vector3();
+}
+bool Docked() {
+    PlayerInteract* p = Body();
+    return p && p->deskOccupied;
+}
+float Cash() {
+    return keys::Get(keys::PREF_MONEY_COUNT);
+}
+
+std::vector<InteractableObjects*> OfKind(Kind kind) {
+    std::vector<InteractableObjects*> out;
+    for (InteractableObjects* io : FindObjectsOfType<InteractableObjects>())
+        if (io->type == kind && io->isActiveAndEnabled()) out.push_back(io);
+    return out;
+}
+
+// A product's kind by its name: whether it keeps in a fridge (asked of its template once).
+bool FridgeProduct(const std::string& name, const Prefab& prefab) {
+    static std::map<std::string, bool> known;
+    if (auto it = known.find(name); it != known.end()) return it->second;
+    bool fridge = false;
+    if (prefab)
+        Templates::Inspect(prefab, [&](GameObject& root) {
+            auto* kind = root.GetComponent<ProductBuy>();
+            fridge = kind && kind->isFridgeProduct;
+        });
+    known[name] = fridge;
+    return fridge;
+}
+bool FridgeProduct(GameObject& product) {
+    auto* kind = product.GetComponent<ProductBuy>();
+    return kind && kind->isFridgeProduct;
+}
+
+int FreeSlots(const InteractableObjects& shelf) {
+    return static_cast<int>(shelf.productsPlaceHolderShelf.size()) - Count(shelf.productPlacedShelf);
+}
+
+// The shelf level nearest the player that takes this product: one holding it already, else an
+// empty one of the right kind (rack or fridge).
+InteractableObjects* ShelfFor(GameObject& product) {
+    const bool fridge = FridgeProduct(product);
+    InteractableObjects* best = nullptr;
+    float bestScore = 1e9f;
+    const Vector3 at = PlayerAt();
+    for (InteractableObjects* s : OfKind(Kind::Shelf)) {
+        if (s->isFridge != fridge || FreeSlots(*s) <= 0 || !ColliderOn(s->gameObject())) continue;
+        GameObject* first = First(s->productPlacedShelf);
+        if (first && first->name != product.name) continue;
+        // A shelf that holds the product already comes first.
+        float score = FlatDistance(at, s->transform().position()) + (first ? 0.0f : 100.0f);
+        if (score < bestScore) bestScore = score, best = s;
+    }
+    return best;
+}
+
+bool StoreHasProducts() {
+    for (InteractableObjects* s : OfKind(Kind::Shelf))
+        if (Count(s->productPlacedShelf) > 0) return true;
+    return false;
+}
+
+// A box lying in the store (or outside it) that is worth carrying: one whose products have a shelf
+// to go to, or an empty one for the bin.
+InteractableObjects* BoxToFetch() {
+    InteractableObjects* best = nullptr;
+    float bestDistance = 1e9f;
+    const Vector3 at = PlayerAt();
+    for (InteractableObjects* b : OfKind(Kind::box)) {
+        if (b->carried || b->isAdBox || !ColliderOn(b->gameObject())) continue;
+        if (Body() && Body()->pickedObject.get() == &b->gameObject()) continue;
+        GameObject* product = First(b->productPlacedBox);
+        if (product && !ShelfFor(*product)) continue;
+        float d = FlatDistance(at, b->transform().position());
+        if (d < bestDistance) bestDistance = d, best = b;
+    }
+    return best;
+}
+
+InteractableObjects* Counter() {
+    GameManager* gm = Gm();
+    return gm ? gm->cashierInteractableScript.get() : nullptr;
+}
+int Queued() {
+    InteractableObjects* c = Counter();
+    return c ? Count(c->customersDesk) : 0;
+}
+
+// A product laid out on the counter for scanning.
+GameObject* ProductOnCounter() {
+    InteractableObjects* c = Counter();
+    if (!c) return nullptr;
+    for (auto& spot : c->productsPlaceHolderDesk) {
+        if (!spot) continue;
+        for (int i = 0; i < spot->childCount(); ++i) {
+            GameObject& go = spot->GetChild(i)->gameObject();
+            if (go.activeInHierarchy() && go.GetComponent<ProductBuy>() && ColliderOn(go)) return &go;
+        }
+    }
+    return nullptr;
+}
+
+// The denominations of the change panel, largest first, in cents.
+struct Denomination {
+    int cents;
+    const char* button;
+};
+constexpr Denomination kDenominations[] = {
+    {5000, "Denomination 50"}, {2000, "Denomination 20"}, {1000, "Denomination 10"}, {500, "Denomination 5"},
+    {200, "Denomination 2"},   {100, "Denomination 1"},   {50, "Denomination 50c"},  {25, "Denomination 25c"},
+    {10, "Denomination 10c"},  {5, "Denomination 5c"},    {1, "Denomination 1c"},
+};
+
+// The computer takes the player's clicks (the tutorial keeps it locked until its step).
+bool ComputerUnlocked() {
+    GameManager* gm = Gm();
+    if (!gm) return false;
+    bool unlocked = gm->pc.empty();
+    for (auto& c : gm->pc) unlocked = unlocked || (c && c->isActiveAndEnabled());
+    return unlocked;
+}
+
+// ---- Steps ----
+
+Step Call(std::string what, std::function<void()> fn) {
+    return {std::move(what), 1, [fn = std::move(fn)](float, float) {
+                fn();
+                return Status::Done;
+            }};
+}
+
+Step Wait(float seconds) {
+    return {"wait", seconds + 1, [seconds](float, float elapsed) {
+                hands::Walk({});
+                return elapsed >= seconds ? Status::Done : Status::Running;
+            }};
+}
+
+// Presses the button once it takes a click, waiting for it up to `within` seconds; a gap after the
+// press lets the game see it before the next step.
+Step Press(std::string name, float within = 3) {
+    auto pressed = std::make_shared<float>(-1);
+    return {"press " + name, within + 2, [name, within, pressed](float, float elapsed) {
+                if (*pressed >= 0) return elapsed - *pressed >= kPressGap ? Status::Done : Status::Running;
+                if (hands::Press(name)) {
+                    *pressed = elapsed;
+                    return Status::Running;
+                }
+                return elapsed >= within ? Status::Failed : Status::Running;
+            }};
+}
+
+// Turns the view by look drags, at most `limit` degrees a frame.
+void TurnBy(float yaw, float pitch, float limit) {
+    const float ppd = hands::DragPixelsPerDegree();
+    yaw = std::clamp(yaw, -limit, limit);
+    pitch = std::clamp(pitch, -limit, limit);
+    if (std::fabs(yaw) < 0.05f && std::fabs(pitch) < 0.05f) return;
+    hands::Drag(yaw * ppd, -pitch * ppd);
+}
+
+// Walks a way planned on the mesh until the object's middle is `reach` away across the floor.
+Step WalkTo(Target target, float reach) {
+    struct State {
+        PathFollower path;
+        float replan = 0;
+        int stuck = 0;
+        float sidestep = 0;
+        Vector3 side;
+    };
+    auto s = std::make_shared<State>();
+    return {"walk", 60, [target, reach, s](float dt, float) {
+                GameObject* go = target();
+                if (!go) return Status::Failed;
+                const Vector3 at = PlayerAt();
+                const Vector3 aim = hands::AimPoint(*go);
+                if (FlatDistance(at, aim) <= reach) {
+                    hands::Walk({});
+                    return Status::Done;
+                }
+                if (s->sidestep > 0) {
+                    s->sidestep -= dt;
+                    hands::Walk(s->side);
+                    return Status::Running;
+                }
+                s->replan -= dt;
+                if (s->path.stuck()) {
+                    if (++s->stuck > kStuckLimit) return Status::Failed;
+                    // Something is in the way: a step aside, then a new plan.
+                    Vector3 d = s->path.end() - at;
+                    Vector3 flat{d.z, 0, -d.x};
+                    s->side = flat.sqrMagnitude() > 1e-6f ? flat.normalized() : Vector3{1, 0, 0};
+                    if (s->stuck % 2 == 0) s->side = s->side * -1.0f;
+                    s->sidestep = 0.4f;
+                    s->replan = 0;
+                    s->path.Follow({});
+                    return Status::Running;
+                }
+                if (s->replan <= 0 || s->path.corners().empty()) {
+                    if (!s->path.Plan(at, aim)) return Status::Failed;
+                    s->replan = 2.0f;
+                }
+                Vector3 dir = s->path.Steer(at, dt);
+                if (dir.sqrMagnitude() < 1e-6f) {
+                    hands::Walk({});
+                    // The mesh ends short of the reach (the object stands in the way of its own
+                    // middle): near enough for the hands to try.
+                    return FlatDistance(at, aim) <= reach + 1.0f ? Status::Done : Status::Failed;
+                }
+                hands::Walk(dir);
+                float yaw = 0, pitch = 0;
+                if (hands::ViewError(at + dir * 5.0f + Vector3{0, 1.6f, 0}, yaw, pitch)) TurnBy(yaw, pitch, kWalkTurn);
+                return Status::Running;
+            }};
+}
+
+// Turns the view until its centre rests on the object (with `hit`: until the hands' ray finds it).
+Step Face(Target target, bool hit) {
+    auto still = std::make_shared<float>(0);
+    return {"face", 4, [target, still, hit](float dt, float) {
+                GameObject* go = target();
+                if (!go) return Status::Failed;
+                hands::Walk({});
+                if (hands::LookingAt(*go)) return Status::Done;
+                float yaw = 0, pitch = 0;
+                if (!hands::ViewError(hands::AimPoint(*go), yaw, pitch)) return Status::Failed;
+                if (std::fabs(yaw) < 0.5f && std::fabs(pitch) < 0.5f) {
+                    if (!hit) return Status::Done;
+                    *still += dt;
+                    return *still > 0.3f ? Status::Failed : Status::Running;
+                }
+                TurnBy(yaw, pitch, kAimTurn);
+                return Status::Running;
+            }};
+}
+
+Target Named(std::string name) {
+    return [name] { return hands::FindActive(name); };
+}
+Target Object(GameObject& go) {
+    Ref<GameObject> ref(go);
+    return [ref] { return ref.get(); };
+}
+}  // namespace
+
+std::unique_ptr<Autopilot> ForRun(bool on, bool ads) {
+    if (!on) return nullptr;
+    return std::make_unique<Autopilot>(Options{ads});
+}
+
+Autopilot::Autopilot(Options options) : options_(options) {}
+Autopilot::~Autopilot() = default;
+
+void Autopilot::Approach(const std::string& what, Target target, bool hit) {
+    // Near, then aimed at; once more from closer when the view does not reach it from there.
+    struct State {
+        Step now;
+        int phase = 0;  // 0 walk, 1 aim, 2 walk closer, 3 aim again
+        float started = 0;
+    };
+    auto s = std::make_shared<State>();
+    s->now = WalkTo(target, kReach);
+    Then({"reach " + what, 90, [s, target, hit](float dt, float elapsed) {
+              const float in = elapsed - s->started;
+              Status r = in > s->now.timeout ? Status::Failed : s->now.run(dt, in);
+              if (r == Status::Running) return r;
+              if (r == Status::Failed && s->phase != 1) {
+                  GameObject* go = target();
+                  Vector3 at = PlayerAt(), aim = go ? hands::AimPoint(*go) : Vector3();
+                  Debug::Log("autopilot: " + s->now.what + " failed at (" + std::to_string(at.x) + ", " +
+                             std::to_string(at.z) + "), the target at (" + std::to_string(aim.x) + ", " +
+                             std::to_string(aim.y) + ", " + std::to_string(aim.z) + ")");
+                  return Status::Failed;
+              }
+              if (r == Status::Done && (s->phase == 1 || s->phase == 3)) return Status::Done;
+              ++s->phase;
+              s->started = elapsed;
+              s->now = s->phase == 2 ? WalkTo(target, kCloseReach) : Face(target, hit);
+              return Status::Running;
+          }});
+}
+
+bool Autopilot::PressModal() {
+    // The buttons a player answers before anything else: the welcome pictures, the day's end and
+    // the next day, and closing what would hold up the store.
+    static const char* const kAlways[] = {"StartButton", "ContinueButton"};
+    for (const char* name : kAlways)
+        if (hands::Press(name)) return true;
+    if (options_.ads) {
+        for (const char* name : {"SkipButton", "SecondSkipButton"})
+            if (hands::Press(name)) return true;
+    }
+    if (!Docked() && hands::Press("DayEndButton")) return true;
+    return false;
+}
+
+void Autopilot::Tick() {
+    const double now = Time::time;
+    const float dt = last_ < 0 ? 0.0f : static_cast<float>(std::max(0.0, now - last_));
+    last_ = now;
+    GameManager* gm = Gm();
+    if (!gm || !Body() || !hands::Player()) {
+        // Not in the store yet (the splash, the menu): a player presses play.
+        hands::Press("PlayButton");
+        return;
+    }
+    if (dt <= 0) return;  // the game stands still (a paused dialog)
+    if (steps_.empty()) {
+        if (PressModal()) {
+            rest_ = kPressGap;
+            return;
+        }
+        if (rest_ > 0) {
+            rest_ -= dt;
+            hands::Walk({});
+            return;
+        }
+        Plan();
+        elapsed_ = 0;
+        if (steps_.empty()) return;
+    }
+    Step& step = steps_.front();
+    elapsed_ += dt;
+    Status s = elapsed_ > step.timeout ? Status::Failed : step.run(dt, elapsed_);
+    if (s == Status::Running) return;
+    if (s == Status::Failed) {
+        Debug::Log("autopilot: " + job_ + ": could not " + step.what + "; thinking again");
+        steps_.clear();
+        hands::Walk({});
+        rest_ = 0.5f;
+    } else {
+        steps_.pop_front();
+    }
+    elapsed_ = 0;
+}
+
+void Autopilot::Plan() {
+    GameManager* gm = Gm();
+    PlayerInteract* body = Body();
+    hands::Walk({});
+    auto job = [this](const char* name) {
+        job_ = name;
+        Debug::Log(std::string("autopilot: ") + name);
+    };
+
+    if (Docked()) {
+        job("serve at the counter");
+        Serve();
+        return;
+    }
+    // The tutorial's hints: look around, then walk a moment.
+    if (gm->isTutorial && gm->draggingRightLeft && gm->draggingRightLeft->activeSelf()) {
+        job("look around");
+        Then(Call("drag", [] { hands::Drag(200, 0); }));
+        Then(Wait(0.3f));
+        Then(Call("drag", [] { hands::Drag(-200, 0); }));
+        Then(Wait(0.3f));
+        return;
+    }
+    if (gm->isTutorial && gm->movingRightLeft && gm->movingRightLeft->activeSelf()) {
+        job("walk a moment");
+        Then({"walk on", 2, [](float, float elapsed) {
+                  GameObject* p = hands::Player();
+                  if (p) hands::Walk(p->transform().forward());
+                  return elapsed >= 0.6f ? Status::Done : Status::Running;
+              }});
+        Then(Wait(0.2f));
+        return;
+    }
+    // The intro videos play before the tutorial begins.
+    if (gm->isTutorial && keys::Get(keys::firstTuts) != 1) {
+        job_ = "wait";
+        Then(Wait(0.5f));
+        return;
+    }
+    // A box in the hands: onto the shelves, or into the bin once empty.
+    if (InteractableObjects* box = Carried()) {
+        job(First(box->productPlacedBox) ? "stock the shelves" : "throw the box away");
+        Stock();
+        return;
+    }
+    // The tutorial's price step.
+    if (gm->isTutorial && gm->tutorialPricing) {
+        InteractableObjects* stocked = nullptr;
+        for (InteractableObjects* s : OfKind(Kind::Shelf))
+            if (Count(s->productPlacedShelf) > 0) stocked = s;
+        if (stocked) {
+            job("set the price");
+            Approach("the shelf", Object(stocked->gameObject()));
+            Then(Press("PriceButton"));
+            Then(Press("PlusButton"));
+            Then(Press("OKButton"));
+            return;
+        }
+    }
+    // Customers waiting at the counter come first.
+    InteractableObjects* counter = Counter();
+    const bool counterOpen = counter && ColliderOn(counter->gameObject()) && !gm->isCashier;
+    if (counterOpen && (Queued() > 0 || (gm->isTutorial && gm->storeState == enums::StoreState::open))) {
+        job("go to the counter");
+        Approach("the counter", Object(counter->gameObject()));
+        Then(Press("InteractButton"));
+        Then({"dock", 3, [](float, float) { return Docked() ? Status::Done : Status::Running; }});
+        return;
+    }
+    // Open the store once there is something to sell.
+    if (gm->board && gm->storeState == enums::StoreState::closed && gm->clockRunning && ColliderOn(*gm->board) &&
+        StoreHasProducts()) {
+        job("open the store");
+        Approach("the sign", Object(*gm->board));
+        Then(Press("InteractButton"));
+        return;
+    }
+    // A box lying about.
+    if (InteractableObjects* box = BoxToFetch()) {
+        job("fetch a box");
+        Approach("the box", Object(box->gameObject()));
+        Then(Press("InteractButton"));
+        Then({"hold", 2, [](float, float) { return Carried() ? Status::Done : Status::Running; }});
+        return;
+    }
+    // The computer: the tutorial's first order, and each day's orders.
+    if (body && !body->pickedObject) {
+        GameObject* computer = nullptr;
+        for (InteractableObjects* pc : OfKind(Kind::PC))
+            if (ComputerUnlocked()) computer = &pc->gameObject();
+        if (gm->isTutorial && computer) {
+            job("order on the computer");
+            Approach("the computer", Object(*computer));
+            Then(Press("InteractButton"));
+            Then(Press("BuyButton"));
+            Then(Press("ComputerPanel/CloseButton"));
+            Then(Press("EnergyButton", 8));
+            return;
+        }
+        const int day = gm->dayCount;
+        if (!gm->isTutorial && computer && gm->clockRunning && orderedDay_ != day && gm->productsRef.empty()) {
+            orderedDay_ = day;
+            job("order on the computer");
+            Approach("the computer", Object(*computer));
+            Then(Press("InteractButton"));
+            Then(Wait(0.3f));
+            Order();
+            return;
+        }
+    }
+    job_ = "wait";
+    Then(Wait(0.5f));
+}
+
+void Autopilot::Stock() {
+    InteractableObjects* box = Carried();
+    if (!box) return;
+    GameObject* product = First(box->productPlacedBox);
+    if (!product) {
+        GameObject* bin = hands::FindActive("Trash Bin/Body");
+        if (!bin) {
+            Then(Wait(1));
+            return;
+        }
+        // The box is thrown into the bin: the view aims at it, nothing to pick there.
+        Approach("the bin", Named("Trash Bin/Body"), /*hit=*/false);
+        Then(Press("ThrowButton"));
+        Then({"let go", 2, [](float, float) { return Carried() ? Status::Running : Status::Done; }});
+        return;
+    }
+    InteractableObjects* shelf = ShelfFor(*product);
+    if (!shelf) {
+        // Nowhere to put it now: it is set down where the player stands, for later.
+        if (PlayerInteract* body = Body(); body && body->open) Then(Press("CloseBoxButton"));
+        Then(Press("ThrowButton"));
+        Then(Wait(1));
+        return;
+    }
+    if (!box->open) Then(Press("OpenBoxButton"));
+    Approach("a shelf", Object(shelf->gameObject()));
+    Ref<InteractableObjects> target(*shelf);
+    auto last = std::make_shared<float>(-1);
+    Then({"fill the shelf", 30, [target, last](float, float elapsed) {
+              InteractableObjects* carried = Carried();
+              InteractableObjects* s = target.get();
+              if (!carried || !s || !First(carried->productPlacedBox) || FreeSlots(*s) <= 0) return Status::Done;
+              if (!hands::LookingAt(s->gameObject())) return Status::Done;  // looked away: think again
+              if (elapsed - *last < kPressGap) return Status::Running;
+              *last = elapsed;
+              return hands::Press("InteractButton") || elapsed < 2 ? Status::Running : Status::Done;
+          }});
+}
+
+void Autopilot::Serve() {
+    struct State {
+        std::deque<std::string> presses;
+        float next = 0;
+        float idle = 0;
+    };
+    auto s = std::make_shared<State>();
+    Then({"serve", 600, [s](float dt, float elapsed) {
+              GameManager* gm = Gm();
+              if (!gm || !Docked()) return Status::Done;
+              if (elapsed < s->next) return Status::Running;
+              s->next = elapsed + kPressGap;
+              if (!s->presses.empty()) {
+                  std::string name = s->presses.front();
+                  s->presses.pop_front();
+                  if (!hands::Press(name)) s->presses.clear();
+                  return Status::Running;
+              }
+              // The change counted out, then confirmed.
+              if (hands::FindActive("CashChangePanel") && gm->_recieved > 0) {
+                  int cents = static_cast<int>(std::lround(gm->_change * 100.0f));
+                  int given = static_cast<int>(std::lround(gm->_give * 100.0f));
+                  if (given > 0) s->presses.push_back("CashChangePanel/ResetButton");
+                  // Counted out of the coins and notes the panel offers now, largest first; what
+                  // cannot be made exactly is rounded up with the smallest one that covers it.
+                  const Denomination* smallest = nullptr;
+                  for (const Denomination& d : kDenominations) {
+                      if (!hands::PressableButton(d.button)) continue;
+                      smallest = &d;
+                      for (; cents >= d.cents; cents -= d.cents) s->presses.push_back(d.button);
+                  }
+                  if (cents > 0 && smallest) {
+                      const Denomination* cover = smallest;
+                      for (const Denomination& d : kDenominations)
+                          if (d.cents >= cents && hands::PressableButton(d.button)) cover = &d;
+                      for (; cents > 0; cents -= cover->cents) s->presses.push_back(cover->button);
+                  }
+                  s->presses.push_back("CashChangePanel/ConfirmButton");
+                  return Status::Running;
+              }
+              // The card's amount keyed in, then confirmed.
+              if (hands::FindActive("CardPanel") && gm->_total > 0) {
+                  char amount[32];
+                  std::snprintf(amount, sizeof amount, "%.2f", static_cast<double>(gm->_total));
+                  s->presses.push_back("CardPanel/ResetButton");
+                  for (const char* c = amount; *c; ++c) s->presses.push_back(std::string("Key ") + *c);
+                  s->presses.push_back("CardPanel/ConfirmButton");
+                  return Status::Running;
+              }
+              if (GameObject* product = ProductOnCounter()) {
+                  hands::Tap(*product);
+                  s->idle = 0;
+                  return Status::Running;
+              }
+              for (const char* payment : {"Cash", "Card"})
+                  if (GameObject* held = hands::FindActive(payment, /*tappable=*/true)) {
+                      hands::Tap(*held);
+                      s->idle = 0;
+                      return Status::Running;
+                  }
+              if (Queued() > 0) {
+                  s->idle = 0;
+                  return Status::Running;
+              }
+              s->idle += kPressGap;
+              (void)dt;
+              // Nobody left to serve: back to the store (in the tutorial once the game lets go).
+              if (s->idle >= kIdleAtCounter && (!gm->isTutorial || !StoreHasProducts()) && hands::Press("LeaveButton"))
+                  return Status::Running;
+              return Status::Running;
+          }});
+}
+
+void Autopilot::Order() {
+    // What the shelves have room for: the product a shelf holds, or for an empty one the products
+    // the licences allow, racks and fridges each their own kind.
+    struct Offer {
+        ProductsBuying* item;
+        bool fridge;
+    };
+    std::vector<Offer> offers;
+    for (ProductsBuying* item : FindObjectsOfType<ProductsBuying>()) {
+        if (item->isFurniture || !item->buyButton || !item->buyButton->IsInteractable()) continue;
+        offers.push_back({item, FridgeProduct(item->ProductName(), item->product)});
+    }
+    std::vector<std::string> wanted;
+    std::map<std::string, int> onShelves;
+    std::vector<bool> emptyKinds;
+    for (InteractableObjects* s : OfKind(Kind::Shelf)) {
+        GameObject* first = First(s->productPlacedShelf);
+        if (first) {
+            if (FreeSlots(*s) >= kBoxUnits) wanted.push_back(first->name);
+            onShelves[first->name]++;
+        } else {
+            emptyKinds.push_back(s->isFridge);
+        }
+    }
+    size_t nextOffer = 0;
+    for (bool fridge : emptyKinds) {
+        // The product least on the shelves first, so that the store sells a spread.
+        const Offer* pick = nullptr;
+        for (size_t i = 0; i < offers.size(); ++i) {
+            const Offer& o = offers[(nextOffer + i) % offers.size()];
+            if (o.fridge != fridge) continue;
+            if (!pick || onShelves[o.item->ProductName()] < onShelves[pick->item->ProductName()]) pick = &o;
+        }
+        if (!pick) continue;
+        ++nextOffer;
+        onShelves[pick->item->ProductName()]++;
+        wanted.push_back(pick->item->ProductName());
+    }
+    float budget = Cash() * kCashShare;
+    int boxes = 0;
+    for (const std::string& name : wanted) {
+        if (boxes >= kMostBoxes) break;
+        auto it =
+            std::find_if(offers.begin(), offers.end(), [&](const Offer& o) { return o.item->ProductName() == name; });
+        if (it == offers.end()) continue;
+        float price = it->item->OrderPrice();
+        if (price > budget) continue;
+        budget -= price;
+        ++boxes;
+        Then(Press(name + "/Add"));
+        Then(Wait(ProductsBuying::kLockSeconds + 0.1f));
+    }
+    if (boxes > 0) Then(Press("OrderButton"));
+    Then(Press("ComputerPanel/CloseButton"));
+}
+
+}  // namespace app::autopilot
