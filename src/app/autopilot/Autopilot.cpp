@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 #include "player/PlayerInteract.h"
 #include "store/ProductBuy.h"
 #include "store/ProductsBuying.h"
@@ -29,10 +31,14 @@ using Target = Autopilot::Target;
 using Kind = enums::Type;
 
 namespace {
-// Where the bot stops before an object it means to act on, across the floor from the object's
-// middle; the hands reach 2 m from the eye.
-constexpr float kReach = 1.3f;
-constexpr float kCloseReach = 0.8f;
+// The hands reach 2 m from the eye and the view tilts down at most 60 degrees: the bot stands where
+// the object's middle is this far from the eye, seen at most this steeply.
+constexpr float kEyeReach = 1.55f;
+constexpr float kSteepest = 52.0f;
+constexpr float kEyeHeight = 1.6f;
+// A box is let go from this near the bin's side, the view on a point this high above its top.
+constexpr float kBinReach = 0.4f;
+constexpr float kAboveBin = 0.9f;
 // The view turns at most this much per frame while walking, and while aiming.
 constexpr float kWalkTurn = 6.0f;
 constexpr float kAimTurn = 15.0f;
@@ -43,9 +49,15 @@ constexpr float kPressGap = 0.25f;
 // A docked bot leaves the counter once nobody has queued for this long.
 constexpr float kIdleAtCounter = 4.0f;
 constexpr int kBoxUnits = 9;
+// A box moving slower than this (m/s) lies still.
+constexpr float kLying = 0.2f;
 // The orders of one visit to the computer: at most this many boxes, for at most this share of the cash.
 constexpr int kMostBoxes = 6;
 constexpr float kCashShare = 0.7f;
+// A licence or service is bought when this much cash is left over for stock.
+constexpr float kStockReserve = 60.0f;
+constexpr int kLicenceCards = 7;
+constexpr int kServiceCards = 2;
 
 GameManager* Gm() {
     return GameManager::instance.get();
@@ -147,6 +159,8 @@ InteractableObjects* BoxToFetch() {
     const Vector3 at = PlayerAt();
     for (InteractableObjects* b : OfKind(Kind::box)) {
         if (b->carried || b->isAdBox || !ColliderOn(b->gameObject())) continue;
+        // A box still flying or falling is left until it lies still.
+        if (auto* body = b->GetComponent<Rigidbody>(); body && body->velocity().magnitude() > kLying) continue;
         if (Body() && Body()->pickedObject.get() == &b->gameObject()) continue;
         GameObject* product = First(b->productPlacedBox);
         if (product && !ShelfFor(*product)) continue;
@@ -238,22 +252,39 @@ void TurnBy(float yaw, float pitch, float limit) {
     hands::Drag(yaw * ppd, -pitch * ppd);
 }
 
-// Walks a way planned on the mesh until the object's middle is `reach` away across the floor.
-Step WalkTo(Target target, float reach) {
+// How far across the floor from an object's middle the bot stands to act on it.
+float ReachFor(GameObject& target) {
+    const float drop = std::max(0.0f, PlayerAt().y + kEyeHeight - hands::AimPoint(target).y);
+    const float flat = std::sqrt(std::max(0.0f, kEyeReach * kEyeReach - drop * drop));
+    return std::max(flat, drop / std::tan(kSteepest * Mathf::Deg2Rad));
+}
+
+// Walks a way planned on the mesh until the object's middle is `reach` away across the floor
+// (a `reach` of 0: the reach for the object), or steps back when nearer than `least`.
+Step WalkTo(Target target, float reach, float least = 0) {
     struct State {
         PathFollower path;
         float replan = 0;
         int stuck = 0;
         float sidestep = 0;
         Vector3 side;
+        float straight = 0;
+        Vector3 straightFrom;
     };
     auto s = std::make_shared<State>();
-    return {"walk", 60, [target, reach, s](float dt, float) {
+    return {"walk", 60, [target, reach, least, s](float dt, float) {
                 GameObject* go = target();
                 if (!go) return Status::Failed;
                 const Vector3 at = PlayerAt();
                 const Vector3 aim = hands::AimPoint(*go);
-                if (FlatDistance(at, aim) <= reach) {
+                const float want = reach > 0 ? reach : ReachFor(*go);
+                if (least > 0 && FlatDistance(at, aim) < least) {
+                    // Too near to see it: a step back.
+                    Vector3 away{at.x - aim.x, 0, at.z - aim.z};
+                    hands::Walk(away.sqrMagnitude() > 1e-6f ? away.normalized() : Vector3{0, 0, -1});
+                    return Status::Running;
+                }
+                if (FlatDistance(at, aim) <= want) {
                     hands::Walk({});
                     return Status::Done;
                 }
@@ -281,10 +312,20 @@ Step WalkTo(Target target, float reach) {
                 }
                 Vector3 dir = s->path.Steer(at, dt);
                 if (dir.sqrMagnitude() < 1e-6f) {
-                    hands::Walk({});
-                    // The mesh ends short of the reach (the object stands in the way of its own
-                    // middle): near enough for the hands to try.
-                    return FlatDistance(at, aim) <= reach + 1.0f ? Status::Done : Status::Failed;
+                    // The way ends short of the reach (the mesh keeps clear of the object): the
+                    // last steps straight at it, until near enough or it stands in the way.
+                    if (FlatDistance(at, aim) > want + 1.5f) return Status::Failed;
+                    if (s->straight == 0) s->straightFrom = at;
+                    s->straight += dt;
+                    if (s->straight >= 0.5f) {
+                        if (FlatDistance(at, s->straightFrom) < 0.05f) {
+                            hands::Walk({});
+                            return Status::Done;
+                        }
+                        s->straight = 0;
+                    }
+                    Vector3 flat{aim.x - at.x, 0, aim.z - at.z};
+                    dir = flat.normalized();
                 }
                 hands::Walk(dir);
                 float yaw = 0, pitch = 0;
@@ -330,7 +371,7 @@ std::unique_ptr<Autopilot> ForRun(bool on, bool ads) {
 Autopilot::Autopilot(Options options) : options_(options) {}
 Autopilot::~Autopilot() = default;
 
-void Autopilot::Approach(const std::string& what, Target target, bool hit) {
+void Autopilot::Approach(const std::string& what, Target target, bool hit, float reach) {
     // Near, then aimed at; once more from closer when the view does not reach it from there.
     struct State {
         Step now;
@@ -338,7 +379,7 @@ void Autopilot::Approach(const std::string& what, Target target, bool hit) {
         float started = 0;
     };
     auto s = std::make_shared<State>();
-    s->now = WalkTo(target, kReach);
+    s->now = WalkTo(target, reach);
     Then({"reach " + what, 90, [s, target, hit](float dt, float elapsed) {
               const float in = elapsed - s->started;
               Status r = in > s->now.timeout ? Status::Failed : s->now.run(dt, in);
@@ -354,7 +395,14 @@ void Autopilot::Approach(const std::string& what, Target target, bool hit) {
               if (r == Status::Done && (s->phase == 1 || s->phase == 3)) return Status::Done;
               ++s->phase;
               s->started = elapsed;
-              s->now = s->phase == 2 ? WalkTo(target, kCloseReach) : Face(target, hit);
+              if (s->phase == 2) {
+                  // Once more from the reach for it: nearer, or a step back when too near to see it.
+                  GameObject* go = target();
+                  const float reach = go ? ReachFor(*go) : 1.0f;
+                  s->now = WalkTo(target, reach - 0.3f, reach - 0.2f);
+              } else {
+                  s->now = Face(target, hit);
+              }
               return Status::Running;
           }});
 }
@@ -477,6 +525,11 @@ void Autopilot::Plan() {
     const bool counterOpen = counter && ColliderOn(counter->gameObject()) && !gm->isCashier;
     if (counterOpen && (Queued() > 0 || (gm->isTutorial && gm->storeState == enums::StoreState::open))) {
         job("go to the counter");
+        // Round to the till's side, where the player stands to serve, clear of the queue.
+        if (Transform* dock = counter->transform().Find("CameraDock")) {
+            Ref<GameObject> till(dock->gameObject());
+            Then(WalkTo([till] { return till.get(); }, 0.4f));
+        }
         Approach("the counter", Object(counter->gameObject()));
         Then(Press("InteractButton"));
         Then({"dock", 3, [](float, float) { return Docked() ? Status::Done : Status::Running; }});
@@ -512,7 +565,7 @@ void Autopilot::Plan() {
             Then(Press("EnergyButton", 8));
             return;
         }
-        const int day = gm->dayCount;
+        const int day = keys::Get(keys::daycounter);
         if (!gm->isTutorial && computer && gm->clockRunning && orderedDay_ != day && gm->productsRef.empty()) {
             orderedDay_ = day;
             job("order on the computer");
@@ -537,10 +590,26 @@ void Autopilot::Stock() {
             Then(Wait(1));
             return;
         }
-        // The box is thrown into the bin: the view aims at it, nothing to pick there.
-        Approach("the bin", Named("Trash Bin/Body"), /*hit=*/false);
+        // The box is let go over the bin: the bot walks up to it and looks up a little, so that
+        // the box in its hands hangs above the bin and drops onto it.
+        Step walk = WalkTo(Named("Trash Bin/Body"), kBinReach);
+        walk.what = "walk to the bin";
+        Then(walk);
+        Then({"hold the box over the bin", 3, [](float, float) {
+                  GameObject* bin = hands::FindActive("Trash Bin/Body");
+                  auto* c = bin ? bin->GetComponent<Collider>() : nullptr;
+                  if (!c) return Status::Failed;
+                  Bounds b = c->bounds();
+                  float yaw = 0, pitch = 0;
+                  if (!hands::ViewError(b.center + Vector3{0, b.extents.y + kAboveBin, 0}, yaw, pitch))
+                      return Status::Failed;
+                  if (std::fabs(yaw) < 1 && std::fabs(pitch) < 1) return Status::Done;
+                  TurnBy(yaw, pitch, kAimTurn);
+                  return Status::Running;
+              }});
         Then(Press("ThrowButton"));
         Then({"let go", 2, [](float, float) { return Carried() ? Status::Running : Status::Done; }});
+
         return;
     }
     InteractableObjects* shelf = ShelfFor(*product);
@@ -639,7 +708,10 @@ void Autopilot::Serve() {
           }});
 }
 
-void Autopilot::Order() {
+// The boxes to order now: for each shelf with room for a box, the product it holds; for each
+// empty one, of the products the licences allow (racks and fridges each their own kind), the one
+// least on the shelves. Read off the computer's open page.
+std::vector<std::string> BoxesToOrder() {
     // What the shelves have room for: the product a shelf holds, or for an empty one the products
     // the licences allow, racks and fridges each their own kind.
     struct Offer {
@@ -677,6 +749,7 @@ void Autopilot::Order() {
         onShelves[pick->item->ProductName()]++;
         wanted.push_back(pick->item->ProductName());
     }
+    std::vector<std::string> order;
     float budget = Cash() * kCashShare;
     int boxes = 0;
     for (const std::string& name : wanted) {
@@ -688,10 +761,73 @@ void Autopilot::Order() {
         if (price > budget) continue;
         budget -= price;
         ++boxes;
-        Then(Press(name + "/Add"));
-        Then(Wait(ProductsBuying::kLockSeconds + 0.1f));
+        order.push_back(name);
     }
-    if (boxes > 0) Then(Press("OrderButton"));
+    Debug::Log("autopilot: " + std::to_string(offers.size()) + " products on offer, " + std::to_string(wanted.size()) +
+               " boxes wanted, " + std::to_string(boxes) + " ordered");
+    return order;
+}
+
+// The licence or service card to buy now: the first whose buy button is offered and whose price
+// leaves enough cash for a day's stock; "" when none.
+std::string CardToBuy() {
+    std::vector<std::string> cards;
+    for (int n = 1; n <= kLicenceCards; ++n) cards.push_back("Licence " + std::to_string(n));
+    for (int n = 1; n <= kServiceCards; ++n) cards.push_back("Service " + std::to_string(n));
+    for (const std::string& card : cards) {
+        if (!hands::PressableButton(card + "/BuyButton")) continue;
+        GameObject* priceText = hands::FindActive(card + "/Price");
+        auto* text = priceText ? priceText->GetComponent<Text>() : nullptr;
+        if (!text) continue;
+        const float price = static_cast<float>(std::atof(text->text.c_str()));
+        if (price > 0 && Cash() - price >= kStockReserve) return card;
+    }
+    return "";
+}
+
+void Autopilot::Order() {
+    // The licences and services first, on their page, one a visit.
+    Then(Press("Tab 2"));
+    Then(Wait(0.3f));
+    Then({"buy a licence", 3, [](float, float) {
+              std::string card = CardToBuy();
+              if (!card.empty()) {
+                  Debug::Log("autopilot: buys " + card);
+                  hands::Press(card + "/BuyButton");
+              }
+              return Status::Done;
+          }});
+    Then(Wait(0.3f));
+    Then(Press("Tab 0"));
+    Then(Wait(0.3f));
+    // Chosen once the page is open (its items are shown only then), each box added to the cart
+    // in turn, then the order placed and the panel closed.
+    struct State {
+        std::vector<std::string> order;
+        bool chosen = false;
+        size_t next = 0;
+        float at = 0;
+    };
+    auto s = std::make_shared<State>();
+    Then({"order", 30, [s](float, float elapsed) {
+              if (!s->chosen) {
+                  if (elapsed < 0.3f) return Status::Running;
+                  s->order = BoxesToOrder();
+                  s->chosen = true;
+                  s->at = elapsed;
+              }
+              if (s->next >= s->order.size()) return Status::Done;
+              if (elapsed < s->at) return Status::Running;
+              hands::Press(s->order[s->next] + "/Add");
+              ++s->next;
+              s->at = elapsed + ProductsBuying::kLockSeconds + 0.1f;
+              return Status::Running;
+          }});
+    Then({"place the order", 3, [s](float, float) {
+              if (!s->order.empty()) hands::Press("OrderButton");
+              return Status::Done;
+          }});
+    Then(Wait(kPressGap));
     Then(Press("ComputerPanel/CloseButton"));
 }
 

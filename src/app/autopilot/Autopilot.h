@@ -44,8 +44,9 @@ private:
     void Plan();
     bool PressModal();
     void Then(Step step) { steps_.push_back(std::move(step)); }
-    // Walks near the object and turns the view onto it (`hit`: until the hands' ray finds it).
-    void Approach(const std::string& what, Target target, bool hit = true);
+    // Walks near the object (`reach` across the floor from its middle; 0: as near as the hands
+    // need) and turns the view onto it (`hit`: until the hands' ray finds it).
+    void Approach(const std::string& what, Target target, bool hit = true, float reach = 0);
     void Serve();
     void Stock();
     void Order();

@@ -103,9 +103,21 @@ GameObject* Player() {
 }
 
 Vector3 AimPoint(GameObject& target) {
-    if (auto* c = target.GetComponent<Collider>()) return c->bounds().center;
-    if (auto* c = target.GetComponentInChildren<Collider>()) return c->bounds().center;
-    return target.transform().position();
+    Collider* c = target.GetComponent<Collider>();
+    if (!c) c = target.GetComponentInChildren<Collider>();
+    if (!c) return target.transform().position();
+    // The middle of the face turned to the player, a little inside it, so that the ray meets this
+    // object and not one stacked above or below it (a shelf's level under the next one).
+    Bounds b = c->bounds();
+    GameObject* player = Player();
+    if (!player) return b.center;
+    Vector3 from = player->transform().position();
+    Vector3 lo = b.min(), hi = b.center + b.extents;
+    const float inset = 0.05f;
+    auto clampIn = [inset](float v, float l, float h) {
+        return l + inset < h - inset ? std::clamp(v, l + inset, h - inset) : (l + h) / 2;
+    };
+    return {clampIn(from.x, lo.x, hi.x), b.center.y, clampIn(from.z, lo.z, hi.z)};
 }
 
 bool ViewError(Vector3 point, float& yaw, float& pitch) {

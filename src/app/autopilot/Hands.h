@@ -27,7 +27,7 @@ void Walk(engine::Vector3 direction);
 bool Drag(float dx, float dy);
 
 engine::GameObject* Player();
-// The point the view aims at on an object: the middle of its collider.
+// The point the view aims at on an object: the middle of its collider's face turned to the player.
 engine::Vector3 AimPoint(engine::GameObject& target);
 // The degrees the view must still turn (right, down) to look at the point; false without a camera.
 bool ViewError(engine::Vector3 point, float& yaw, float& pitch);
