@@ -12,6 +12,7 @@
 #include "app/autopilot/PathFollower.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
+#include "npc/Cashier.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -51,12 +52,19 @@ constexpr float kIdleAtCounter = 4.0f;
 constexpr int kBoxUnits = 9;
 // A box moving slower than this (m/s) lies still.
 constexpr float kLying = 0.2f;
+// The longest a rewarded ad keeps the bot waiting for what it brings.
+constexpr float kAdSeconds = 15.0f;
 // The orders of one visit to the computer: at most this many boxes, for at most this share of the cash.
 constexpr int kMostBoxes = 6;
 constexpr float kCashShare = 0.7f;
 // A licence or service is bought when this much cash is left over for stock.
 constexpr float kStockReserve = 60.0f;
 constexpr int kLicenceCards = 7;
+// A cashier candidate is walked up to this near, at most once in this many seconds; the one for
+// cash only with at least this much cash.
+constexpr float kHireReach = 0.9f;
+constexpr float kHireEvery = 60.0f;
+constexpr float kCashierFloor = 500.0f;
 constexpr int kServiceCards = 2;
 
 GameManager* Gm() {
@@ -153,12 +161,12 @@ bool StoreHasProducts() {
 
 // A box lying in the store (or outside it) that is worth carrying: one whose products have a shelf
 // to go to, or an empty one for the bin.
-InteractableObjects* BoxToFetch() {
+InteractableObjects* BoxToFetch(bool adBoxes) {
     InteractableObjects* best = nullptr;
     float bestDistance = 1e9f;
     const Vector3 at = PlayerAt();
     for (InteractableObjects* b : OfKind(Kind::box)) {
-        if (b->carried || b->isAdBox || !ColliderOn(b->gameObject())) continue;
+        if (b->carried || (b->isAdBox && !adBoxes) || !ColliderOn(b->gameObject())) continue;
         // A box still flying or falling is left until it lies still.
         if (auto* body = b->GetComponent<Rigidbody>(); body && body->velocity().magnitude() > kLying) continue;
         if (Body() && Body()->pickedObject.get() == &b->gameObject()) continue;
@@ -418,6 +426,8 @@ bool Autopilot::PressModal() {
             if (hands::Press(name)) return true;
     }
     if (!Docked() && hands::Press("DayEndButton")) return true;
+    // A hiring panel opened by walking past a candidate: not now.
+    if (hands::FindActive("HiringPanel") && hands::Press("HiringPanel/CloseButton")) return true;
     return false;
 }
 
@@ -431,7 +441,11 @@ void Autopilot::Tick() {
         hands::Press("PlayButton");
         return;
     }
-    if (dt <= 0) return;  // the game stands still (a paused dialog)
+    if (dt <= 0) {
+        // The game stands still under a dialog: the star rating is answered "later".
+        hands::Press("LaterButton");
+        return;
+    }
     if (steps_.empty()) {
         if (PressModal()) {
             rest_ = kPressGap;
@@ -535,6 +549,36 @@ void Autopilot::Plan() {
         Then({"dock", 3, [](float, float) { return Docked() ? Status::Done : Status::Running; }});
         return;
     }
+    // A cashier candidate waiting to be hired: the one for an ad when ads are taken, the one for
+    // cash when the fee leaves enough for stock; each asked at most once a minute.
+    if (!body->pickedObject && Time::time - lastHire_ >= kHireEvery) {
+        for (Cashier* candidate : FindObjectsOfType<Cashier>()) {
+            if (!candidate->Waiting() || (candidate->onAd && !options_.ads)) continue;
+            if (!candidate->onAd && Cash() < kCashierFloor) continue;
+            lastHire_ = Time::time;
+            job("hire a cashier");
+            const bool byAd = candidate->onAd;
+            // Up to its waiting spot, inside its hiring zone.
+            Step walk = WalkTo(Named(candidate->gameObject().name + " Waiting"), kHireReach);
+            walk.what = "walk to the candidate";
+            Then(walk);
+            Then({"hire", 4, [byAd](float, float) {
+                      if (!hands::FindActive("HiringPanel")) return Status::Running;
+                      GameObject* feeText = hands::FindActive("HiringPanel/FeeText");
+                      auto* text = feeText ? feeText->GetComponent<Text>() : nullptr;
+                      const float fee = text ? static_cast<float>(std::atof(text->text.c_str())) : 0.0f;
+                      if (byAd || Cash() - fee >= kStockReserve) {
+                          Debug::Log("autopilot: hires the cashier");
+                          hands::Press("HireButton");
+                      } else {
+                          hands::Press("HiringPanel/CloseButton");
+                      }
+                      return Status::Done;
+                  }});
+            Then(Wait(kPressGap));
+            return;
+        }
+    }
     // Open the store once there is something to sell.
     if (gm->board && gm->storeState == enums::StoreState::closed && gm->clockRunning && ColliderOn(*gm->board) &&
         StoreHasProducts()) {
@@ -544,11 +588,14 @@ void Autopilot::Plan() {
         return;
     }
     // A box lying about.
-    if (InteractableObjects* box = BoxToFetch()) {
-        job("fetch a box");
+    if (InteractableObjects* box = BoxToFetch(options_.ads)) {
+        // The free box is picked up after a rewarded ad.
+        const bool free = box->isAdBox;
+        job(free ? "fetch the free box" : "fetch a box");
         Approach("the box", Object(box->gameObject()));
         Then(Press("InteractButton"));
-        Then({"hold", 2, [](float, float) { return Carried() ? Status::Done : Status::Running; }});
+        Then({"hold", free ? kAdSeconds : 2.0f,
+              [](float, float) { return Carried() ? Status::Done : Status::Running; }});
         return;
     }
     // The computer: the tutorial's first order, and each day's orders.

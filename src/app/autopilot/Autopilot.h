@@ -58,6 +58,7 @@ private:
     double last_ = -1;
     std::string job_;
     int orderedDay_ = 0;
+    double lastHire_ = -1e9;
 };
 
 // The run's autopilot when the command line asks for one, else null.
