@@ -54,11 +54,15 @@ constexpr int kBoxUnits = 9;
 constexpr float kLying = 0.2f;
 // The longest a rewarded ad keeps the bot waiting for what it brings.
 constexpr float kAdSeconds = 15.0f;
+// The menu's play button is pressed again only after this long (it loads the store meanwhile).
+constexpr double kMenuPatience = 5.0;
 // The orders of one visit to the computer: at most this many boxes, for at most this share of the cash.
 constexpr int kMostBoxes = 6;
 constexpr float kCashShare = 0.7f;
 // A licence or service is bought when this much cash is left over for stock.
 constexpr float kStockReserve = 60.0f;
+// Orders between the morning's come at least this many seconds apart.
+constexpr double kOrderEvery = 120.0;
 constexpr int kLicenceCards = 7;
 // A cashier candidate is walked up to this near, at most once in this many seconds; the one for
 // cash only with at least this much cash.
@@ -151,6 +155,16 @@ InteractableObjects* ShelfFor(GameObject& product) {
         if (score < bestScore) bestScore = score, best = s;
     }
     return best;
+}
+
+// The share of the shelves that hold nothing.
+float EmptyShelfShare() {
+    int shelves = 0, empty = 0;
+    for (InteractableObjects* s : OfKind(Kind::Shelf)) {
+        ++shelves;
+        empty += Count(s->productPlacedShelf) == 0 ? 1 : 0;
+    }
+    return shelves > 0 ? static_cast<float>(empty) / shelves : 0.0f;
 }
 
 bool StoreHasProducts() {
@@ -437,8 +451,8 @@ void Autopilot::Tick() {
     last_ = now;
     GameManager* gm = Gm();
     if (!gm || !Body() || !hands::Player()) {
-        // Not in the store yet (the splash, the menu): a player presses play.
-        hands::Press("PlayButton");
+        // Not in the store yet (the splash, the menu): a player presses play, once while it loads.
+        if (now - lastPlay_ >= kMenuPatience && hands::Press("PlayButton")) lastPlay_ = now;
         return;
     }
     if (dt <= 0) {
@@ -612,9 +626,14 @@ void Autopilot::Plan() {
             Then(Press("EnergyButton", 8));
             return;
         }
+        // Each morning, and again whenever half the shelves have sold out with nothing on its way.
         const int day = keys::Get(keys::daycounter);
-        if (!gm->isTutorial && computer && gm->clockRunning && orderedDay_ != day && gm->productsRef.empty()) {
+        const bool restock = Time::time - lastOrder_ >= kOrderEvery && EmptyShelfShare() >= 0.5f &&
+                             !BoxToFetch(false) && gm->timeOfDay == enums::TimeOfDayGame::day;
+        if (!gm->isTutorial && computer && gm->clockRunning && (orderedDay_ != day || restock) &&
+            gm->productsRef.empty()) {
             orderedDay_ = day;
+            lastOrder_ = Time::time;
             job("order on the computer");
             Approach("the computer", Object(*computer));
             Then(Press("InteractButton"));

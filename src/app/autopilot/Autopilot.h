@@ -59,6 +59,8 @@ private:
     std::string job_;
     int orderedDay_ = 0;
     double lastHire_ = -1e9;
+    double lastPlay_ = -1e9;
+    double lastOrder_ = -1e9;
 };
 
 // The run's autopilot when the command line asks for one, else null.
