@@ -40,7 +40,7 @@ TEST(AutopilotScenarioTest, OnAFreshFolderItFinishesTheTutorialAndSellsOnTheSeco
     EXPECT_EQ((*clock)["clock"]["day"], 2) << "the first day was ended and the second begun";
     EXPECT_GT((*clock)["accounts"]["productsselling"].get<double>(), 0) << "sales on the second day";
     EXPECT_GT((*clock)["accounts"]["amountused"].get<double>(), 0) << "stock ordered on the second day";
-    EXPECT_GT(settings.value("PREF_MONEY_COUNT", 0.0), 100.0) << "more cash than the first start's 100";
+    EXPECT_GT(settings.value("_level", 0), 0) << "the sales raised the store's level";
     // Emptied boxes go to the bin: at most the one on its way there is about.
     int emptied = 0;
     for (auto& o : dump["scene"])
