@@ -48,4 +48,28 @@ TEST(AutopilotScenarioTest, OnAFreshFolderItFinishesTheTutorialAndSellsOnTheSeco
     EXPECT_LE(emptied, 1) << dump["scene"].dump();
 }
 
+TEST(AutopilotScenarioTest, WithTheExpansionOpenItMovesTheFirstRackIntoItAndBuysTheLicencesItCanAfford) {
+    TempDir data, scratch;
+    int code = -1;
+    // A store at the expansion's level with the expansion bought and cash to spare.
+    testing_support::WriteText(scratch.file("setup.json"),
+                               R"([{"at": 0, "set": {"tutsDone": 1, "tuts": 1, "_level": 20,
+                                   "PREF_MONEY_COUNT": 5000, "_service2": 1}}, {"at": 0.5, "quit": true}])");
+    std::string out = RunGame("--data-dir " + data.path() + " --script " + scratch.file("setup.json"), code);
+    ASSERT_EQ(code, 0) << out;
+    out = RunGame(
+        "--autopilot --seconds 150 --step 0.05 --data-dir " + data.path() + " --dump " + scratch.file("dump.json"),
+        code);
+    ASSERT_EQ(code, 0) << out;
+    json dump = ReadJson(scratch.file("dump.json"));
+    ASSERT_TRUE(dump.is_object()) << out;
+    ASSERT_TRUE(dump["furniture"].is_array() && !dump["furniture"].empty()) << dump.dump();
+    const json& rack = dump["furniture"][0];
+    EXPECT_EQ(rack["name"], "Rack Small");
+    EXPECT_LT(rack["position"]["x"].get<double>(), -8.2)
+        << "the first rack stands in the expansion, west of the old wall";
+    EXPECT_FALSE(rack["moving"].get<bool>());
+    EXPECT_EQ(dump["licences"], (json{1, 2, 3, 4, 5, 6, 7})) << "every licence the level allows, bought";
+}
+
 }  // namespace

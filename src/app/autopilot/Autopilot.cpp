@@ -61,6 +61,11 @@ constexpr int kMostBoxes = 6;
 constexpr float kCashShare = 0.7f;
 // A licence or service is bought when this much cash is left over for stock.
 constexpr float kStockReserve = 60.0f;
+// The expansion: the second service, its floor west of this x, and where the bot stands to put
+// a rack down there.
+constexpr int kExpansionService = 2;
+constexpr float kExpansionEdge = -8.2f;
+constexpr Vector3 kRackSpots[] = {{-9.4f, 0, 2.0f}, {-9.4f, 0, 3.2f}, {-9.4f, 0, 0.8f}};
 // Orders between the morning's come at least this many seconds apart.
 constexpr double kOrderEvery = 120.0;
 constexpr int kLicenceCards = 7;
@@ -155,6 +160,25 @@ InteractableObjects* ShelfFor(GameObject& product) {
         if (score < bestScore) bestScore = score, best = s;
     }
     return best;
+}
+
+// The store expansion bought and its barricades gone.
+bool ExpansionOpen() {
+    GameManager* gm = Gm();
+    if (!gm || keys::Get(keys::_service(kExpansionService)) != 1 || gm->thingsToDisable.empty()) return false;
+    for (auto& b : gm->thingsToDisable)
+        if (b && b->activeSelf()) return false;
+    return true;
+}
+
+GameObject* DescendantNamed(GameObject& root, const std::string& name) {
+    Transform& t = root.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        GameObject& child = t.GetChild(i)->gameObject();
+        if (child.name == name) return &child;
+        if (GameObject* deeper = DescendantNamed(child, name)) return deeper;
+    }
+    return nullptr;
 }
 
 // The share of the shelves that hold nothing.
@@ -281,9 +305,12 @@ float ReachFor(GameObject& target) {
     return std::max(flat, drop / std::tan(kSteepest * Mathf::Deg2Rad));
 }
 
-// Walks a way planned on the mesh until the object's middle is `reach` away across the floor
-// (a `reach` of 0: the reach for the object), or steps back when nearer than `least`.
-Step WalkTo(Target target, float reach, float least = 0) {
+// Where a walk goes and how near it must come; false when the goal is gone.
+using Goal = std::function<bool(Vector3& aim, float& want)>;
+
+// Walks a way planned on the mesh until the goal is its `want` away across the floor, or steps back
+// when nearer than `least`.
+Step WalkToward(Goal goal, float least = 0) {
     struct State {
         PathFollower path;
         float replan = 0;
@@ -294,12 +321,11 @@ Step WalkTo(Target target, float reach, float least = 0) {
         Vector3 straightFrom;
     };
     auto s = std::make_shared<State>();
-    return {"walk", 60, [target, reach, least, s](float dt, float) {
-                GameObject* go = target();
-                if (!go) return Status::Failed;
+    return {"walk", 60, [goal, least, s](float dt, float) {
+                Vector3 aim;
+                float want = 0;
+                if (!goal(aim, want)) return Status::Failed;
                 const Vector3 at = PlayerAt();
-                const Vector3 aim = hands::AimPoint(*go);
-                const float want = reach > 0 ? reach : ReachFor(*go);
                 if (least > 0 && FlatDistance(at, aim) < least) {
                     // Too near to see it: a step back.
                     Vector3 away{at.x - aim.x, 0, at.z - aim.z};
@@ -352,6 +378,39 @@ Step WalkTo(Target target, float reach, float least = 0) {
                 hands::Walk(dir);
                 float yaw = 0, pitch = 0;
                 if (hands::ViewError(at + dir * 5.0f + Vector3{0, 1.6f, 0}, yaw, pitch)) TurnBy(yaw, pitch, kWalkTurn);
+                return Status::Running;
+            }};
+}
+
+// Walks until the object's middle is `reach` away across the floor (a `reach` of 0: the reach
+// for the object), or steps back when nearer than `least`.
+Step WalkTo(Target target, float reach, float least = 0) {
+    return WalkToward(
+        [target, reach](Vector3& aim, float& want) {
+            GameObject* go = target();
+            if (!go) return false;
+            aim = hands::AimPoint(*go);
+            want = reach > 0 ? reach : ReachFor(*go);
+            return true;
+        },
+        least);
+}
+
+Step WalkToPoint(Vector3 point, float reach) {
+    return WalkToward([point, reach](Vector3& aim, float& want) {
+        aim = point;
+        want = reach;
+        return true;
+    });
+}
+
+// Turns the view towards a point, until within a degree.
+Step LookToward(Vector3 point) {
+    return {"look", 3, [point](float, float) {
+                float yaw = 0, pitch = 0;
+                if (!hands::ViewError(point, yaw, pitch)) return Status::Failed;
+                if (std::fabs(yaw) < 1 && std::fabs(pitch) < 1) return Status::Done;
+                TurnBy(yaw, pitch, kAimTurn);
                 return Status::Running;
             }};
 }
@@ -528,6 +587,12 @@ void Autopilot::Plan() {
         Then(Wait(0.5f));
         return;
     }
+    // A rack in the hands: put down in the store's expansion.
+    if (InteractableObjects::movingPiece) {
+        job("put the rack down");
+        PlaceRack();
+        return;
+    }
     // A box in the hands: onto the shelves, or into the bin once empty.
     if (InteractableObjects* box = Carried()) {
         job(First(box->productPlacedBox) ? "stock the shelves" : "throw the box away");
@@ -593,6 +658,19 @@ void Autopilot::Plan() {
             return;
         }
     }
+    // The expansion open: the first rack is moved into it, once.
+    if (!rackMoved_ && !body->pickedObject && ExpansionOpen() && !gm->shelfes.empty() && gm->shelfes[0]) {
+        GameObject& rack = *gm->shelfes[0];
+        if (rack.transform().position().x < kExpansionEdge) {
+            rackMoved_ = true;
+        } else if (GameObject* level = DescendantNamed(rack, "Shelf 1")) {
+            job("move a rack into the expansion");
+            Approach("the rack", Object(*level));
+            Then(Press("FurnitureButton"));
+            Then(Wait(0.5f));
+            return;
+        }
+    }
     // Open the store once there is something to sell.
     if (gm->board && gm->storeState == enums::StoreState::closed && gm->clockRunning && ColliderOn(*gm->board) &&
         StoreHasProducts()) {
@@ -644,6 +722,25 @@ void Autopilot::Plan() {
     }
     job_ = "wait";
     Then(Wait(0.5f));
+}
+
+void Autopilot::PlaceRack() {
+    // Stood inside the expansion looking further in, so that the rack floats over its floor;
+    // a release that is refused is tried from the next place.
+    const Vector3 spot = kRackSpots[placeTries_ % (sizeof kRackSpots / sizeof kRackSpots[0])];
+    ++placeTries_;
+    Step walk = WalkToPoint(spot, 0.3f);
+    walk.what = "walk into the expansion";
+    Then(walk);
+    Then(LookToward({spot.x - 5, spot.y + kEyeHeight, spot.z}));
+    Then(Press("Release", 4));
+    Then(Wait(InteractableObjects::kReleaseDelay + InteractableObjects::kSettleTime + 0.5f));
+    Then(Call("check", [this] {
+        if (!InteractableObjects::movingPiece) {
+            rackMoved_ = true;
+            Debug::Log("autopilot: the rack stands in the expansion");
+        }
+    }));
 }
 
 void Autopilot::Stock() {
@@ -852,18 +949,19 @@ std::string CardToBuy() {
 }
 
 void Autopilot::Order() {
-    // The licences and services first, on their page, one a visit.
+    // The licences and services first, on their page, as many as leave cash for stock.
     Then(Press("Tab 2"));
     Then(Wait(0.3f));
-    Then({"buy a licence", 3, [](float, float) {
+    auto nextBuy = std::make_shared<float>(0);
+    Then({"buy licences", 10, [nextBuy](float, float elapsed) {
+              if (elapsed < *nextBuy) return Status::Running;
               std::string card = CardToBuy();
-              if (!card.empty()) {
-                  Debug::Log("autopilot: buys " + card);
-                  hands::Press(card + "/BuyButton");
-              }
-              return Status::Done;
+              if (card.empty()) return Status::Done;
+              Debug::Log("autopilot: buys " + card);
+              hands::Press(card + "/BuyButton");
+              *nextBuy = elapsed + 2 * kPressGap;
+              return Status::Running;
           }});
-    Then(Wait(0.3f));
     Then(Press("Tab 0"));
     Then(Wait(0.3f));
     // Chosen once the page is open (its items are shown only then), each box added to the cart

@@ -50,6 +50,7 @@ private:
     void Serve();
     void Stock();
     void Order();
+    void PlaceRack();
 
     Options options_;
     std::deque<Step> steps_;
@@ -61,6 +62,8 @@ private:
     double lastHire_ = -1e9;
     double lastPlay_ = -1e9;
     double lastOrder_ = -1e9;
+    bool rackMoved_ = false;
+    int placeTries_ = 0;
 };
 
 // The run's autopilot when the command line asks for one, else null.
