@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/autopilot/Change.h"
 #include "app/autopilot/Hands.h"
 #include "app/autopilot/PathFollower.h"
 #include "game/GameManager.h"
@@ -238,17 +239,6 @@ GameObject* ProductOnCounter() {
     }
     return nullptr;
 }
-
-// The denominations of the change panel, largest first, in cents.
-struct Denomination {
-    int cents;
-    const char* button;
-};
-constexpr Denomination kDenominations[] = {
-    {5000, "Denomination 50"}, {2000, "Denomination 20"}, {1000, "Denomination 10"}, {500, "Denomination 5"},
-    {200, "Denomination 2"},   {100, "Denomination 1"},   {50, "Denomination 50c"},  {25, "Denomination 25c"},
-    {10, "Denomination 10c"},  {5, "Denomination 5c"},    {1, "Denomination 1c"},
-};
 
 // The computer takes the player's clicks (the tutorial keeps it locked until its step).
 bool ComputerUnlocked() {
@@ -820,21 +810,11 @@ void Autopilot::Serve() {
               if (hands::FindActive("CashChangePanel") && gm->_recieved > 0) {
                   int cents = static_cast<int>(std::lround(gm->_change * 100.0f));
                   int given = static_cast<int>(std::lround(gm->_give * 100.0f));
+                  Debug::Log("autopilot: counts out " + std::to_string(cents) + " cents of change");
                   if (given > 0) s->presses.push_back("CashChangePanel/ResetButton");
-                  // Counted out of the coins and notes the panel offers now, largest first; what
-                  // cannot be made exactly is rounded up with the smallest one that covers it.
-                  const Denomination* smallest = nullptr;
-                  for (const Denomination& d : kDenominations) {
-                      if (!hands::PressableButton(d.button)) continue;
-                      smallest = &d;
-                      for (; cents >= d.cents; cents -= d.cents) s->presses.push_back(d.button);
-                  }
-                  if (cents > 0 && smallest) {
-                      const Denomination* cover = smallest;
-                      for (const Denomination& d : kDenominations)
-                          if (d.cents >= cents && hands::PressableButton(d.button)) cover = &d;
-                      for (; cents > 0; cents -= cover->cents) s->presses.push_back(cover->button);
-                  }
+                  for (std::string& press :
+                       CountOut(cents, [](const std::string& button) { return hands::PressableButton(button); }))
+                      s->presses.push_back(std::move(press));
                   s->presses.push_back("CashChangePanel/ConfirmButton");
                   return Status::Running;
               }
@@ -842,6 +822,7 @@ void Autopilot::Serve() {
               if (hands::FindActive("CardPanel") && gm->_total > 0) {
                   char amount[32];
                   std::snprintf(amount, sizeof amount, "%.2f", static_cast<double>(gm->_total));
+                  Debug::Log(std::string("autopilot: keys in ") + amount + " on the card terminal");
                   s->presses.push_back("CardPanel/ResetButton");
                   for (const char* c = amount; *c; ++c) s->presses.push_back(std::string("Key ") + *c);
                   s->presses.push_back("CardPanel/ConfirmButton");
