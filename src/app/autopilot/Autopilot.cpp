@@ -57,6 +57,8 @@ constexpr float kLying = 0.2f;
 constexpr float kAdSeconds = 15.0f;
 // The menu's play button is pressed again only after this long (it loads the store meanwhile).
 constexpr double kMenuPatience = 5.0;
+// The rewarded offers are taken at most once in this many seconds.
+constexpr double kAdEvery = 30.0;
 // The orders of one visit to the computer: at most this many boxes, for at most this share of the cash.
 constexpr int kMostBoxes = 6;
 constexpr float kCashShare = 0.7f;
@@ -487,6 +489,14 @@ bool Autopilot::PressModal() {
     if (options_.ads) {
         for (const char* name : {"SkipButton", "SecondSkipButton"})
             if (hands::Press(name)) return true;
+        // The double speed and the deliveries brought at once, each for an ad, now and then.
+        if (Time::time - lastAd_ >= kAdEvery && !Docked())
+            for (const char* name : {"X2Button", "AdButton"})
+                if (hands::Press(name)) {
+                    lastAd_ = Time::time;
+                    Debug::Log(std::string("autopilot: takes the offer ") + name);
+                    return true;
+                }
     }
     if (!Docked() && hands::Press("DayEndButton")) return true;
     // A hiring panel opened by walking past a candidate: not now.

@@ -62,6 +62,7 @@ private:
     double lastHire_ = -1e9;
     double lastPlay_ = -1e9;
     double lastOrder_ = -1e9;
+    double lastAd_ = -1e9;
     bool rackMoved_ = false;
     int placeTries_ = 0;
 };
