@@ -805,7 +805,7 @@ void Autopilot::Serve() {
         float idle = 0;
     };
     auto s = std::make_shared<State>();
-    Then({"serve", 600, [s](float dt, float elapsed) {
+    Then({"serve", 600, [s](float, float elapsed) {
               GameManager* gm = Gm();
               if (!gm || !Docked()) return Status::Done;
               if (elapsed < s->next) return Status::Running;
@@ -854,7 +854,6 @@ void Autopilot::Serve() {
                   return Status::Running;
               }
               s->idle += kPressGap;
-              (void)dt;
               // Nobody left to serve: back to the store (in the tutorial once the game lets go).
               if (s->idle >= kIdleAtCounter && (!gm->isTutorial || !StoreHasProducts()) && hands::Press("LeaveButton"))
                   return Status::Running;
