@@ -14,14 +14,17 @@ struct RunOptions {
     std::string scene;    // empty: the first scene
     double step = 1.0 / 60.0;
     bool verbose = false;
-    std::string script;         // scenario file, empty: none
-    std::string dump;           // state dump written at the end, empty: none
-    std::string device;         // device profile (data/devices.json), empty: this machine
-    std::string sdkFile;        // replaces data/sdk.json for the run
-    std::string rewardedAds;    // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
-    std::string launch;         // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
-    bool autopilot = false;     // the bot plays with the player's controls (app/autopilot)
-    bool autopilotAds = false;  // ... and takes the rewarded offers
+    std::string script;       // scenario file, empty: none
+    std::string dump;         // state dump written at the end, empty: none
+    std::string device;       // device profile (data/devices.json), empty: this machine
+    std::string sdkFile;      // replaces data/sdk.json for the run
+    std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
+    std::string launch;       // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
+
+    // The bot that plays with the player's controls (app/autopilot), and whether it takes the
+    // rewarded offers.
+    bool autopilot = false;
+    bool autopilotAds = false;
 };
 
 // Runs and prints one summary line; returns the process exit code.
