@@ -59,6 +59,8 @@ constexpr float kAdSeconds = 15.0f;
 constexpr double kMenuPatience = 5.0;
 // The rewarded offers are taken at most once in this many seconds.
 constexpr double kAdEvery = 30.0;
+// A modal button is pressed again only this many seconds after it was last pressed.
+constexpr double kModalAgain = 2.0;
 // The orders of one visit to the computer: at most this many boxes, for at most this share of the cash.
 constexpr int kMostBoxes = 6;
 constexpr float kCashShare = 0.7f;
@@ -482,13 +484,21 @@ void Autopilot::Approach(const std::string& what, Target target, bool hit, float
 
 bool Autopilot::PressModal() {
     // The buttons a player answers before anything else: the welcome pictures, the day's end and
-    // the next day, and closing what would hold up the store.
+    // the next day, and closing what would hold up the store. One that was pressed a moment ago
+    // and is still there did nothing: it waits, and the bot gets on with the store.
+    auto press = [this](const std::string& name) {
+        if (Time::time - lastModal_ < kModalAgain && name == lastModalName_) return false;
+        if (!hands::Press(name)) return false;
+        lastModal_ = Time::time;
+        lastModalName_ = name;
+        return true;
+    };
     static const char* const kAlways[] = {"StartButton", "ContinueButton"};
     for (const char* name : kAlways)
-        if (hands::Press(name)) return true;
+        if (press(name)) return true;
     if (options_.ads) {
         for (const char* name : {"SkipButton", "SecondSkipButton"})
-            if (hands::Press(name)) return true;
+            if (press(name)) return true;
         // The double speed and the deliveries brought at once, each for an ad, now and then.
         if (Time::time - lastAd_ >= kAdEvery && !Docked())
             for (const char* name : {"X2Button", "AdButton"})
@@ -498,9 +508,10 @@ bool Autopilot::PressModal() {
                     return true;
                 }
     }
-    if (!Docked() && hands::Press("DayEndButton")) return true;
+    // The day is ended once nobody is left at the counter (the game refuses it before).
+    if (!Docked() && Queued() == 0 && press("DayEndButton")) return true;
     // A hiring panel opened by walking past a candidate: not now.
-    if (hands::FindActive("HiringPanel") && hands::Press("HiringPanel/CloseButton")) return true;
+    if (hands::FindActive("HiringPanel") && press("HiringPanel/CloseButton")) return true;
     return false;
 }
 

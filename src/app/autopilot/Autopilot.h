@@ -63,6 +63,8 @@ private:
     double lastPlay_ = -1e9;
     double lastOrder_ = -1e9;
     double lastAd_ = -1e9;
+    double lastModal_ = -1e9;
+    std::string lastModalName_;
     bool rackMoved_ = false;
     int placeTries_ = 0;
 };
