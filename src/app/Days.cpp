@@ -24,6 +24,8 @@ using engine::GameObject;
 // A day runs 840 s of game time from 07:00 to 21:00; the rest is time for the last customers
 // to be served before the day-end button shows.
 constexpr double kLongestDay = 840.0 + 600.0;
+// The autopilot plays a first game's tutorial well within an hour of game time.
+constexpr double kLongestTutorial = 3600.0;
 constexpr int kBarWidth = 30;
 constexpr float kDayFrom = 7, kNightFrom = 21;
 
@@ -62,11 +64,12 @@ std::string F2(double v) {
 
 std::optional<DaysRun> DaysRun::For(const RunOptions& options) {
     if (options.days <= 0) return std::nullopt;
-    return DaysRun(options.days, options.report, options.seed);
+    return DaysRun(options.days, options.report, options.seed, !options.autopilot);
 }
 
-DaysRun::DaysRun(int days, std::string report, uint64_t seed)
+DaysRun::DaysRun(int days, std::string report, uint64_t seed, bool presses)
     : wanted_(days),
+      presses_(presses),
       report_(std::move(report)),
       seed_(seed),
       known_(history::Days().size()),
@@ -94,19 +97,25 @@ bool DaysRun::BeforeFrame(int& exitCode) {
     GameObject* panel = Cached(panel_, panelLookedAt_, "DayEndPanel");
     engine::Transform* next = panel && panel->activeInHierarchy() ? panel->transform().Find("ContinueButton") : nullptr;
     if (GameObject* button = next ? Pressable(&next->gameObject()) : nullptr) {
-        Click(*button);
-        pressed_ = true;
+        // The autopilot ends and continues its days itself, as a player would.
+        if (presses_) {
+            Click(*button);
+            pressed_ = true;
+        }
         return true;
     }
     if (static_cast<int>(ended_.size()) >= wanted_) return false;
-    if (GameObject* button = Pressable(Cached(dayEnd_, dayEndLookedAt_, "DayEndButton"))) {
+    if (GameObject* button = presses_ ? Pressable(Cached(dayEnd_, dayEndLookedAt_, "DayEndButton")) : nullptr) {
         Click(*button);
         pressed_ = true;
         return true;
     }
     Progress(false);
+    const GameManager* gm = GameManager::instance.get();
+    // The autopilot's first game: its day counts from the tutorial's end, the tutorial has a
+    // limit of its own.
+    if (!presses_ && gm && gm->isTutorial && engine::Time::time <= kLongestTutorial) dayStartedAt_ = engine::Time::time;
     if (engine::Time::time - dayStartedAt_ > kLongestDay) {
-        const GameManager* gm = GameManager::instance.get();
         const int hours = gm ? static_cast<int>(gm->clockHours) : -1;
         const int minutes = gm ? static_cast<int>(gm->clockTimer) : 0;
         const char* why = gm && gm->isTutorial

@@ -41,13 +41,16 @@ public:
     static std::string Csv(const std::vector<history::DayRecord>& days);
 
 private:
-    DaysRun(int days, std::string report, uint64_t seed);
+    // `presses`: the run ends the days with the HUD's buttons itself; false when the autopilot
+    // plays and ends them.
+    DaysRun(int days, std::string report, uint64_t seed, bool presses);
     void Progress(bool force);
 
     // The days the history gained since the run began.
     void Collect();
 
     int wanted_ = 0;
+    bool presses_ = true;
     std::string report_;
     uint64_t seed_ = 0;
     size_t known_ = 0;  // records of the history seen

@@ -12,6 +12,7 @@
 #include "app/Dump.h"
 #include "app/Launch.h"
 #include "app/Script.h"
+#include "app/autopilot/Autopilot.h"
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
 #include "engine/SaveSlots.h"
@@ -64,6 +65,7 @@ int RunHeadless(const RunOptions& options) {
     }
     PrepareLaunch(scene, options.launch != kFullLaunch);
     engine::SceneManager::LoadScene(scene);
+    std::unique_ptr<autopilot::Autopilot> pilot = autopilot::ForRun(options.autopilot, options.autopilotAds);
 
     // Without --seconds a scenario that quits runs until its quit step, however long its steps
     // wait (up to an hour of game time); any other run lasts 10 seconds.
@@ -92,6 +94,7 @@ int RunHeadless(const RunOptions& options) {
             }
             if (quitByScript) break;
         }
+        if (pilot) pilot->Tick();
         if (days && !days->BeforeFrame(exitCode)) break;
         world.Frame(step);
         gameSeconds += step;

@@ -23,6 +23,11 @@ struct RunOptions {
     int slot = 0;             // save slot 1 ... 3 to play; 0: the one played last
     int days = 0;             // --days: whole days to run (app/Days.h), 0: none
     std::string report;       // --report: the days' table as JSON here and as CSV beside it
+
+    // The bot that plays with the player's controls (app/autopilot), and whether it takes the
+    // rewarded offers.
+    bool autopilot = false;
+    bool autopilotAds = false;
 };
 
 // Runs and prints one summary line; returns the process exit code.

@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
                    "full: the splash's wait and the main menu as a player sees them; quick: straight through "
                    "(default: quick headless, full on the desktop)")
         ->check(CLI::IsMember({"full", "quick"}));
+    cli.add_flag("--autopilot", opts.autopilot,
+                 "A bot plays the game with the player's controls: the tutorial, then the store day after day");
+    cli.add_flag("--autopilot-ads", opts.autopilotAds,
+                 "The autopilot also takes the rewarded offers (with --autopilot)");
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");
     cli.add_option("--dump", opts.dump,
                    "Write the run's state (settings, save files, scene) to this JSON file at the end");

@@ -18,6 +18,7 @@
 #include "app/Dump.h"
 #include "app/Launch.h"
 #include "app/Script.h"
+#include "app/autopilot/Autopilot.h"
 #include "app/desktop/Controls.h"
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/Hud.h"
@@ -161,6 +162,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
 
     PrepareLaunch(scene, options.launch == kQuickLaunch);
     SceneManager::LoadScene(scene);
+    std::unique_ptr<autopilot::Autopilot> pilot = autopilot::ForRun(options.autopilot, options.autopilotAds);
 
     const double seconds = options.seconds >= 0 ? options.seconds : (offscreen ? kDefaultScreenshotSeconds : -1);
     const float step = static_cast<float>(options.step);
@@ -214,6 +216,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
             }
             if (quitByScript) break;
         }
+        if (pilot) pilot->Tick();
         auto simStart = SteadyClock::now();
         world.Frame(dt);
         auto simEnd = SteadyClock::now();

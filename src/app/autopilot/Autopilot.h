@@ -1,0 +1,75 @@
+#pragma once
+// The autopilot: a bot that plays the store with the player's own controls. It walks by following
+// ways planned on the navigation mesh, turns the view with look drags, clicks the HUD's buttons and
+// taps what lies on the counter, as a player does, and never writes the game's state or settings.
+// On a fresh data folder it plays the tutorial through; then it runs the store day after day: it
+// orders what the licences allow on the computer, carries the boxes in, fills the racks and
+// fridges, opens the store, serves every customer at the counter by cash and by card, throws the
+// empty boxes in the bin and ends each day.
+//
+// Tick it once per frame, before the world's frame.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+
+namespace app::autopilot {
+
+struct Options {
+    bool ads = false;  // take the rewarded offers (skipping the intro videos) through the ad stand-ins
+};
+
+class Autopilot {
+public:
+    explicit Autopilot(Options options = {});
+    ~Autopilot();
+    void Tick();
+
+    enum class Status { Running, Done, Failed };
+    // One thing the bot is doing; `run` is called once per frame with the frame's game seconds and
+    // the seconds the step has run so far.
+    struct Step {
+        std::string what;
+        float timeout = 20;
+        std::function<Status(float dt, float elapsed)> run;
+    };
+    using Target = std::function<engine::GameObject*()>;
+
+private:
+    void Plan();
+    bool PressModal();
+    void Then(Step step) { steps_.push_back(std::move(step)); }
+    // Walks near the object (`reach` across the floor from its middle; 0: as near as the hands
+    // need) and turns the view onto it (`hit`: until the hands' ray finds it).
+    void Approach(const std::string& what, Target target, bool hit = true, float reach = 0);
+    void Serve();
+    void Stock();
+    void Order();
+    void PlaceRack();
+
+    Options options_;
+    std::deque<Step> steps_;
+    float elapsed_ = 0;
+    float rest_ = 0;  // seconds before the next plan after a failure
+    double last_ = -1;
+    std::string job_;
+    int orderedDay_ = 0;
+    double lastHire_ = -1e9;
+    double lastPlay_ = -1e9;
+    double lastOrder_ = -1e9;
+    double lastAd_ = -1e9;
+    double lastModal_ = -1e9;
+    std::string lastModalName_;
+    bool rackMoved_ = false;
+    int placeTries_ = 0;
+};
+
+// The run's autopilot when the command line asks for one, else null.
+std::unique_ptr<Autopilot> ForRun(bool on, bool ads);
+
+}  // namespace app::autopilot

@@ -1,0 +1,155 @@
+#include "app/autopilot/Hands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/Tags.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "player/FirstPersonLook.h"
+#include "player/PlayerInteract.h"
+#include "player/UI_Drag_New.h"
+
+namespace app::autopilot::hands {
+
+using namespace engine;
+
+namespace {
+bool Tappable(GameObject& go) {
+    auto colliders = go.GetComponents<Collider>();
+    return colliders.empty() ||
+           std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return c->isActiveAndEnabled(); });
+}
+
+bool IsWithin(const Transform* t, const GameObject& root) {
+    for (; t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+}  // namespace
+
+GameObject* FindActive(const std::string& name, bool tappable) {
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        size_t slash = name.find('/', from);
+        parts.push_back(name.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    for (GameObject* go : AllGameObjects()) {
+        if (!go->activeInHierarchy() || go->name != parts.back()) continue;
+        const Transform* t = &go->transform();
+        bool matches = true;
+        for (size_t i = parts.size() - 1; i-- > 0 && matches;) {
+            t = t->parent();
+            matches = t && t->gameObject().name == parts[i];
+        }
+        if (!matches) continue;
+        if (!tappable || Tappable(*go)) return go;
+    }
+    return nullptr;
+}
+
+GameObject* PressableButton(const std::string& path) {
+    GameObject* go = FindActive(path);
+    if (!go) return nullptr;
+    auto* button = go->GetComponent<Button>();
+    return button && button->IsInteractable() ? go : nullptr;
+}
+
+bool Press(const std::string& path) {
+    GameObject* go = PressableButton(path);
+    if (!go) return false;
+    Input::QueuePointer(PointerEventKind::Click, *go);
+    return true;
+}
+
+void Tap(GameObject& target) {
+    Input::QueueWorldTap(target);
+}
+
+void Walk(Vector3 direction) {
+    Camera* cam = Camera::main();
+    if (!cam || direction.sqrMagnitude() < 1e-6f) {
+        Input::SetAxis("Horizontal", 0);
+        Input::SetAxis("Vertical", 0);
+        return;
+    }
+    Vector3 f = cam->transform().forward(), r = cam->transform().right();
+    Vector3 forward{f.x, 0, f.z}, right{r.x, 0, r.z};
+    forward = forward.sqrMagnitude() > 1e-6f ? forward.normalized() : Vector3{0, 0, 1};
+    right = right.sqrMagnitude() > 1e-6f ? right.normalized() : Vector3{1, 0, 0};
+    Input::SetAxis("Horizontal", Vector3::Dot(direction, right));
+    Input::SetAxis("Vertical", Vector3::Dot(direction, forward));
+}
+
+bool Drag(float dx, float dy) {
+    GameObject* surface = FindActive(UI_Drag_New::kObjectName);
+    if (!surface) return false;
+    PointerEventData data;
+    data.delta = {dx, dy};
+    data.position = {Screen::width / 2.0f, Screen::height / 2.0f};
+    Input::QueuePointer(PointerEventKind::Drag, *surface, data);
+    Input::QueuePointer(PointerEventKind::EndDrag, *surface, data);
+    return true;
+}
+
+GameObject* Player() {
+    return FindWithTag(tags::kPlayer);
+}
+
+Vector3 AimPoint(GameObject& target) {
+    Collider* c = target.GetComponent<Collider>();
+    if (!c) c = target.GetComponentInChildren<Collider>();
+    if (!c) return target.transform().position();
+    // The middle of the face turned to the player, a little inside it, so that the ray meets this
+    // object and not one stacked above or below it (a shelf's level under the next one).
+    Bounds b = c->bounds();
+    GameObject* player = Player();
+    if (!player) return b.center;
+    Vector3 from = player->transform().position();
+    Vector3 lo = b.min(), hi = b.center + b.extents;
+    const float inset = 0.05f;
+    auto clampIn = [inset](float v, float l, float h) {
+        return l + inset < h - inset ? std::clamp(v, l + inset, h - inset) : (l + h) / 2;
+    };
+    return {clampIn(from.x, lo.x, hi.x), b.center.y, clampIn(from.z, lo.z, hi.z)};
+}
+
+bool ViewError(Vector3 point, float& yaw, float& pitch) {
+    GameObject* player = Player();
+    Camera* cam = player ? player->GetComponentInChildren<Camera>() : nullptr;
+    if (!cam) return false;
+    Vector3 eye = cam->transform().position();
+    Vector3 d = point - eye;
+    float flat = std::hypot(d.x, d.z);
+    Vector3 f = cam->transform().forward();
+    float nowYaw = std::atan2(f.x, f.z) * Mathf::Rad2Deg;
+    float wantYaw = flat > 1e-4f ? std::atan2(d.x, d.z) * Mathf::Rad2Deg : nowYaw;
+    yaw = std::remainder(wantYaw - nowYaw, 360.0f);
+    // Positive pitch looks down.
+    float nowPitch = std::atan2(-f.y, std::hypot(f.x, f.z)) * Mathf::Rad2Deg;
+    float wantPitch = std::atan2(-d.y, std::max(flat, 1e-4f)) * Mathf::Rad2Deg;
+    wantPitch = std::clamp(wantPitch, -FirstPersonLook::kPitchLimit + 1, FirstPersonLook::kPitchLimit - 1);
+    pitch = wantPitch - nowPitch;
+    return true;
+}
+
+float DragPixelsPerDegree() {
+    GameObject* surface = FindActive(UI_Drag_New::kObjectName);
+    auto* drag = surface ? surface->GetComponent<UI_Drag_New>() : nullptr;
+    return drag && drag->dragValueDivider > 0 ? drag->dragValueDivider : 1.0f;
+}
+
+bool LookingAt(const GameObject& target) {
+    PlayerInteract* hands = PlayerInteract::instance.get();
+    GameObject* seen = hands ? hands->newtarget.get() : nullptr;
+    if (!seen) return false;
+    return seen == &target || IsWithin(&seen->transform(), target) || IsWithin(&target.transform(), *seen);
+}
+
+}  // namespace app::autopilot::hands
