@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+#include <sys/resource.h>
+
 #include "app/Ads.h"
 #include "app/Days.h"
 #include "app/Dump.h"
@@ -116,8 +118,13 @@ int RunHeadless(const RunOptions& options) {
     if (days) days->Finish(exitCode);
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double fps = wall > 0 ? frames / wall : 0;
-    std::printf("headless: %llu frames, %.2f s of game time in %.3f s of wall time, %.0f frames per second\n",
-                static_cast<unsigned long long>(frames), gameSeconds, wall, fps);
+    // The peak resident memory of the whole run, for soak runs and their figures.
+    rusage usage{};
+    const double peakMb = getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss / 1024.0 : 0.0;
+    std::printf(
+        "headless: %llu frames, %.2f s of game time in %.3f s of wall time, %.0f frames per second, peak memory "
+        "%.1f MB\n",
+        static_cast<unsigned long long>(frames), gameSeconds, wall, fps, peakMb);
     return exitCode;
 }
 
