@@ -4,11 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <optional>
 
 #include "app/Ads.h"
 #include "app/Dump.h"
+#include "app/Invariants.h"
 #include "app/Launch.h"
+#include "app/Record.h"
 #include "app/Script.h"
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
@@ -25,8 +29,11 @@ namespace {
 constexpr double kQuittingScriptLimit = 3600.0;  // game seconds
 }  // namespace
 
-int RunHeadless(const RunOptions& options) {
+int RunHeadless(const RunOptions& given) {
     using Clock = std::chrono::steady_clock;
+    std::optional<Replay> replay;
+    RunOptions options;
+    if (!OpenReplay(given, replay, options)) return 2;
     engine::SetConsoleLogLevel(options.verbose ? engine::ConsoleLogLevel::All : engine::ConsoleLogLevel::Warnings);
 
     engine::WorldOptions wo;
@@ -59,13 +66,19 @@ int RunHeadless(const RunOptions& options) {
         return 2;
     }
     PrepareLaunch(scene, options.launch != kFullLaunch);
+    std::unique_ptr<Recorder> recorder = StartRecording(options, options.launch == kFullLaunch);
+    std::optional<Invariants> checks;
+    if (options.check) checks.emplace();
     engine::SceneManager::LoadScene(scene);
 
     // Without --seconds a scenario that quits runs until its quit step, however long its steps
     // wait (up to an hour of game time); any other run lasts 10 seconds.
     const bool scriptQuits = script && std::any_of(script->steps().begin(), script->steps().end(),
                                                    [](const ScriptStep& s) { return s.action == "quit"; });
-    const double seconds = options.seconds >= 0 ? options.seconds : scriptQuits ? kQuittingScriptLimit : 10.0;
+    const double seconds = options.seconds >= 0 ? options.seconds
+                           : replay             ? std::numeric_limits<double>::infinity()
+                           : scriptQuits        ? kQuittingScriptLimit
+                                                : 10.0;
     const float step = static_cast<float>(options.step);
     uint64_t frames = 0;
     double gameSeconds = 0;
@@ -83,12 +96,17 @@ int RunHeadless(const RunOptions& options) {
             }
             if (quitByScript) break;
         }
-        world.Frame(step);
-        gameSeconds += step;
+        float frameStep = step;
+        if (replay && (!ReplayFrame(*replay, frameStep, quitByScript, exitCode) || quitByScript)) break;
+        if (recorder) recorder->BeforeFrame(frameStep);
+        world.Frame(frameStep);
+        gameSeconds += frameStep;
         ++frames;
+        if (checks && !CheckAfterFrame(*checks, frames, exitCode)) break;
     }
     // The quit handler runs once: a scripted quit has already sent it.
     if (!quitByScript) engine::Application::SendQuit();
+    if (recorder) FinishRecording(*recorder, exitCode);
     if (!dumpPath.empty() && !WriteDump(dumpPath, script ? script->Clock(engine::Time::time) : -1)) {
         std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
         if (exitCode == 0) exitCode = 4;

@@ -20,6 +20,9 @@ struct RunOptions {
     std::string sdkFile;      // replaces data/sdk.json for the run
     std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
     std::string launch;       // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
+    bool check = false;       // look at the invariants after every frame (app/Invariants.h)
+    std::string record;       // write the run's input, frame by frame, to this file (app/Record.h)
+    std::string replay;       // play a record's input headless instead of a scenario
 };
 
 // Runs and prints one summary line; returns the process exit code.

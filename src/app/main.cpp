@@ -104,6 +104,11 @@ int main(int argc, char** argv) {
     cli.add_option("--script", opts.script, "Play a scenario: a JSON array of timed steps (see README)");
     cli.add_option("--dump", opts.dump,
                    "Write the run's state (settings, save files, scene) to this JSON file at the end");
+    cli.add_flag("--check", opts.check,
+                 "Check the game's invariants after every frame; a broken one stops the run (exit code 7)");
+    cli.add_option("--record", opts.record, "Write the run's input, frame by frame, to this file for --replay");
+    cli.add_option("--replay", opts.replay, "Replay a --record file headless, at its frame steps")
+        ->check(CLI::ExistingFile);
 #if STORE_HAS_DESKTOP
     app::DesktopOptions desktop;
     cli.add_option("--screenshot", desktop.screenshot,
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    if (!opts.replay.empty()) opts.headless = true;  // a replay runs headless
 #if STORE_HAS_DESKTOP
     if (!opts.headless) {
         int code = app::RunDesktop(opts, desktop);

@@ -1,0 +1,345 @@
+#include "app/Invariants.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "game/GameManager.h"
+#include "game/Pref.h"
+#include "game/StoredKeys.h"
+#include "game/Tags.h"
+#include "npc/NpcCustomer.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/scenes.h"
+#include "platform/time.h"
+#include "world/InteractableObjects.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+// Cash is kept in a float: the ledger books what the stored value went through, so the two
+// agree to well under a cent.
+constexpr double kCashTolerance = 0.005;
+
+std::string Fixed(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v);
+    return buffer;
+}
+
+std::string Where(Vector3 p) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return buffer;
+}
+
+std::string Named(const GameObject& go) {
+    return "'" + go.name + "' #" + std::to_string(go.GetInstanceID());
+}
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool Finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// A tag compared by its length first: most objects are "Untagged", which no watched tag matches.
+bool Tagged(const GameObject& go, std::string_view tag) {
+    return go.tag.size() == tag.size() && std::string_view(go.tag) == tag;
+}
+
+bool IsProduct(const GameObject& go) {
+    return go.layer == layers::kProduct;
+}
+
+// The object is one of the pool's customers at work in the store.
+NpcCustomer* CustomerAtWork(GameObject& go) {
+    if (!go.activeInHierarchy()) return nullptr;
+    auto* npc = go.GetComponent<NpcCustomer>();
+    return npc && npc->inGame ? npc : nullptr;
+}
+}  // namespace
+
+void Invariants::Break(const std::string& invariant, uint64_t frame, const std::string& what) {
+    if (broken_) return;
+    broken_ = BrokenInvariant{invariant, frame, Time::time, what};
+}
+
+std::string Invariants::Message() const {
+    if (!broken_) return {};
+    return "invariant \"" + broken_->invariant + "\" broken at frame " + std::to_string(broken_->frame) +
+           " (game time " + Fixed(broken_->gameTime) + " s): " + broken_->what;
+}
+
+void Invariants::StartOver() {
+    products_.clear();
+    names_.clear();
+    seenBoxes_.clear();
+    filledBoxes_.clear();
+    stockedShelves_.clear();
+    customerSince_.clear();
+    cashKnown_ = false;
+    ground_ = {};
+    started_ = false;
+    rebase_ = false;
+}
+
+namespace {
+uint64_t settingsWrites = 0;
+}  // namespace
+
+void NoteSettingsWritten() {
+    ++settingsWrites;
+}
+
+bool CheckAfterFrame(Invariants& checks, uint64_t frame, int& exitCode) {
+    if (checks.Check(frame)) return true;
+    std::fprintf(stderr, "cornershop: %s\n", checks.Message().c_str());
+    exitCode = kBrokenInvariantExit;
+    return false;
+}
+
+bool Invariants::Check(uint64_t frame) {
+    if (broken_) return false;
+    if (settingsWrites != settingsSeen_) {
+        settingsSeen_ = settingsWrites;
+        rebase_ = true;
+    }
+    // A new scene builds its store from the saves: what it holds then is where the count starts.
+    GameManager* gm = GameManager::instance.get();
+    const int store = gm ? gm->gameObject().GetInstanceID() : 0;
+    if (std::string scene = SceneManager::GetActiveSceneName(); scene != scene_ || store != store_) {
+        scene_ = scene;
+        store_ = store;
+        StartOver();
+    }
+    if (rebase_) {
+        products_.clear();
+        cashKnown_ = false;
+        rebase_ = false;
+        started_ = false;
+    }
+    const bool ok = CheckNumbers(frame) && CheckObjects(frame) && CheckCash(frame);
+    started_ = true;
+    return ok;
+}
+
+bool Invariants::CheckNumbers(uint64_t frame) {
+    // Local values only: a world pose is made of them, so it is finite when they all are.
+    for (GameObject* go : AllGameObjects()) {
+        const Transform& t = go->transform();
+        if (!Finite(t.localPosition()) || !Finite(t.localRotation()) || !Finite(t.localScale())) {
+            Break("numbers", frame, "the transform of " + Named(*go) + " holds a number that is not finite");
+            return false;
+        }
+    }
+    if (keys::Has(keys::PREF_MONEY_COUNT) && !std::isfinite(keys::Get(keys::PREF_MONEY_COUNT))) {
+        Break("numbers", frame, "the stored cash is not a finite number");
+        return false;
+    }
+    for (const auto* key : {&keys::amountused, &keys::productsselling})
+        if (keys::Has(*key) && !std::isfinite(keys::Get(*key))) {
+            Break("numbers", frame, "the stored " + std::string(key->name) + " is not a finite number");
+            return false;
+        }
+    if (GameManager* gm = GameManager::instance.get()) {
+        const std::pair<const char*, float> sale[] = {
+            {"total", gm->_total}, {"received", gm->_recieved}, {"change", gm->_change}, {"give", gm->_give}};
+        for (auto [name, value] : sale)
+            if (!std::isfinite(value)) {
+                Break("numbers", frame, std::string("the sale's ") + name + " is not a finite number");
+                return false;
+            }
+    }
+    return true;
+}
+
+const Invariants::HolderOf& Invariants::HolderFor(Transform* parent) {
+    auto [it, made] = holders_.try_emplace(parent);
+    if (!made) return it->second;
+    for (Transform* up = parent; up; up = up->parent()) {
+        GameObject& holder = up->gameObject();
+        Holder kind = Holder::None;
+        if (Tagged(holder, tags::kNpc) && holder.GetComponent<NpcCustomer>()) {
+            kind = Holder::Customer;
+        } else if (auto* io = holder.GetComponent<InteractableObjects>()) {
+            kind = io->type == enums::Type::box     ? Holder::Box
+                   : io->type == enums::Type::Shelf ? Holder::Shelf
+                   : io->type == enums::Type::desk  ? Holder::Counter
+                                                    : Holder::None;
+        } else {
+            continue;
+        }
+        it->second = {kind, holder.GetInstanceID()};
+        if (!names_.count(holder.GetInstanceID())) names_.emplace(holder.GetInstanceID(), Named(holder));
+        break;
+    }
+    return it->second;
+}
+
+std::string Invariants::HolderName(int id) const {
+    auto it = names_.find(id);
+    return it == names_.end() ? "#" + std::to_string(id) : it->second;
+}
+
+bool Invariants::CheckObjects(uint64_t frame) {
+    ++generation_;
+    holders_.clear();
+    const double now = Time::time;
+    // The store's ground is taken from the first frame its scene stands in (a scene without
+    // solid colliders, as the splash, has none to leave).
+    if (!ground_.known) FindGround();
+    std::vector<std::string> appeared;
+    std::vector<int> boxesFilledNow, shelvesFilledNow;
+    for (GameObject* go : AllGameObjects()) {
+        const bool product = IsProduct(*go);
+        const bool box = Tagged(*go, tags::kBox);
+        const bool npc = Tagged(*go, tags::kNpc);
+        if (box) seenBoxes_[go->GetInstanceID()] = generation_;
+        if (product) {
+            const int id = go->GetInstanceID();
+            HolderOf h = go->transform().parent() ? HolderFor(go->transform().parent()) : HolderOf{};
+            auto [it, made] = products_.try_emplace(id);
+            Product& p = it->second;
+            if (made) {
+                p.name = go->name;
+                if (started_) {
+                    // A box is filled once, all at once; a shelf restores its saved products once.
+                    const bool boxFilling = h.kind == Holder::Box && !filledBoxes_.count(h.id);
+                    const bool shelfRestoring = h.kind == Holder::Shelf && !stockedShelves_.count(h.id);
+                    if (boxFilling) boxesFilledNow.push_back(h.id);
+                    if (shelfRestoring) shelvesFilledNow.push_back(h.id);
+                    if (!boxFilling && !shelfRestoring)
+                        appeared.push_back(Named(*go) + (h.kind == Holder::None ? "" : " in " + HolderName(h.id)) +
+                                           " at " + Where(go->transform().position()));
+                }
+            }
+            p.holder = h.kind;
+            p.holderId = h.id;
+            p.withCustomer = p.withCustomer || h.kind == Holder::Customer || h.kind == Holder::Counter;
+            p.seen = generation_;
+        }
+        if (!go->activeInHierarchy()) continue;
+        NpcCustomer* customer = npc ? CustomerAtWork(*go) : nullptr;
+        if (customer) {
+            // At the checkout the clock stands: the player takes the time the payment takes.
+            auto [it, made] = customerSince_.try_emplace(go->GetInstanceID(), CustomerClock{now, 0});
+            CustomerClock& clock = it->second;
+            if (customer->customerState == enums::CustomerState::CheckOut) clock.since = now;
+            clock.seen = generation_;
+            if (now - clock.since > kCustomerLimit) {
+                Break("customer", frame,
+                      Named(*go) + " has been in the store away from the checkout for " + Fixed(now - clock.since) +
+                          " s (the limit is " + Fixed(kCustomerLimit) + " s), at " + Where(go->transform().position()));
+                return false;
+            }
+        }
+        if (ground_.known && (product || box || customer || Tagged(*go, tags::kPlayer)) && !OnGround(*go, frame))
+            return false;
+    }
+    if (!appeared.empty()) {
+        std::string list;
+        for (auto& a : appeared) list += (list.empty() ? "" : ", ") + a;
+        Break("products", frame, "products appeared outside a delivery: " + list);
+        return false;
+    }
+    std::vector<std::string> vanished;
+    for (auto it = products_.begin(); it != products_.end();) {
+        Product& p = it->second;
+        if (p.seen == generation_) {
+            // Whatever holds a product now has had its one filling (the first look counts too).
+            if (p.holder == Holder::Box) filledBoxes_.insert(p.holderId);
+            if (p.holder == Holder::Shelf) stockedShelves_.insert(p.holderId);
+            ++it;
+            continue;
+        }
+        auto box = seenBoxes_.find(p.holderId);
+        const bool boxGone = p.holder == Holder::Box && (box == seenBoxes_.end() || box->second != generation_);
+        // Sold or gone with a customer, or gone with its box (the bin, an offer that ran out).
+        if (!p.withCustomer && !boxGone)
+            vanished.push_back("'" + p.name + "' #" + std::to_string(it->first) +
+                               (p.holder == Holder::None ? "" : " from " + HolderName(p.holderId)));
+        it = products_.erase(it);
+    }
+    if (!vanished.empty()) {
+        std::string list;
+        for (auto& v : vanished) list += (list.empty() ? "" : ", ") + v;
+        Break("products", frame, "products vanished without a sale or the bin: " + list);
+        return false;
+    }
+    std::erase_if(customerSince_, [this](const auto& c) { return c.second.seen != generation_; });
+    std::erase_if(seenBoxes_, [this](const auto& b) { return b.second != generation_; });
+    // Furniture: every shelf unit customers shop in stands on the store's ground.
+    if (GameManager* gm = GameManager::instance.get(); gm && ground_.known)
+        for (auto& unit : gm->shelfes)
+            if (unit && unit->activeInHierarchy() && !OnGround(*unit, frame)) return false;
+    return true;
+}
+
+bool Invariants::CheckCash(uint64_t frame) {
+    if (!keys::Has(keys::PREF_MONEY_COUNT)) return true;  // the store has not begun yet
+    const double cash = keys::Get(keys::PREF_MONEY_COUNT);
+    const double in = Prefs::Pref::CashTakenIn(), out = Prefs::Pref::CashPaidOut();
+    if (!cashKnown_) {
+        cashKnown_ = true;
+        cashStart_ = cash;
+        inStart_ = in;
+        outStart_ = out;
+        return true;
+    }
+    const double expected = cashStart_ + (in - inStart_) - (out - outStart_);
+    if (std::fabs(cash - expected) > kCashTolerance) {
+        Break("cash", frame,
+              "the cash is " + Fixed(cash) + " but the start " + Fixed(cashStart_) + " plus sales and rewards " +
+                  Fixed(in - inStart_) + " less payments " + Fixed(out - outStart_) + " is " + Fixed(expected));
+        return false;
+    }
+    return true;
+}
+
+void Invariants::FindGround() {
+    Bounds all;
+    bool any = false;
+    for (GameObject* go : AllGameObjects()) {
+        for (Collider* c : go->GetComponents<Collider>()) {
+            if (c->isTrigger || c->attachedRigidbody()) continue;
+            const Bounds b = c->bounds();
+            if (!Finite(b.center) || !Finite(b.extents)) continue;
+            if (!any) {
+                all = b;
+                any = true;
+            } else {
+                all.Encapsulate(b);
+            }
+        }
+    }
+    if (!any) return;
+    ground_.known = true;
+    ground_.min = all.min() - Vector3{kBoundsMargin, kBelowFloor, kBoundsMargin};
+    ground_.max = all.max() + Vector3{kBoundsMargin, kBoundsMargin, kBoundsMargin};
+}
+
+bool Invariants::OnGround(GameObject& go, uint64_t frame) {
+    const Vector3 p = go.transform().position();
+    if (p.y < ground_.min.y) {
+        Break("bounds", frame,
+              Named(go) + " is below the floor at " + Where(p) + " (the floor ends at y " + Fixed(ground_.min.y) + ")");
+        return false;
+    }
+    if (p.x < ground_.min.x || p.z < ground_.min.z || p.x > ground_.max.x || p.z > ground_.max.z ||
+        p.y > ground_.max.y) {
+        Break("bounds", frame,
+              Named(go) + " is outside the store at " + Where(p) + " (the store spans " + Where(ground_.min) + " to " +
+                  Where(ground_.max) + ")");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app
