@@ -313,7 +313,8 @@ std::optional<Replay> Replay::Load(const std::string& path, std::string& error) 
             return std::nullopt;
         }
         const uint64_t frame = e["frame"].get<uint64_t>();
-        if (frame < previous || frame >= r.steps_.size()) {
+        // Input after the last frame is the run's end (its quit step).
+        if (frame < previous || frame > r.steps_.size()) {
             error = Damaged(path, where + " is out of order or after the last frame");
             return std::nullopt;
         }
@@ -439,14 +440,15 @@ std::unique_ptr<Recorder> StartRecording(const RunOptions& options, bool fullLau
 
 bool ReplayFrame(Replay& replay, float& step, bool& quit, int& exitCode) {
     World* world = World::Current();
-    if (!world || world->frame() >= replay.frames()) return false;
+    if (!world || world->frame() > replay.frames()) return false;
     std::string error;
     if (!replay.BeforeFrame(world->frame(), step, quit, error)) {
         std::fprintf(stderr, "cornershop: %s\n", error.c_str());
         exitCode = 3;
         return false;
     }
-    return true;
+    // The input recorded after the last frame (a quit) has been given; no frame follows it.
+    return world->frame() < replay.frames();
 }
 
 void FinishRecording(const Recorder& recorder, int& exitCode) {

@@ -10,13 +10,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Ads.h"
 #include "app/Dump.h"
+#include "app/Invariants.h"
 #include "app/Launch.h"
+#include "app/Record.h"
 #include "app/Script.h"
 #include "app/desktop/Controls.h"
 #include "app/desktop/DesktopSettings.h"
@@ -154,6 +157,9 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     if (!offscreen) sound.Open();
 
     PrepareLaunch(scene, options.launch == kQuickLaunch);
+    std::unique_ptr<Recorder> recorder = StartRecording(options, options.launch != kQuickLaunch);  // --record
+    std::optional<Invariants> checks;                                                              // --check
+    if (options.check) checks.emplace();
     SceneManager::LoadScene(scene);
 
     const double seconds = options.seconds >= 0 ? options.seconds : (offscreen ? kDefaultScreenshotSeconds : -1);
@@ -209,10 +215,12 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
             if (quitByScript) break;
         }
         auto simStart = SteadyClock::now();
+        if (recorder) recorder->BeforeFrame(dt);
         world.Frame(dt);
         auto simEnd = SteadyClock::now();
         gameSeconds += dt;
         ++frame;
+        if (checks && !CheckAfterFrame(*checks, static_cast<uint64_t>(frame), exitCode)) break;
         sound.Update(settings.masterVolume);
 
         window.BindTarget();
@@ -266,6 +274,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     }
 
     if (!quitByScript) Application::SendQuit();
+    if (recorder) FinishRecording(*recorder, exitCode);
     if (!dumpPath.empty() && !WriteDump(dumpPath)) {
         std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
         if (exitCode == 0) exitCode = 4;
