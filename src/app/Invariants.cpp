@@ -1,5 +1,6 @@
 #include "app/Invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -79,6 +80,7 @@ std::string Invariants::Message() const {
 
 void Invariants::StartOver() {
     products_.clear();
+    holders_.clear();
     names_.clear();
     seenBoxes_.clear();
     filledBoxes_.clear();
@@ -125,20 +127,12 @@ bool Invariants::Check(uint64_t frame) {
         rebase_ = false;
         started_ = false;
     }
-    const bool ok = CheckNumbers(frame) && CheckObjects(frame) && CheckCash(frame);
+    const bool ok = CheckObjects(frame) && CheckNumbers(frame) && CheckCash(frame);
     started_ = true;
     return ok;
 }
 
 bool Invariants::CheckNumbers(uint64_t frame) {
-    // Local values only: a world pose is made of them, so it is finite when they all are.
-    for (GameObject* go : AllGameObjects()) {
-        const Transform& t = go->transform();
-        if (!Finite(t.localPosition()) || !Finite(t.localRotation()) || !Finite(t.localScale())) {
-            Break("numbers", frame, "the transform of " + Named(*go) + " holds a number that is not finite");
-            return false;
-        }
-    }
     if (keys::Has(keys::PREF_MONEY_COUNT) && !std::isfinite(keys::Get(keys::PREF_MONEY_COUNT))) {
         Break("numbers", frame, "the stored cash is not a finite number");
         return false;
@@ -160,9 +154,21 @@ bool Invariants::CheckNumbers(uint64_t frame) {
     return true;
 }
 
-const Invariants::HolderOf& Invariants::HolderFor(Transform* parent) {
-    auto [it, made] = holders_.try_emplace(parent);
-    if (!made) return it->second;
+Invariants::HolderOf Invariants::HolderFor(Transform* parent) {
+    // Kept from look to look by the parent's id (never reused in a run), and trusted while the
+    // holder found is still up its line: the walk then compares pointers only.
+    auto [it, made] = holders_.try_emplace(parent->gameObject().GetInstanceID());
+    CachedHolder& cached = it->second;
+    if (!made && cached.checked == generation_) return cached.of;
+    if (!made && cached.at)
+        for (const Transform* up = parent; up; up = up->parent())
+            if (up == cached.at) {
+                if (up->gameObject().GetInstanceID() != cached.of.id) break;
+                cached.checked = generation_;
+                return cached.of;
+            }
+    cached = CachedHolder{};
+    cached.checked = generation_;
     for (Transform* up = parent; up; up = up->parent()) {
         GameObject& holder = up->gameObject();
         Holder kind = Holder::None;
@@ -176,11 +182,12 @@ const Invariants::HolderOf& Invariants::HolderFor(Transform* parent) {
         } else {
             continue;
         }
-        it->second = {kind, holder.GetInstanceID()};
+        cached.of = {kind, holder.GetInstanceID()};
+        cached.at = up;
         if (!names_.count(holder.GetInstanceID())) names_.emplace(holder.GetInstanceID(), Named(holder));
         break;
     }
-    return it->second;
+    return cached.of;
 }
 
 std::string Invariants::HolderName(int id) const {
@@ -190,14 +197,28 @@ std::string Invariants::HolderName(int id) const {
 
 bool Invariants::CheckObjects(uint64_t frame) {
     ++generation_;
-    holders_.clear();
+    // Parents gone for a minute of frames are forgotten.
+    if (generation_ % 3600 == 0)
+        std::erase_if(holders_, [this](const auto& h) { return h.second.checked + 3600 < generation_; });
     const double now = Time::time;
     // The store's ground is taken from the first frame its scene stands in (a scene without
     // solid colliders, as the splash, has none to leave).
     if (!ground_.known) FindGround();
     std::vector<std::string> appeared;
-    std::vector<int> boxesFilledNow, shelvesFilledNow;
+    // The holders products came to this look; a box filling or a shelf restoring takes all of
+    // its products in the one frame.
+    std::vector<HolderOf> reached;
+    auto fillingNow = [&](const HolderOf& h) {
+        return std::any_of(reached.begin(), reached.end(),
+                           [&](const HolderOf& r) { return r.kind == h.kind && r.id == h.id; });
+    };
     for (GameObject* go : AllGameObjects()) {
+        // Local values only: a world pose is made of them, so it is finite when they all are.
+        const Transform& t = go->transform();
+        if (!Finite(t.localPosition()) || !Finite(t.localRotation()) || !Finite(t.localScale())) {
+            Break("numbers", frame, "the transform of " + Named(*go) + " holds a number that is not finite");
+            return false;
+        }
         const bool product = IsProduct(*go);
         const bool box = Tagged(*go, tags::kBox);
         const bool npc = Tagged(*go, tags::kNpc);
@@ -211,17 +232,20 @@ bool Invariants::CheckObjects(uint64_t frame) {
                 p.name = go->name;
                 if (started_) {
                     // A box is filled once, all at once; a shelf restores its saved products once.
-                    const bool boxFilling = h.kind == Holder::Box && !filledBoxes_.count(h.id);
-                    const bool shelfRestoring = h.kind == Holder::Shelf && !stockedShelves_.count(h.id);
-                    if (boxFilling) boxesFilledNow.push_back(h.id);
-                    if (shelfRestoring) shelvesFilledNow.push_back(h.id);
+                    const bool boxFilling = h.kind == Holder::Box && (!filledBoxes_.count(h.id) || fillingNow(h));
+                    const bool shelfRestoring =
+                        h.kind == Holder::Shelf && (!stockedShelves_.count(h.id) || fillingNow(h));
                     if (!boxFilling && !shelfRestoring)
                         appeared.push_back(Named(*go) + (h.kind == Holder::None ? "" : " in " + HolderName(h.id)) +
                                            " at " + Where(go->transform().position()));
                 }
             }
-            p.holder = h.kind;
-            p.holderId = h.id;
+            if (made || p.holder != h.kind || p.holderId != h.id) {
+                // Whatever holds a product has had its one filling (the first look counts too).
+                if (!fillingNow(h)) reached.push_back(h);
+                p.holder = h.kind;
+                p.holderId = h.id;
+            }
             p.withCustomer = p.withCustomer || h.kind == Holder::Customer || h.kind == Holder::Counter;
             p.seen = generation_;
         }
@@ -249,27 +273,29 @@ bool Invariants::CheckObjects(uint64_t frame) {
         Break("products", frame, "products appeared outside a delivery: " + list);
         return false;
     }
-    std::vector<std::string> vanished;
+    std::vector<std::pair<int, Product>> vanished;
     for (auto it = products_.begin(); it != products_.end();) {
         Product& p = it->second;
         if (p.seen == generation_) {
-            // Whatever holds a product now has had its one filling (the first look counts too).
-            if (p.holder == Holder::Box) filledBoxes_.insert(p.holderId);
-            if (p.holder == Holder::Shelf) stockedShelves_.insert(p.holderId);
             ++it;
             continue;
         }
         auto box = seenBoxes_.find(p.holderId);
         const bool boxGone = p.holder == Holder::Box && (box == seenBoxes_.end() || box->second != generation_);
         // Sold or gone with a customer, or gone with its box (the bin, an offer that ran out).
-        if (!p.withCustomer && !boxGone)
-            vanished.push_back("'" + p.name + "' #" + std::to_string(it->first) +
-                               (p.holder == Holder::None ? "" : " from " + HolderName(p.holderId)));
+        if (!p.withCustomer && !boxGone) vanished.emplace_back(it->first, p);
         it = products_.erase(it);
     }
+    for (const HolderOf& h : reached) {
+        if (h.kind == Holder::Box) filledBoxes_.insert(h.id);
+        if (h.kind == Holder::Shelf) stockedShelves_.insert(h.id);
+    }
     if (!vanished.empty()) {
+        std::sort(vanished.begin(), vanished.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::string list;
-        for (auto& v : vanished) list += (list.empty() ? "" : ", ") + v;
+        for (auto& [id, p] : vanished)
+            list += (list.empty() ? "'" : ", '") + p.name + "' #" + std::to_string(id) +
+                    (p.holder == Holder::None ? "" : " from " + HolderName(p.holderId));
         Break("products", frame, "products vanished without a sale or the bin: " + list);
         return false;
     }

@@ -89,7 +89,7 @@ private:
     bool OnGround(engine::GameObject& go, uint64_t frame);
     void FindGround();
     // What holds the products under that parent (looked up once a look).
-    const HolderOf& HolderFor(engine::Transform* parent);
+    HolderOf HolderFor(engine::Transform* parent);
     std::string HolderName(int id) const;
 
     std::optional<BrokenInvariant> broken_;
@@ -101,12 +101,17 @@ private:
     int store_ = 0;  // the game controller's object: a new one is a new store
     // Products by instance id, the boxes that have had their filling and the shelves that have
     // restored (or been given) their products; the boxes seen, by the look that saw them last.
-    std::map<int, Product> products_;
+    std::unordered_map<int, Product> products_;
     std::set<int> filledBoxes_;
     std::set<int> stockedShelves_;
     std::map<int, uint64_t> seenBoxes_;
     std::map<int, std::string> names_;  // holders' names, for messages
-    std::unordered_map<const engine::Transform*, HolderOf> holders_;
+    struct CachedHolder {
+        HolderOf of;
+        const engine::Transform* at = nullptr;  // the holder's transform, null without one
+        uint64_t checked = 0;                   // the look that last found it right
+    };
+    std::unordered_map<int, CachedHolder> holders_;  // by the parent's instance id
     // The cash when the count started and the ledger's figures then.
     bool cashKnown_ = false;
     double cashStart_ = 0, inStart_ = 0, outStart_ = 0;
