@@ -348,7 +348,7 @@ void Invariants::FindGround() {
     if (!any) return;
     ground_.known = true;
     ground_.min = all.min() - Vector3{kBoundsMargin, kBelowFloor, kBoundsMargin};
-    ground_.max = all.max() + Vector3{kBoundsMargin, kBoundsMargin, kBoundsMargin};
+    ground_.max = all.max() + Vector3{kBoundsMargin, kAboveTop, kBoundsMargin};
 }
 
 bool Invariants::OnGround(GameObject& go, uint64_t frame) {

@@ -11,8 +11,8 @@
 //             finite number;
 //   customer  no customer stays in the store, away from the checkout, longer than its time
 //             limits allow (a minute to shop, a minute to walk out, and a minute of slack);
-//   bounds    no box, product, customer, furniture or the player is outside the store's
-//             ground (its solid colliders with a margin) or below its floor.
+//   bounds    no box, product, customer, shelf unit or the player is outside the store's
+//             ground (its solid colliders with a margin), flung high above it, or below its floor.
 //
 // The first broken invariant stops the run: the runner exits with kBrokenInvariantExit and
 // prints Message(), which names the invariant, the frame and the objects.
@@ -46,6 +46,9 @@ public:
     // object may sink (physics settling, a thrown box's bounce) before it counts as fallen.
     static constexpr float kBoundsMargin = 1.5f;
     static constexpr float kBelowFloor = 0.5f;
+    // Metres above the highest solid collider an object may be (a box dropped from a height, a
+    // throw's arc) before it counts as flung out of the scene.
+    static constexpr float kAboveTop = 10.0f;
 
     // Looks at the world after frame `frame`; false once an invariant is broken (broken() says
     // which). After the first break it returns false without looking again.
