@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -83,6 +84,33 @@ TEST_F(RepeatableRunScenarioTest, ARecordedRunReplaysHeadlessToTheStateItEndedIn
     EXPECT_EQ(recorded["settings"].value("tutsDone", 0), 1) << "the recorded run finished the tutorial";
     EXPECT_EQ(recorded["time"]["game"], replayed["time"]["game"]) << "the same frames at the same steps";
     // The scenario's own clock is the one thing a replay, which has no scenario, cannot show.
+    recorded.erase("time");
+    replayed.erase("time");
+    for (auto& [member, value] : recorded.items()) EXPECT_EQ(value, replayed[member]) << member;
+}
+
+TEST_F(RepeatableRunScenarioTest, ADesktopSessionRecordedReplaysHeadlessToTheStateItEndedIn) {
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: the desktop game needs a display (scripts/test runs xvfb-run)";
+    // The desktop game (its full launch, its own frame loop and controls) in normal play, walking
+    // and looking.
+    WriteText(scratch.file("walk.json"),
+              R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 6, "axis": {"Horizontal": 0, "Vertical": 1}},
+        {"at": 7, "drag": [40, 0]}, {"at": 8, "axis": {"Horizontal": 0.5, "Vertical": 0}},
+        {"at": 9, "drag": [-20, 10]}, {"at": 10, "axis": {"Horizontal": 0, "Vertical": 0}}])");
+    TempDir desktopData;
+    const std::string record = scratch.file("desktop.record"), dump = scratch.file("desktop.json");
+    const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(STORE_BINARY) + " --data-dir " + desktopData.path() +
+                            " --screenshot " + scratch.file("shot.png") + " --seconds 12 --script " +
+                            scratch.file("walk.json") + " --record " + record + " --dump " + dump + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    json recorded = ReadJson(dump);
+    ASSERT_TRUE(recorded.is_object());
+    EXPECT_NE(ReadText(record).find(R"("call":"axis")"), std::string::npos) << "the walk is in the record";
+    int code = -1;
+    json replayed = json::parse(Play("--replay " + record, code), nullptr, false);
+    ASSERT_EQ(code, 0) << output;
+    ASSERT_TRUE(replayed.is_object());
     recorded.erase("time");
     replayed.erase("time");
     for (auto& [member, value] : recorded.items()) EXPECT_EQ(value, replayed[member]) << member;
