@@ -82,7 +82,10 @@ void Invariants::StartOver() {
     products_.clear();
     holders_.clear();
     names_.clear();
-    seenBoxes_.clear();
+    boxes_.clear();
+    npcs_.clear();
+    players_.clear();
+    lastId_ = 0;
     filledBoxes_.clear();
     stockedShelves_.clear();
     customerSince_.clear();
@@ -123,6 +126,10 @@ bool Invariants::Check(uint64_t frame) {
     }
     if (rebase_) {
         products_.clear();
+        boxes_.clear();
+        npcs_.clear();
+        players_.clear();
+        lastId_ = 0;
         cashKnown_ = false;
         rebase_ = false;
         started_ = false;
@@ -195,6 +202,30 @@ std::string Invariants::HolderName(int id) const {
     return it == names_.end() ? "#" + std::to_string(id) : it->second;
 }
 
+bool Invariants::FiniteTransform(GameObject& go, uint64_t frame) {
+    // Local values: a world pose is made of them, so it is finite when they all are.
+    const Transform& t = go.transform();
+    if (Finite(t.localPosition()) && Finite(t.localRotation()) && Finite(t.localScale())) return true;
+    Break("numbers", frame, "the transform of " + Named(go) + " holds a number that is not finite");
+    return false;
+}
+
+bool Invariants::Watched(GameObject& go, uint64_t frame) {
+    if (!FiniteTransform(go, frame)) return false;
+    const Vector3 p = go.transform().position();
+    if (!Finite(p)) {
+        // Named after the parent whose own values are not finite.
+        for (Transform* up = go.transform().parent(); up; up = up->parent())
+            if (!FiniteTransform(up->gameObject(), frame)) {
+                broken_->what += " (" + Named(go) + " is under it)";
+                return false;
+            }
+        Break("numbers", frame, "the position of " + Named(go) + " is not finite");
+        return false;
+    }
+    return !ground_.known || OnGround(go, frame);
+}
+
 bool Invariants::CheckObjects(uint64_t frame) {
     ++generation_;
     // Parents gone for a minute of frames are forgotten.
@@ -204,6 +235,13 @@ bool Invariants::CheckObjects(uint64_t frame) {
     // The store's ground is taken from the first frame its scene stands in (a scene without
     // solid colliders, as the splash, has none to leave).
     if (!ground_.known) FindGround();
+
+    // Objects are listed in the order they were made and ids only grow: what is new since the
+    // last look is at the end of the list. The products, boxes, customers and the player found
+    // there are followed from then on; the first look takes them all.
+    const std::vector<GameObject*>& all = AllGameObjects();
+    size_t from = all.size();
+    while (from > 0 && all[from - 1]->GetInstanceID() > lastId_) --from;
     std::vector<std::string> appeared;
     // The holders products came to this look; a box filling or a shelf restoring takes all of
     // its products in the one frame.
@@ -212,83 +250,61 @@ bool Invariants::CheckObjects(uint64_t frame) {
         return std::any_of(reached.begin(), reached.end(),
                            [&](const HolderOf& r) { return r.kind == h.kind && r.id == h.id; });
     };
-    for (GameObject* go : AllGameObjects()) {
-        // Local values only: a world pose is made of them, so it is finite when they all are.
-        const Transform& t = go->transform();
-        if (!Finite(t.localPosition()) || !Finite(t.localRotation()) || !Finite(t.localScale())) {
-            Break("numbers", frame, "the transform of " + Named(*go) + " holds a number that is not finite");
-            return false;
+    for (size_t i = from; i < all.size(); ++i) {
+        GameObject& go = *all[i];
+        lastId_ = std::max(lastId_, go.GetInstanceID());
+        if (IsProduct(go)) {
+            Product& p = products_[go.GetInstanceID()];
+            p.name = go.name;
+            p.object = Ref<GameObject>(&go);
+            p.fresh = true;
         }
-        const bool product = IsProduct(*go);
-        const bool box = Tagged(*go, tags::kBox);
-        const bool npc = Tagged(*go, tags::kNpc);
-        if (box) seenBoxes_[go->GetInstanceID()] = generation_;
-        if (product) {
-            const int id = go->GetInstanceID();
-            HolderOf h = go->transform().parent() ? HolderFor(go->transform().parent()) : HolderOf{};
-            auto [it, made] = products_.try_emplace(id);
-            Product& p = it->second;
-            if (made) {
-                p.name = go->name;
-                if (started_) {
-                    // A box is filled once, all at once; a shelf restores its saved products once.
-                    const bool boxFilling = h.kind == Holder::Box && (!filledBoxes_.count(h.id) || fillingNow(h));
-                    const bool shelfRestoring =
-                        h.kind == Holder::Shelf && (!stockedShelves_.count(h.id) || fillingNow(h));
-                    if (!boxFilling && !shelfRestoring)
-                        appeared.push_back(Named(*go) + (h.kind == Holder::None ? "" : " in " + HolderName(h.id)) +
-                                           " at " + Where(go->transform().position()));
-                }
-            }
-            if (made || p.holder != h.kind || p.holderId != h.id) {
-                // Whatever holds a product has had its one filling (the first look counts too).
-                if (!fillingNow(h)) reached.push_back(h);
-                p.holder = h.kind;
-                p.holderId = h.id;
-            }
-            p.withCustomer = p.withCustomer || h.kind == Holder::Customer || h.kind == Holder::Counter;
-            p.seen = generation_;
+        if (Tagged(go, tags::kBox)) boxes_[go.GetInstanceID()] = Ref<GameObject>(&go);
+        if (Tagged(go, tags::kNpc)) npcs_.emplace_back(&go);
+        if (Tagged(go, tags::kPlayer)) players_.emplace_back(&go);
+    }
+
+    std::vector<std::pair<int, Product>> vanished;
+    for (auto it = products_.begin(); it != products_.end();) {
+        Product& p = it->second;
+        GameObject* go = p.object.get();
+        if (!go) {
+            auto box = boxes_.find(p.holderId);
+            const bool boxGone = p.holder == Holder::Box && (box == boxes_.end() || !box->second);
+            // Sold or gone with a customer, or gone with its box (the bin, an offer that ran out).
+            if (!p.withCustomer && !boxGone) vanished.emplace_back(it->first, p);
+            it = products_.erase(it);
+            continue;
         }
-        if (!go->activeInHierarchy()) continue;
-        NpcCustomer* customer = npc ? CustomerAtWork(*go) : nullptr;
-        if (customer) {
-            // At the checkout the clock stands: the player takes the time the payment takes.
-            auto [it, made] = customerSince_.try_emplace(go->GetInstanceID(), CustomerClock{now, 0});
-            CustomerClock& clock = it->second;
-            if (customer->customerState == enums::CustomerState::CheckOut) clock.since = now;
-            clock.seen = generation_;
-            if (now - clock.since > kCustomerLimit) {
-                Break("customer", frame,
-                      Named(*go) + " has been in the store away from the checkout for " + Fixed(now - clock.since) +
-                          " s (the limit is " + Fixed(kCustomerLimit) + " s), at " + Where(go->transform().position()));
-                return false;
-            }
+        const HolderOf h = go->transform().parent() ? HolderFor(go->transform().parent()) : HolderOf{};
+        if (p.fresh && started_) {
+            // A box is filled once, all at once; a shelf restores its saved products once.
+            const bool boxFilling = h.kind == Holder::Box && (!filledBoxes_.count(h.id) || fillingNow(h));
+            const bool shelfRestoring = h.kind == Holder::Shelf && (!stockedShelves_.count(h.id) || fillingNow(h));
+            if (!boxFilling && !shelfRestoring)
+                appeared.push_back(Named(*go) + (h.kind == Holder::None ? "" : " in " + HolderName(h.id)) + " at " +
+                                   Where(go->transform().position()));
         }
-        if (ground_.known && (product || box || customer || Tagged(*go, tags::kPlayer)) && !OnGround(*go, frame))
-            return false;
+        if (p.fresh || p.holder != h.kind || p.holderId != h.id) {
+            // Whatever holds a product has had its one filling (the first look counts too).
+            if (!fillingNow(h)) reached.push_back(h);
+            p.holder = h.kind;
+            p.holderId = h.id;
+        }
+        p.fresh = false;
+        p.withCustomer = p.withCustomer || h.kind == Holder::Customer || h.kind == Holder::Counter;
+        if (go->activeInHierarchy() && !Watched(*go, frame)) return false;
+        ++it;
+    }
+    for (const HolderOf& h : reached) {
+        if (h.kind == Holder::Box) filledBoxes_.insert(h.id);
+        if (h.kind == Holder::Shelf) stockedShelves_.insert(h.id);
     }
     if (!appeared.empty()) {
         std::string list;
         for (auto& a : appeared) list += (list.empty() ? "" : ", ") + a;
         Break("products", frame, "products appeared outside a delivery: " + list);
         return false;
-    }
-    std::vector<std::pair<int, Product>> vanished;
-    for (auto it = products_.begin(); it != products_.end();) {
-        Product& p = it->second;
-        if (p.seen == generation_) {
-            ++it;
-            continue;
-        }
-        auto box = seenBoxes_.find(p.holderId);
-        const bool boxGone = p.holder == Holder::Box && (box == seenBoxes_.end() || box->second != generation_);
-        // Sold or gone with a customer, or gone with its box (the bin, an offer that ran out).
-        if (!p.withCustomer && !boxGone) vanished.emplace_back(it->first, p);
-        it = products_.erase(it);
-    }
-    for (const HolderOf& h : reached) {
-        if (h.kind == Holder::Box) filledBoxes_.insert(h.id);
-        if (h.kind == Holder::Shelf) stockedShelves_.insert(h.id);
     }
     if (!vanished.empty()) {
         std::sort(vanished.begin(), vanished.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -299,12 +315,44 @@ bool Invariants::CheckObjects(uint64_t frame) {
         Break("products", frame, "products vanished without a sale or the bin: " + list);
         return false;
     }
-    std::erase_if(customerSince_, [this](const auto& c) { return c.second.seen != generation_; });
-    std::erase_if(seenBoxes_, [this](const auto& b) { return b.second != generation_; });
+    std::erase_if(boxes_, [](const auto& b) { return !b.second; });
+    for (auto& [id, box] : boxes_)
+        if (box->activeInHierarchy() && !Watched(*box, frame)) return false;
+    std::erase_if(players_, [](const Ref<GameObject>& p) { return !p; });
+    for (auto& player : players_)
+        if (player->activeInHierarchy() && !Watched(*player, frame)) return false;
+
+    std::erase_if(npcs_, [](const Ref<GameObject>& n) { return !n; });
+    for (auto& ref : npcs_) {
+        GameObject& go = *ref;
+        NpcCustomer* customer = CustomerAtWork(go);
+        if (!customer) {
+            customerSince_.erase(go.GetInstanceID());
+            continue;
+        }
+        // At the checkout the clock stands: the player takes the time the payment takes.
+        CustomerClock& clock = customerSince_.try_emplace(go.GetInstanceID(), CustomerClock{now}).first->second;
+        if (customer->customerState == enums::CustomerState::CheckOut) clock.since = now;
+        if (now - clock.since > kCustomerLimit) {
+            Break("customer", frame,
+                  Named(go) + " has been in the store away from the checkout for " + Fixed(now - clock.since) +
+                      " s (the limit is " + Fixed(kCustomerLimit) + " s), at " + Where(go.transform().position()));
+            return false;
+        }
+        if (!Watched(go, frame)) return false;
+    }
     // Furniture: every shelf unit customers shop in stands on the store's ground.
     if (GameManager* gm = GameManager::instance.get(); gm && ground_.known)
         for (auto& unit : gm->shelfes)
-            if (unit && unit->activeInHierarchy() && !OnGround(*unit, frame)) return false;
+            if (unit && unit->activeInHierarchy() && !Watched(*unit, frame)) return false;
+
+    // Every other transform is looked at in turns, a sixteenth of the objects a frame, so each
+    // one within 16 frames (a quarter of a second).
+    const size_t share = std::max<size_t>(kSweepAtLeast, all.size() / kSweepFrames);
+    for (size_t n = 0; n < share && !all.empty(); ++n) {
+        if (sweep_ >= all.size()) sweep_ = 0;
+        if (!FiniteTransform(*all[sweep_++], frame)) return false;
+    }
     return true;
 }
 

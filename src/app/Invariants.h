@@ -8,7 +8,7 @@
 //   cash      the stored cash is the cash at the start plus every amount booked in (sales,
 //             rewards) less every amount booked out (orders, licences, fees);
 //   numbers   no transform, no amount of the sale in progress and no stored amount is not a
-//             finite number;
+//             finite number (the followed objects' at once, the others' in turns);
 //   customer  no customer stays in the store, away from the checkout, longer than its time
 //             limits allow (a minute to shop, a minute to walk out, and a minute of slack);
 //   bounds    no box, product, customer, shelf unit or the player is outside the store's
@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/object.h"
@@ -49,6 +50,10 @@ public:
     // Metres above the highest solid collider an object may be (a box dropped from a height, a
     // throw's arc) before it counts as flung out of the scene.
     static constexpr float kAboveTop = 10.0f;
+    // Transforms of objects that are not followed are looked at in turns: each within this many
+    // frames, at least this many a frame.
+    static constexpr size_t kSweepFrames = 16;
+    static constexpr size_t kSweepAtLeast = 64;
 
     // Looks at the world after frame `frame`; false once an invariant is broken (broken() says
     // which). After the first break it returns false without looking again.
@@ -69,14 +74,14 @@ private:
     };
     struct Product {
         std::string name;
+        engine::Ref<engine::GameObject> object;
+        bool fresh = true;  // found new in this look
         Holder holder = Holder::None;
         int holderId = 0;
         bool withCustomer = false;  // a customer has taken it (a basket, the counter)
-        uint64_t seen = 0;          // the last look that found it
     };
     struct CustomerClock {
         double since = 0;  // game time since which it has been away from the checkout
-        uint64_t seen = 0;
     };
     struct Ground {
         bool known = false;
@@ -86,8 +91,12 @@ private:
     void Break(const std::string& invariant, uint64_t frame, const std::string& what);
     void StartOver();
     bool CheckNumbers(uint64_t frame);
-    // Products, customers and bounds, in one walk over the objects.
+    // Products, boxes, customers, the player and the shelf units, followed from the look that
+    // found them; every other transform in turns.
     bool CheckObjects(uint64_t frame);
+    bool FiniteTransform(engine::GameObject& go, uint64_t frame);
+    // A followed object: its transform and world position finite, on the ground.
+    bool Watched(engine::GameObject& go, uint64_t frame);
     bool CheckCash(uint64_t frame);
     bool OnGround(engine::GameObject& go, uint64_t frame);
     void FindGround();
@@ -107,7 +116,10 @@ private:
     std::unordered_map<int, Product> products_;
     std::set<int> filledBoxes_;
     std::set<int> stockedShelves_;
-    std::map<int, uint64_t> seenBoxes_;
+    std::map<int, engine::Ref<engine::GameObject>> boxes_;
+    std::vector<engine::Ref<engine::GameObject>> npcs_, players_;
+    int lastId_ = 0;                    // the newest object seen
+    size_t sweep_ = 0;                  // where the turns of the other transforms are
     std::map<int, std::string> names_;  // holders' names, for messages
     struct CachedHolder {
         HolderOf of;

@@ -89,6 +89,10 @@ TEST_F(InvariantsTest, EachBrokenInvariantIsReportedWithItsNameTheFrameAndTheObj
          [](InvariantsTest& t) {
              t.box->transform().SetLocalPosition({std::numeric_limits<float>::quiet_NaN(), 0, 0});
          }},
+        {"numbers", "'Lamp' #",
+         [](InvariantsTest&) {
+             GameObject::Create("Lamp").transform().SetLocalScale({1, std::numeric_limits<float>::infinity(), 1});
+         }},
         {"numbers", "stored cash",
          [](InvariantsTest&) { keys::Set(keys::PREF_MONEY_COUNT, std::numeric_limits<float>::infinity()); }},
         {"bounds", "below the floor",
