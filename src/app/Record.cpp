@@ -192,7 +192,40 @@ Recorder::Recorder(std::string path, const RunOptions& options, const std::strin
     header_["device"] = options.device;
     header_["screen"] = {Screen::width, Screen::height};
     CurrentRecorder() = this;
-    SetInputObserver([this](const InputCall& call) { input_.push_back(Describe(call)); });
+    SetInputObserver([this](const InputCall& call) { Observe(call); });
+}
+
+void Recorder::Observe(const InputCall& call) {
+    // A front end sets the axes, buttons and mouse every frame whether they moved or not; only
+    // a change does anything (game code never sets the input), so only changes are kept.
+    switch (call.kind) {
+        case InputCall::Kind::Axis: {
+            auto [it, made] = axes_.try_emplace(std::string(call.name), call.value);
+            if (!made && it->second == call.value) return;
+            it->second = call.value;
+            break;
+        }
+        case InputCall::Kind::Button: {
+            auto [it, made] = buttons_.try_emplace(std::string(call.name), call.pressed);
+            if (!made && it->second == call.pressed) return;
+            it->second = call.pressed;
+            break;
+        }
+        case InputCall::Kind::MouseButton: {
+            auto [it, made] = mouseButtons_.try_emplace(call.button, call.pressed);
+            if (!made && it->second == call.pressed) return;
+            it->second = call.pressed;
+            break;
+        }
+        case InputCall::Kind::MousePosition:
+            if (mouseKnown_ && mouse_.x == call.point.x && mouse_.y == call.point.y) return;
+            mouseKnown_ = true;
+            mouse_ = call.point;
+            break;
+        default:
+            break;
+    }
+    input_.push_back(Describe(call));
 }
 
 Recorder::~Recorder() {

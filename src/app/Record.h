@@ -15,6 +15,7 @@
 //    "input": [{"frame": 0, "call": "axis", "name": "Vertical", "value": 1}, ...]}
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "app/Headless.h"
+#include "engine/InputService.h"
 
 namespace app {
 
@@ -44,10 +46,18 @@ public:
     static Recorder* Current();
 
 private:
+    void Observe(const engine::InputCall& call);
+
     std::string path_;
     nlohmann::ordered_json header_;
     std::vector<float> steps_;
     nlohmann::ordered_json input_ = nlohmann::ordered_json::array();
+    // The last value given to each axis, button and the mouse.
+    std::map<std::string, float> axes_;
+    std::map<std::string, bool> buttons_;
+    std::map<int, bool> mouseButtons_;
+    bool mouseKnown_ = false;
+    engine::Vector2 mouse_;
 };
 
 class Replay {
