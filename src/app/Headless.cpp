@@ -67,6 +67,7 @@ int RunHeadless(const RunOptions& given) {
     }
     PrepareLaunch(scene, options.launch != kFullLaunch);
     std::unique_ptr<Recorder> recorder = StartRecording(options, options.launch == kFullLaunch);
+    if (!options.record.empty() && !recorder) return 2;
     std::optional<Invariants> checks;
     if (options.check) checks.emplace();
     engine::SceneManager::LoadScene(scene);

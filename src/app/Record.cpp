@@ -468,6 +468,16 @@ bool OpenReplay(const RunOptions& given, std::optional<Replay>& replay, RunOptio
 
 std::unique_ptr<Recorder> StartRecording(const RunOptions& options, bool fullLaunch) {
     if (options.record.empty()) return nullptr;
+    // Found out now, not after a whole session: the file can be written where it is asked for.
+    const std::string probe = options.record + ".partial";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            std::fprintf(stderr, "cornershop: cannot write the record to %s\n", options.record.c_str());
+            return nullptr;
+        }
+    }
+    std::remove(probe.c_str());
     return std::make_unique<Recorder>(options.record, options, fullLaunch ? kFullLaunch : kQuickLaunch);
 }
 

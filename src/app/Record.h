@@ -88,7 +88,8 @@ private:
 // The runners' calls. --replay: reads the record into `replay` and the run's options into
 // `options`; false (the reason printed) when it cannot be used.
 bool OpenReplay(const RunOptions& given, std::optional<Replay>& replay, RunOptions& options);
-// --record: a recorder of this run from now on, or null without the flag.
+// --record: a recorder of this run from now on; null without the flag, or (the reason printed)
+// when the file cannot be written there.
 std::unique_ptr<Recorder> StartRecording(const RunOptions& options, bool fullLaunch);
 // Before each frame of a replay: the input and the step of the next frame. False once the
 // record has ended, or (the reason printed, `exitCode` 3) when it cannot be followed.

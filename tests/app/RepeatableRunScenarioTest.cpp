@@ -156,6 +156,14 @@ TEST_F(RepeatableRunScenarioTest, ARecordThatCannotBeReplayedIsRefusedWithWhatIs
     }
 }
 
+TEST_F(RepeatableRunScenarioTest, ARecordThatCannotBeWrittenStopsTheRunBeforeItPlays) {
+    int code = -1;
+    Play("--seconds 1 --record " + scratch.file("no-such-folder/run.record"), code);
+    EXPECT_EQ(code, 2) << output;
+    EXPECT_NE(output.find("cannot write the record to"), std::string::npos) << output;
+    EXPECT_EQ(output.find("headless: "), std::string::npos) << "nothing was played\n" << output;
+}
+
 TEST_F(RepeatableRunScenarioTest, TheTutorialAndTheCustomersAfterItKeepEveryInvariant) {
     int code = -1;
     Play("--check --script " + scratch.file("play.json") + " --seconds 240", code);

@@ -158,7 +158,8 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
 
     PrepareLaunch(scene, options.launch == kQuickLaunch);
     std::unique_ptr<Recorder> recorder = StartRecording(options, options.launch != kQuickLaunch);  // --record
-    std::optional<Invariants> checks;                                                              // --check
+    if (!options.record.empty() && !recorder) return 2;
+    std::optional<Invariants> checks;  // --check
     if (options.check) checks.emplace();
     SceneManager::LoadScene(scene);
 
