@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include <sys/resource.h>
@@ -12,7 +13,9 @@
 #include "app/Ads.h"
 #include "app/Days.h"
 #include "app/Dump.h"
+#include "app/Invariants.h"
 #include "app/Launch.h"
+#include "app/Record.h"
 #include "app/Script.h"
 #include "app/autopilot/Autopilot.h"
 #include "content/Scenes.h"
@@ -31,8 +34,11 @@ namespace {
 constexpr double kQuittingScriptLimit = 3600.0;  // game seconds
 }  // namespace
 
-int RunHeadless(const RunOptions& options) {
+int RunHeadless(const RunOptions& given) {
     using Clock = std::chrono::steady_clock;
+    std::optional<Replay> replay;
+    RunOptions options;
+    if (!OpenReplay(given, replay, options)) return 2;
     engine::SetConsoleLogLevel(options.verbose ? engine::ConsoleLogLevel::All : engine::ConsoleLogLevel::Warnings);
 
     engine::WorldOptions wo;
@@ -66,6 +72,10 @@ int RunHeadless(const RunOptions& options) {
         return 2;
     }
     PrepareLaunch(scene, options.launch != kFullLaunch);
+    std::unique_ptr<Recorder> recorder = StartRecording(options, options.launch == kFullLaunch);
+    if (!options.record.empty() && !recorder) return 2;
+    std::optional<Invariants> checks;
+    if (options.check) checks.emplace();
     engine::SceneManager::LoadScene(scene);
     std::unique_ptr<autopilot::Autopilot> pilot = autopilot::ForRun(options.autopilot, options.autopilotAds);
 
@@ -73,10 +83,10 @@ int RunHeadless(const RunOptions& options) {
     // wait (up to an hour of game time); any other run lasts 10 seconds.
     const bool scriptQuits = script && std::any_of(script->steps().begin(), script->steps().end(),
                                                    [](const ScriptStep& s) { return s.action == "quit"; });
-    // A --days run lasts its days (each one's length is watched by the run itself).
+    // A --days run lasts its days (each one's length is watched by the run itself), a replay its record.
     std::optional<DaysRun> days = DaysRun::For(options);
     const double seconds = options.seconds >= 0 ? options.seconds
-                           : days               ? std::numeric_limits<double>::infinity()
+                           : days || replay     ? std::numeric_limits<double>::infinity()
                            : scriptQuits        ? kQuittingScriptLimit
                                                 : 10.0;
     const float step = static_cast<float>(options.step);
@@ -96,14 +106,19 @@ int RunHeadless(const RunOptions& options) {
             }
             if (quitByScript) break;
         }
+        float frameStep = step;
+        if (replay && (!ReplayFrame(*replay, frameStep, quitByScript, exitCode) || quitByScript)) break;
         if (pilot) pilot->Tick();
         if (days && !days->BeforeFrame(exitCode)) break;
-        world.Frame(step);
-        gameSeconds += step;
+        if (recorder) recorder->BeforeFrame(frameStep);
+        world.Frame(frameStep);
+        gameSeconds += frameStep;
         ++frames;
+        if (checks && !CheckAfterFrame(*checks, frames, exitCode)) break;
     }
     // The quit handler runs once: a scripted quit has already sent it.
     if (!quitByScript) engine::Application::SendQuit();
+    if (recorder) FinishRecording(*recorder, exitCode);
     if (!dumpPath.empty() && !WriteDump(dumpPath, script ? script->Clock(engine::Time::time) : -1)) {
         std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
         if (exitCode == 0) exitCode = 4;

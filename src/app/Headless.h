@@ -28,6 +28,10 @@ struct RunOptions {
     // rewarded offers.
     bool autopilot = false;
     bool autopilotAds = false;
+
+    bool check = false;       // look at the invariants after every frame (app/Invariants.h)
+    std::string record;       // write the run's input, frame by frame, to this file (app/Record.h)
+    std::string replay;       // play a record's input headless instead of a scenario
 };
 
 // Runs and prints one summary line; returns the process exit code.

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/Invariants.h"
+#include "app/Record.h"
 #include "game/Format.h"
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
@@ -336,6 +338,7 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit, bool& m
         }
         // A stored value is on disk: the line says what a sudden stop keeps.
         if (!stored.empty()) Debug::Log(StepLabel(step) + ": stored" + stored);
+        NoteSettingsWritten();
         if (!failed.empty()) Debug::LogWarning(StepLabel(step) + ": could not store" + failed);
     } else if (a == "save") {
         if (step.value.get<bool>()) {
@@ -349,6 +352,9 @@ bool Script::Run(const ScriptStep& step, std::string& error, bool& quit, bool& m
             quit = true;
         }
     }
+    // What a scenario does beyond the input goes into a recording of the run as it is.
+    if (a == "aim" || a == "set" || a == "save" || a == "quit")
+        if (Recorder* recorder = Recorder::Current()) recorder->ScenarioStep(a, step.value);
     return true;
 }
 

@@ -119,6 +119,11 @@ int main(int argc, char** argv) {
                    "With --days: write the days' table as JSON to this file and as CSV "
                    "beside it (the extension .csv)")
         ->needs(days);
+    cli.add_flag("--check", opts.check,
+                 "Check the game's invariants after every frame; a broken one stops the run (exit code 7)");
+    cli.add_option("--record", opts.record, "Write the run's input, frame by frame, to this file for --replay");
+    cli.add_option("--replay", opts.replay, "Replay a --record file headless, at its frame steps")
+        ->check(CLI::ExistingFile);
 #if STORE_HAS_DESKTOP
     app::DesktopOptions desktop;
     cli.add_option("--screenshot", desktop.screenshot,
@@ -145,6 +150,7 @@ int main(int argc, char** argv) {
                      engine::Files::AuthoredDataPlaces().c_str());
         return 2;
     }
+    if (!opts.replay.empty()) opts.headless = true;  // a replay runs headless
 #if STORE_HAS_DESKTOP
     if (!opts.headless) {
         int code = app::RunDesktop(opts, desktop);

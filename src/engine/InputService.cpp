@@ -30,7 +30,24 @@ bool ValidMouseButton(int button) {
     return button >= 0 && button < InputService::kMouseButtons;
 }
 
+std::function<void(const InputCall&)>& Observer() {
+    static std::function<void(const InputCall&)> observer;
+    return observer;
+}
+
+// Hands the call to the observer when it comes from outside the frame.
+void Observe(const InputCall& call) {
+    auto& observer = Observer();
+    if (!observer) return;
+    if (World* w = World::Current(); w && w->inFrame()) return;
+    observer(call);
+}
+
 }  // namespace
+
+void SetInputObserver(std::function<void(const InputCall&)> observer) {
+    Observer() = std::move(observer);
+}
 
 // ---- the service ----
 
@@ -292,6 +309,13 @@ void Input::SetAxis(std::string_view name, float value) {
             return;
         }
         s->axes[std::string(name)] = Mathf::Clamp(value, -1.0f, 1.0f);
+        {
+            InputCall c;
+            c.kind = InputCall::Kind::Axis;
+            c.name = name;
+            c.value = value;
+            Observe(c);
+        }
     }
 }
 
@@ -303,6 +327,12 @@ Vector2 Input::mouseScrollDelta() {
 void Input::SetMouseScrollDelta(Vector2 delta) {
     InputService* s = Require("Input::SetMouseScrollDelta");
     if (!s) return;
+    {
+        InputCall c;
+        c.kind = InputCall::Kind::ScrollDelta;
+        c.delta = delta;
+        Observe(c);
+    }
     const uint64_t next = Now() + 1;
     if (s->scrollFrame == next) {
         s->scroll += delta;
@@ -331,7 +361,16 @@ bool Input::GetButtonUp(std::string_view name) {
     return it != s->buttons.end() && it->second.Up(Now());
 }
 void Input::SetButton(std::string_view name, bool pressed) {
-    if (InputService* s = Require("Input::SetButton")) s->buttons[std::string(name)].Set(pressed, Now());
+    if (InputService* s = Require("Input::SetButton")) {
+        s->buttons[std::string(name)].Set(pressed, Now());
+        {
+            InputCall c;
+            c.kind = InputCall::Kind::Button;
+            c.name = name;
+            c.pressed = pressed;
+            Observe(c);
+        }
+    }
 }
 
 bool Input::GetMouseButton(int button) {
@@ -354,6 +393,13 @@ void Input::SetMouseButton(int button, bool pressed) {
         return;
     }
     s->mouseButtons[button].Set(pressed, Now());
+    {
+        InputCall c;
+        c.kind = InputCall::Kind::MouseButton;
+        c.pressed = pressed;
+        c.button = button;
+        Observe(c);
+    }
 }
 
 Vector2 Input::mousePosition() {
@@ -361,7 +407,15 @@ Vector2 Input::mousePosition() {
     return s ? s->mousePosition : Vector2::zero();
 }
 void Input::SetMousePosition(Vector2 screenPoint) {
-    if (InputService* s = Require("Input::SetMousePosition")) s->mousePosition = screenPoint;
+    if (InputService* s = Require("Input::SetMousePosition")) {
+        s->mousePosition = screenPoint;
+        {
+            InputCall c;
+            c.kind = InputCall::Kind::MousePosition;
+            c.point = screenPoint;
+            Observe(c);
+        }
+    }
 }
 
 int Input::touchCount() {
@@ -382,8 +436,17 @@ void Input::SetTouches(std::vector<Touch> touches) {
 }
 
 void Input::QueuePointer(PointerEventKind kind, GameObject& target, PointerEventData data) {
-    if (InputService* s = Require("Input::QueuePointer"))
+    if (InputService* s = Require("Input::QueuePointer")) {
         s->Queue({InputService::Source::Object, kind, Ref<GameObject>(&target), data});
+        {
+            InputCall c;
+            c.kind = InputCall::Kind::Pointer;
+            c.pointer = kind;
+            c.data = data;
+            c.target = &target;
+            Observe(c);
+        }
+    }
 }
 
 namespace {
@@ -394,6 +457,17 @@ void QueueScreen(InputService::Source source, PointerEventKind kind, Vector2 poi
     d.position = point;
     d.button = button;
     s->Queue({source, kind, {}, d});
+    const InputCall::Kind call = source == InputService::Source::ScreenClick  ? InputCall::Kind::ScreenClick
+                                 : source == InputService::Source::ScreenDown ? InputCall::Kind::ScreenDown
+                                 : source == InputService::Source::ScreenMove ? InputCall::Kind::ScreenMove
+                                                                              : InputCall::Kind::ScreenUp;
+    {
+        InputCall c;
+        c.kind = call;
+        c.button = button;
+        c.point = point;
+        Observe(c);
+    }
 }
 }  // namespace
 
@@ -425,6 +499,13 @@ void Input::QueueScreenScroll(Vector2 screenPoint, Vector2 steps) {
     d.position = screenPoint;
     d.delta = steps;
     s->Queue({InputService::Source::ScreenScroll, PointerEventKind::Scroll, {}, d});
+    {
+        InputCall c;
+        c.kind = InputCall::Kind::ScreenScroll;
+        c.point = screenPoint;
+        c.delta = steps;
+        Observe(c);
+    }
 }
 
 void Input::QueueWorldTap(GameObject& target) {
@@ -433,6 +514,12 @@ void Input::QueueWorldTap(GameObject& target) {
     PointerEventData d;
     d.pointerPress = nullptr;
     s->Queue({InputService::Source::WorldTap, PointerEventKind::Click, Ref<GameObject>(&target), d});
+    {
+        InputCall c;
+        c.kind = InputCall::Kind::WorldTap;
+        c.target = &target;
+        Observe(c);
+    }
 }
 
 // ---- Joystick ----

@@ -3,6 +3,7 @@
 // exist, the UI selection, and the queue of pointer events delivered in step 2 of a frame.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,6 +14,37 @@
 #include "platform/ui.h"
 
 namespace engine {
+
+// One call a front end or a scenario made to give the input between frames (platform/input.h),
+// as a recording of the session sees it (app/Record.cpp). Calls game code makes during a frame
+// are not seen: a replay gives the same input and the game makes them again.
+struct InputCall {
+    enum class Kind {
+        Axis,           // name, value
+        Button,         // name, pressed
+        MouseButton,    // button, pressed
+        MousePosition,  // point
+        ScrollDelta,    // delta
+        Pointer,        // pointer, target, data
+        ScreenClick,    // point, button
+        ScreenDown,     // point, button
+        ScreenMove,     // point
+        ScreenUp,       // point, button
+        ScreenScroll,   // point, delta
+        WorldTap,       // target
+    };
+    Kind kind = Kind::Axis;
+    std::string_view name;
+    float value = 0;
+    bool pressed = false;
+    int button = 0;
+    Vector2 point, delta;
+    PointerEventKind pointer = PointerEventKind::Click;
+    PointerEventData data;
+    GameObject* target = nullptr;
+};
+// Sees every such call until it is replaced or cleared (an empty function).
+void SetInputObserver(std::function<void(const InputCall&)> observer);
 
 class InputService final : public EngineService {
 public:

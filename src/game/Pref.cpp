@@ -2,6 +2,17 @@
 
 namespace Prefs {
 
+namespace {
+double cashIn = 0;
+double cashOut = 0;
+
+// The change the stored cash went through (what reached the disk, in the float it is kept in).
+void Book(std::string_view hash, double amount) {
+    if (hash != Pref::PREF_MONEY_COUNT) return;
+    (amount >= 0 ? cashIn : cashOut) += amount >= 0 ? amount : -amount;
+}
+}  // namespace
+
 // The helpers take any float key of the table (cash, XP, the day's accounts, prices).
 void Pref::InisializePrefFloat(std::string_view hash, float value) {
     if (!keys::Exists(hash)) keys::Write(hash, value);
@@ -12,11 +23,23 @@ float Pref::GetPrefsFloat(std::string_view hash) {
 }
 
 void Pref::IncreaseFloatPref(std::string_view hash, float amount) {
-    keys::Write(hash, keys::Read(hash, 0.0f) + amount);
+    const float before = keys::Read(hash, 0.0f);
+    keys::Write(hash, before + amount);
+    Book(hash, static_cast<double>(keys::Read(hash, 0.0f)) - before);
 }
 
 void Pref::DecreaseFloatPref(std::string_view hash, float amount) {
-    keys::Write(hash, keys::Read(hash, 0.0f) - amount);
+    const float before = keys::Read(hash, 0.0f);
+    keys::Write(hash, before - amount);
+    Book(hash, static_cast<double>(keys::Read(hash, 0.0f)) - before);
+}
+
+double Pref::CashTakenIn() {
+    return cashIn;
+}
+
+double Pref::CashPaidOut() {
+    return cashOut;
 }
 
 }  // namespace Prefs

@@ -21,6 +21,12 @@ public:
     static float GetPrefsFloat(std::string_view hash);
     static void IncreaseFloatPref(std::string_view hash, float amount);
     static void DecreaseFloatPref(std::string_view hash, float amount);
+
+    // Every amount the two calls above have added to and taken from the cash since the program
+    // started (sales and rewards in, orders, licences and fees out), so that a check can tell the
+    // cash moved only through them.
+    static double CashTakenIn();
+    static double CashPaidOut();
 };
 
 }  // namespace Prefs

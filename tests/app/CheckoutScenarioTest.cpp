@@ -129,7 +129,7 @@ public:
         json steps = steps_;
         steps.push_back({{"at", until}, {"quit", true}});
         WriteText(scratch_.file("scenario.json"), steps.dump());
-        output_ = RunGame("--seconds 3000 --step 0.05 --seed 11 --data-dir " + data.path() + " --dump " +
+        output_ = RunGame("--check --seconds 3000 --step 0.05 --seed 11 --data-dir " + data.path() + " --dump " +
                               scratch_.file("dump.json") + " --script " + scratch_.file("scenario.json"),
                           exitCode_);
         json dump = ReadJson(scratch_.file("dump.json"));

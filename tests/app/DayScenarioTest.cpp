@@ -25,9 +25,10 @@ protected:
         for (auto& s : steps) script.push_back(s);
         WriteText(scratch.file("scenario.json"), script.dump());
         int code = -1;
-        output = RunGame("--seconds " + std::to_string(seconds) + " --step " + step + " --data-dir " + data.path() +
-                             " --dump " + scratch.file("dump.json") + " --script " + scratch.file("scenario.json"),
-                         code);
+        output =
+            RunGame("--check --seconds " + std::to_string(seconds) + " --step " + step + " --data-dir " + data.path() +
+                        " --dump " + scratch.file("dump.json") + " --script " + scratch.file("scenario.json"),
+                    code);
         EXPECT_EQ(code, 0) << "every press found its button shown\n" << output;
         return ReadJson(scratch.file("dump.json"));
     }

@@ -81,8 +81,9 @@ protected:
         int code = -1;
         const std::string length = seconds < 0 ? "" : " --seconds " + std::to_string(seconds);
         const std::string ads = rewardedAds.empty() ? "" : "--rewarded-ads " + rewardedAds + " ";
-        output = RunGame(
-            ads + length + " --data-dir " + dir + " --dump " + scratch.file("dump.json") + " --script " + script, code);
+        output = RunGame("--check " + ads + length + " --data-dir " + dir + " --dump " + scratch.file("dump.json") +
+                             " --script " + script,
+                         code);
         EXPECT_EQ(code, expectedCode) << output;
         return ReadJson(scratch.file("dump.json"));
     }

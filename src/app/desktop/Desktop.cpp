@@ -10,13 +10,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Ads.h"
 #include "app/Dump.h"
+#include "app/Invariants.h"
 #include "app/Launch.h"
+#include "app/Record.h"
 #include "app/Script.h"
 #include "app/autopilot/Autopilot.h"
 #include "app/desktop/Controls.h"
@@ -161,6 +164,10 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     PauseMenu::openFrontEndSettings = [&controls] { controls.settingsOpen = true; };
 
     PrepareLaunch(scene, options.launch == kQuickLaunch);
+    std::unique_ptr<Recorder> recorder = StartRecording(options, options.launch != kQuickLaunch);  // --record
+    if (!options.record.empty() && !recorder) return 2;
+    std::optional<Invariants> checks;  // --check
+    if (options.check) checks.emplace();
     SceneManager::LoadScene(scene);
     std::unique_ptr<autopilot::Autopilot> pilot = autopilot::ForRun(options.autopilot, options.autopilotAds);
 
@@ -218,10 +225,12 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         }
         if (pilot) pilot->Tick();
         auto simStart = SteadyClock::now();
+        if (recorder) recorder->BeforeFrame(dt);
         world.Frame(dt);
         auto simEnd = SteadyClock::now();
         gameSeconds += dt;
         ++frame;
+        if (checks && !CheckAfterFrame(*checks, static_cast<uint64_t>(frame), exitCode)) break;
         sound.Update(settings.masterVolume, PauseMenu::MusicVolume(), PauseMenu::SoundVolume());
 
         window.BindTarget();
@@ -276,6 +285,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
 
     PauseMenu::openFrontEndSettings = nullptr;
     if (!quitByScript) Application::SendQuit();
+    if (recorder) FinishRecording(*recorder, exitCode);
     if (!dumpPath.empty() && !WriteDump(dumpPath)) {
         std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
         if (exitCode == 0) exitCode = 4;
