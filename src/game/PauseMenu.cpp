@@ -81,6 +81,14 @@ void PauseMenu::LateUpdate() {
         heldScale_ = Time::timeScale;
         Time::timeScale = 0.0f;
     }
+    // The intro videos fill the screen and take Esc for their skip: the pause button waits for
+    // the store's view (its crosshair) to come up.
+    if (!open_) {
+        const GameManager* gm = GameManager::instance.get();
+        const GameObject* crosshair = gm ? gm->characterCrosshair.get() : nullptr;
+        const bool inView = !crosshair || crosshair->activeSelf();
+        if (GameObject* b = pauseButton.get(); b && b->activeSelf() != inView) b->SetActive(inView);
+    }
 }
 
 void PauseMenu::ShowPage(Page p) {
