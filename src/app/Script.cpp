@@ -102,11 +102,14 @@ bool Tappable(GameObject& go) {
            std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return c->isActiveAndEnabled(); });
 }
 
-// The first active object of that name; a path "Panel/CloseButton" names the object by the end of
-// its path: the last part is its name, the parts before it its parent's, its grandparent's, ...
-// With `tappable`, only an object a tap can land on (a product laid out on the counter, not the
-// same product on a shelf, whose collider is off).
-GameObject* FindActive(const std::string& name, bool tappable = false) {
+Vector3 CentreOf(GameObject& go) {
+    if (auto* c = go.GetComponentInChildren<Collider>()) return c->bounds().center;
+    if (auto* r = go.GetComponentInChildren<MeshRenderer>()) return r->transform().position();
+    return go.transform().position();
+}
+}  // namespace
+
+GameObject* FindActive(const std::string& name, bool tappable) {
     std::vector<std::string> parts;
     for (size_t from = 0;;) {
         size_t slash = name.find('/', from);
@@ -127,13 +130,6 @@ GameObject* FindActive(const std::string& name, bool tappable = false) {
     }
     return nullptr;
 }
-
-Vector3 CentreOf(GameObject& go) {
-    if (auto* c = go.GetComponentInChildren<Collider>()) return c->bounds().center;
-    if (auto* r = go.GetComponentInChildren<MeshRenderer>()) return r->transform().position();
-    return go.transform().position();
-}
-}  // namespace
 
 std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
     json doc = json::parse(text, nullptr, false);

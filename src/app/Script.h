@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/object.h"
+
 namespace app {
 
 struct ScriptStep {
@@ -53,6 +55,12 @@ private:
     double held_ = 0;      // seconds the script's clock stood still for steps that waited
     bool waited_ = false;  // the next step has waited for its object
 };
+
+// The first active object of that name; a path "Panel/CloseButton" names the object by the end of
+// its path: the last part is its name, the parts before it its parent's, its grandparent's, ...
+// With `tappable`, only an object a tap can land on (a product laid out on the counter, not the
+// same product on a shelf, whose collider is off). Scenarios and the autopilot find by this.
+engine::GameObject* FindActive(const std::string& name, bool tappable = false);
 
 // Places and turns the player so its view ray hits the object; false when there is no player.
 bool AimPlayerAt(const std::string& objectName, std::string& error);

@@ -913,11 +913,20 @@ std::vector<std::string> BoxesToOrder() {
         onShelves[pick->item->ProductName()]++;
         wanted.push_back(pick->item->ProductName());
     }
+    // A box of the product already in the store (delivered, lying about, in the hands) fills
+    // that room: the boxes of a product nobody shelves would otherwise pile up day after day.
+    std::map<std::string, int> inStore;
+    for (InteractableObjects* b : OfKind(Kind::box))
+        if (GameObject* product = First(b->productPlacedBox)) inStore[product->name]++;
     std::vector<std::string> order;
     float budget = Cash() * kCashShare;
     int boxes = 0;
     for (const std::string& name : wanted) {
         if (boxes >= kMostBoxes) break;
+        if (int& waiting = inStore[name]; waiting > 0) {
+            --waiting;
+            continue;
+        }
         auto it =
             std::find_if(offers.begin(), offers.end(), [&](const Offer& o) { return o.item->ProductName() == name; });
         if (it == offers.end()) continue;

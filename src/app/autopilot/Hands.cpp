@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/Script.h"
 #include "game/Tags.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -19,12 +20,6 @@ namespace app::autopilot::hands {
 using namespace engine;
 
 namespace {
-bool Tappable(GameObject& go) {
-    auto colliders = go.GetComponents<Collider>();
-    return colliders.empty() ||
-           std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return c->isActiveAndEnabled(); });
-}
-
 bool IsWithin(const Transform* t, const GameObject& root) {
     for (; t; t = t->parent())
         if (&t->gameObject() == &root) return true;
@@ -33,25 +28,7 @@ bool IsWithin(const Transform* t, const GameObject& root) {
 }  // namespace
 
 GameObject* FindActive(const std::string& name, bool tappable) {
-    std::vector<std::string> parts;
-    for (size_t from = 0;;) {
-        size_t slash = name.find('/', from);
-        parts.push_back(name.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
-        if (slash == std::string::npos) break;
-        from = slash + 1;
-    }
-    for (GameObject* go : AllGameObjects()) {
-        if (!go->activeInHierarchy() || go->name != parts.back()) continue;
-        const Transform* t = &go->transform();
-        bool matches = true;
-        for (size_t i = parts.size() - 1; i-- > 0 && matches;) {
-            t = t->parent();
-            matches = t && t->gameObject().name == parts[i];
-        }
-        if (!matches) continue;
-        if (!tappable || Tappable(*go)) return go;
-    }
-    return nullptr;
+    return app::FindActive(name, tappable);
 }
 
 GameObject* PressableButton(const std::string& path) {
