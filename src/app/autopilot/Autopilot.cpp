@@ -71,6 +71,9 @@ constexpr float kStockReserve = 60.0f;
 constexpr int kExpansionService = 2;
 constexpr float kExpansionEdge = -8.2f;
 constexpr Vector3 kRackSpots[] = {{-9.4f, 0, 2.0f}, {-9.4f, 0, 3.2f}, {-9.4f, 0, 0.8f}};
+// Trips to the bin that may fail before an empty box is set down, and the rest from the bin after.
+constexpr int kBinTries = 5;
+constexpr double kBinRest = 60.0;
 // Orders between the morning's come at least this many seconds apart.
 constexpr double kOrderEvery = 120.0;
 constexpr int kLicenceCards = 7;
@@ -204,7 +207,7 @@ bool StoreHasProducts() {
 
 // A box lying in the store (or outside it) that is worth carrying: one whose products have a shelf
 // to go to, or an empty one for the bin.
-InteractableObjects* BoxToFetch(bool adBoxes) {
+InteractableObjects* BoxToFetch(bool adBoxes, bool empties = true) {
     InteractableObjects* best = nullptr;
     float bestDistance = 1e9f;
     const Vector3 at = PlayerAt();
@@ -215,6 +218,7 @@ InteractableObjects* BoxToFetch(bool adBoxes) {
         if (Body() && Body()->pickedObject.get() == &b->gameObject()) continue;
         GameObject* product = First(b->productPlacedBox);
         if (product && !ShelfFor(*product)) continue;
+        if (!product && !empties) continue;
         float d = FlatDistance(at, b->transform().position());
         if (d < bestDistance) bestDistance = d, best = b;
     }
@@ -691,7 +695,7 @@ void Autopilot::Plan() {
         return;
     }
     // A box lying about.
-    if (InteractableObjects* box = BoxToFetch(options_.ads)) {
+    if (InteractableObjects* box = BoxToFetch(options_.ads, Time::time >= binRestUntil_)) {
         // The free box is picked up after a rewarded ad.
         const bool free = box->isAdBox;
         job(free ? "fetch the free box" : "fetch a box");
@@ -764,6 +768,17 @@ void Autopilot::Stock() {
             Then(Wait(1));
             return;
         }
+        // The bin out of reach trip after trip (its way blocked): the box is set down here, and
+        // the bin left alone for a while.
+        if (++binTries_ > kBinTries) {
+            binTries_ = 0;
+            binRestUntil_ = Time::time + kBinRest;
+            Debug::Log("autopilot: the bin is out of reach; the empty box is set down for later");
+            if (PlayerInteract* body = Body(); body && body->open) Then(Press("CloseBoxButton"));
+            Then(Press("ThrowButton"));
+            Then(Wait(1));
+            return;
+        }
         // The box is let go over the bin: the bot walks up to it and looks up a little, so that
         // the box in its hands hangs above the bin and drops onto it.
         Step walk = WalkTo(Named("Trash Bin/Body"), kBinReach);
@@ -782,7 +797,11 @@ void Autopilot::Stock() {
                   return Status::Running;
               }});
         Then(Press("ThrowButton"));
-        Then({"let go", 2, [](float, float) { return Carried() ? Status::Running : Status::Done; }});
+        Then({"let go", 2, [this](float, float) {
+                  if (Carried()) return Status::Running;
+                  binTries_ = 0;
+                  return Status::Done;
+              }});
 
         return;
     }

@@ -66,6 +66,10 @@ private:
     double lastModal_ = -1e9;
     std::string lastModalName_;
     bool rackMoved_ = false;
+    // Trips to the bin with an empty box that came to nothing (its way blocked); after a few the
+    // box is set down and the bin left alone for a while, so that the day goes on.
+    int binTries_ = 0;
+    double binRestUntil_ = -1e9;
     int placeTries_ = 0;
 };
 
