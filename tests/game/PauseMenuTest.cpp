@@ -12,25 +12,15 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "support/TestStore.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
 
 namespace {
 
-class PauseMenuTest : public testing_support::WorldTest {
+class PauseMenuTest : public testing_support::StoreTest {
 protected:
-    void TearDown() override {
-        world.reset();
-        Time::timeScale = 1.0f;
-    }
-    PauseMenu* LoadStore() {
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
-        return PauseMenu::instance.get();
-    }
     static Slider* SliderNamed(const char* name) {
         GameObject* go = FindByName(name);
         return go ? go->GetComponent<Slider>() : nullptr;

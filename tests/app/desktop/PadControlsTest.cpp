@@ -14,6 +14,7 @@
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/time.h"
+#include "support/TestStore.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -22,20 +23,9 @@ namespace {
 
 using desktop::PadButton;
 
-class PadControlsTest : public testing_support::WorldTest {
+class PadControlsTest : public testing_support::StoreTest {
 protected:
-    void TearDown() override {
-        world.reset();
-        Time::timeScale = 1.0f;
-    }
-    PauseMenu* LoadStore() {
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
-        Frame();
-        return PauseMenu::instance.get();
-    }
+    PauseMenu* LoadStore() { return StoreTest::LoadStore(2); }
     // One frame in which the pad's button went down, then the world's frame that carries it out.
     void Press(PadButton b) {
         desktop::PadFrame f;
