@@ -94,7 +94,8 @@ void GameManager::SaveBoxBeforeComing(const Prefab& product) {
         Debug::LogError("Deliveries: an ordered box cannot be saved: no product or no box drop point");
         return;
     }
-    SaveInstantiatedObject(nullptr, product.name(), kBoxUnits, &deliveryPoints[0]->gameObject());
+    const int record = SaveInstantiatedObject(nullptr, product.name(), kBoxUnits, &deliveryPoints[0]->gameObject());
+    boxesToCome.push_back({record, CleanName(product.name())});
 }
 
 void GameManager::SaveFurnitureBeforeComing(const Prefab& product) {
@@ -157,6 +158,17 @@ void GameManager::GenerateBoxProduct(const Prefab& product) {
     if (auto* io = box.GetComponent<InteractableObjects>()) {
         io->_mainProduct = product;
         io->SaveProducts();
+        // The order's record becomes the box's: the first one of its product still to come.
+        const std::string name = CleanName(product ? product.name() : "");
+        auto ordered = std::find_if(boxesToCome.begin(), boxesToCome.end(),
+                                    [&](const BoxToCome& b) { return b.product == name; });
+        if (ordered != boxesToCome.end()) {
+            io->savedRecord = ordered->record;
+            boxesToCome.erase(ordered);
+        } else if (product) {
+            // A box that came without an order's record is a loose box all the same.
+            io->savedRecord = SaveInstantiatedObject(nullptr, name, kBoxUnits, &box);
+        }
     }
 }
 

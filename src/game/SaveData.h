@@ -17,14 +17,18 @@ struct PlayerData {
 };
 STORE_JSON_RECORD(PlayerData, position, hours, minutes, days)
 
-// One saved box (prefabName = the product it holds) or furniture piece (quantity 0).
+// One saved box (prefabName = the product it holds) or furniture piece (quantity 0). `id` tells
+// the record apart from every other one in the file: a box carries its record's id, so that it
+// changes or removes its own record and never that of another box of its product. Records of
+// older games have none (0) and are given one when the file is read.
 struct InstantiatedObjectData {
     std::string prefabName;
     engine::Vector3 position;
     engine::Quaternion rotation;
     int quantity = 0;
+    int id = 0;
 };
-STORE_JSON_RECORD(InstantiatedObjectData, prefabName, position, rotation, quantity)
+STORE_JSON_RECORD(InstantiatedObjectData, prefabName, position, rotation, quantity, id)
 
 // "gamedata.json": every delivered box and bought furniture piece, in the order saved.
 struct GameData {

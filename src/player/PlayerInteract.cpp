@@ -191,10 +191,11 @@ void PlayerInteract::Update() {
 }
 
 void PlayerInteract::OnApplicationQuit() {
-    auto* box = Carried();
-    GameObject* first = box ? FirstProduct(box->productPlacedBox) : nullptr;
-    if (auto* gm = Gm(); gm && first)
-        gm->SaveInstantiatedObject(first, first->name, CountProducts(box->productPlacedBox), pickedObject.get());
+    // The carried box is saved where it is.
+    if (auto* gm = Gm(); gm && pickedObject) {
+        Transform& t = pickedObject->transform();
+        gm->SaveBox(*pickedObject, t.position(), t.rotation());
+    }
 }
 
 InteractableObjects* PlayerInteract::Carried() const {
@@ -510,11 +511,13 @@ void PlayerInteract::PickUpObject() {
     open = false;
     GameObject& box = *newtarget;
     if (GameObject* label = Child(box, kBoxLabel)) label->SetActive(false);
+    // A box in hand stays saved, where it was picked up, until it is thrown or used up: a game
+    // that ends without its quit (a crash, a power cut) still has it.
+    const Vector3 spot = box.transform().position();
+    const Quaternion turned = box.transform().rotation();
     Hold(box);
-    if (GameObject* first = FirstProduct(io->productPlacedBox)) {
-        obj = first;
-        if (gm) gm->RemoveSavedObject(first);
-    }
+    if (GameObject* first = FirstProduct(io->productPlacedBox)) obj = first;
+    if (gm) gm->SaveBox(box, spot, turned);
     if (Tutorial()) {
         if (GameObject* marker = Child(box, kBoxTutorialMarker)) marker->SetActive(false);
         EnableBoxOpenButton();
@@ -553,9 +556,12 @@ void PlayerInteract::PickupObjectAfterAd() {
     io->isAdBox = false;
     picked = true;
     open = false;
+    // Taken, the free box is the store's: saved from now on, where it stood.
+    const Vector3 spot = box.transform().position();
+    const Quaternion turned = box.transform().rotation();
     Hold(box);
     PlaySound(&SoundManager::boxPickSound, "Sound manager not found in Picking object with exception");
-    if (GameObject* first = FirstProduct(io->productPlacedBox); first && gm) gm->RemoveSavedObject(first);
+    if (gm) gm->SaveBox(box, spot, turned);
     if (Tutorial()) {
         if (GameObject* marker = Child(box, kBoxTutorialMarker)) marker->SetActive(false);
         EnableBoxOpenButton();
@@ -593,10 +599,8 @@ void PlayerInteract::Through() {
         body->useGravity = true;
         t.SetLocalScale(t.localScale() * kCarryShrink);
         body->AddRelativeForce((Vector3::forward() * 0.6f + Vector3::up() * 0.4f) * throwForce, ForceMode::Force);
-        auto* io = box->GetComponent<InteractableObjects>();
-        GameObject* first = io ? FirstProduct(io->productPlacedBox) : nullptr;
-        if (auto* gm = Gm(); gm && first)
-            gm->SaveInstantiatedObject(first, first->name, CountProducts(io->productPlacedBox), box);
+        // Its record where it is at the throw, with what it holds (an empty box has none).
+        if (auto* gm = Gm()) gm->SaveBox(*box, t.position(), t.rotation());
         if (Tutorial()) StartRoutine(DestroyObject(box));
     }
     ThrowButton(false);
@@ -609,7 +613,10 @@ void PlayerInteract::Through() {
 
 Routine PlayerInteract::DestroyObject(GameObjectRef target) {
     co_await Wait(1.0f);
-    if (GameObject* go = target.get()) Destroy(go);
+    if (GameObject* go = target.get()) {
+        if (auto* gm = Gm()) gm->RemoveSavedBox(*go);
+        Destroy(go);
+    }
 }
 
 void PlayerInteract::OpenBox() {
@@ -648,6 +655,7 @@ void PlayerInteract::PlaceProducts() {
         shelf->PlaceTheProductOnTheShelf(product, InteractableObjects::kFridgeScale);
         shelf->UpdateProductPrice();
         box->productPlacedBox.pop_back();
+        if (auto* gm = Gm()) gm->SaveBoxContents(*pickedObject);
         return;
     }
     if (shelf->isFridge != fridgeProduct) {
@@ -662,6 +670,7 @@ void PlayerInteract::PlaceProducts() {
     shelf->PlaceTheProductOnTheShelf(product, InteractableObjects::kRackScale);
     shelf->UpdateProductPrice();
     box->productPlacedBox.pop_back();
+    if (auto* gm = Gm()) gm->SaveBoxContents(*pickedObject);
     if (!Tutorial()) return;
     if (++i >= 9) {
         auto* gm = Gm();
@@ -687,6 +696,7 @@ void PlayerInteract::TakeBackPlacedProducts() {
     if (box->productPlacedBox.size() >= box->productsPlaceHolderBox.size()) return;
     shelf->productPlacedShelf.pop_back();
     box->PlaceTheProductOnTheBox(product);
+    if (auto* gm = Gm()) gm->SaveBoxContents(*pickedObject);
     // The shelf keeps what it still holds, so a restart does not bring the product back.
     shelf->UpdateProductPrice();
     shelf->SaveProducts();

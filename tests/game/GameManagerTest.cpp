@@ -483,21 +483,27 @@ TEST_F(GameManagerTest, SaveFilesAreWrittenInTheirExactForm) {
     EXPECT_EQ(ReadFile(dir.file("gamedata.json")), ReadFile(golden + "gamedata.json"));
 }
 
-TEST_F(GameManagerTest, RemovingABoxDropsTheLastRecordOfItsNameAndFurnitureAlsoMatchesX) {
+TEST_F(GameManagerTest, RemovingABoxDropsItsOwnRecordAndFurnitureTheLastOfItsNameAtThatX) {
     auto save = [&](const char* name, Vector3 at) {
         auto& o = GameObject::Create("tmp");
         o.transform().SetPosition(at);
-        gm->SaveInstantiatedObject(nullptr, name, 9, &o);
+        return gm->SaveInstantiatedObject(nullptr, name, 9, &o);
     };
-    save("BBQ Pringles1", {1, 0, 0});
+    const int firstBox = save("BBQ Pringles1", {1, 0, 0});
     save("Rack Small", {2.2f, 0, 0});
     save("BBQ Pringles1", {5, 0, 0});
     save("Rack Small", {2.7f, 0, 9});
     save("Rack Small", {8, 0, 0});
 
-    auto& picked = GameObject::Create("BBQ Pringles1(Clone)");
+    // The box of the first record, picked up: its product names the box, not the record.
+    auto& box = GameObject::Create("Box(Clone)");
+    box.AddComponent<InteractableObjects>().savedRecord = firstBox;
+    auto& picked = GameObject::Create("BBQ Pringles1(Clone)", &box.transform());
     gm->RemoveSavedObject(&picked);
     EXPECT_EQ(picked.name, "BBQ Pringles1") << "the object is renamed to its clean name";
+    EXPECT_EQ(box.GetComponent<InteractableObjects>()->savedRecord, 0);
+    auto& loose = GameObject::Create("BBQ Pringles1(Clone)");
+    gm->RemoveSavedObject(&loose);
     auto& rack = GameObject::Create("Rack Small(Clone)");
     rack.transform().SetPosition({2.4f, 0, 3});
     gm->RemoveSavedFurniture(&rack);
@@ -507,8 +513,8 @@ TEST_F(GameManagerTest, RemovingABoxDropsTheLastRecordOfItsNameAndFurnitureAlsoM
 
     auto list = gm->LoadGameData().instantiatedObjects;
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].position.x, 1.0f) << "the earlier box record stays";
-    EXPECT_EQ(list[1].position.x, 2.2f) << "the later rack at x 2.x went";
+    EXPECT_EQ(list[0].position.x, 2.2f) << "the later rack at x 2.x went";
+    EXPECT_EQ(list[1].position.x, 5.0f) << "the other box of the product keeps its record";
     EXPECT_EQ(list[2].position.x, 8.0f);
     gm->RemoveAllData();
     EXPECT_TRUE(gm->LoadGameData().instantiatedObjects.empty());
