@@ -184,8 +184,9 @@ TEST_F(FurnitureScenarioTest, EveryFittingMovesAndARestartFindsEachWhereItWasPut
 TEST_F(FurnitureScenarioTest, APoseFileOfOneRecordStillPlacesTheFirstRackAndKeepsItWhenAnotherFittingMoves) {
     ASSERT_TRUE(Play(1, json::array()).is_object());
     // A file from before every fitting had its own record: one pose, the first rack's.
-    WriteText(data.file("selfdata.json"),
-              R"({"instantiatedObject":{"position":{"x":-5.5,"y":0.0,"z":-1.5},"rotation":{"x":0,"y":0,"z":0,"w":1}}})");
+    WriteText(
+        data.file("selfdata.json"),
+        R"({"instantiatedObject":{"position":{"x":-5.5,"y":0.0,"z":-1.5},"rotation":{"x":0,"y":0,"z":0,"w":1}}})");
     json dump = Play(7, MoveSteps(2.0, "Rack Small 2/Levels/Shelf 1", false));
     ASSERT_TRUE(dump.is_object());
     const json first = UnitNamed(dump, "Rack Small"), fridge = UnitNamed(dump, "Fridge Upright");
@@ -199,10 +200,10 @@ TEST_F(FurnitureScenarioTest, APoseFileOfOneRecordStillPlacesTheFirstRackAndKeep
     json again = Play(4, json::array());
     ASSERT_TRUE(again.is_object());
     EXPECT_NEAR(UnitNamed(again, "Rack Small")["position"]["z"].get<double>(), -1.5, 1e-4);
-    EXPECT_NEAR(UnitNamed(again, "Rack Small 2")["position"]["x"].get<double>(),
-                second["position"]["x"].get<double>(), 1e-4);
-    EXPECT_NEAR(UnitNamed(again, "Rack Small 2")["position"]["z"].get<double>(),
-                second["position"]["z"].get<double>(), 1e-4);
+    EXPECT_NEAR(UnitNamed(again, "Rack Small 2")["position"]["x"].get<double>(), second["position"]["x"].get<double>(),
+                1e-4);
+    EXPECT_NEAR(UnitNamed(again, "Rack Small 2")["position"]["z"].get<double>(), second["position"]["z"].get<double>(),
+                1e-4);
     const json& self = again["files"]["selfdata.json"];
     EXPECT_FLOAT_EQ(self["instantiatedObject"]["position"]["z"].get<float>(), -1.5f) << self;
 }

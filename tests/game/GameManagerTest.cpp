@@ -756,7 +756,10 @@ protected:
 
 TEST_F(SelfPositionTest, EachFittingKeepsItsOwnPoseAndAFileOfOneRecordPlacesOnlyThePieceItBelongedTo) {
     // A file from before every fitting had its own record.
-    { std::ofstream(dir.file("selfdata.json")) << R"({"instantiatedObject":{"position":{"x":1,"y":0,"z":1},"rotation":{"x":0,"y":0,"z":0,"w":1}}})"; }
+    {
+        std::ofstream(dir.file("selfdata.json"))
+            << R"({"instantiatedObject":{"position":{"x":1,"y":0,"z":1},"rotation":{"x":0,"y":0,"z":0,"w":1}}})";
+    }
     EXPECT_EQ(Fitting("Rack", {-4, 0, 3}, true).transform().position(), (Vector3{1, 0, 1}));
     GameObject& second = Fitting("Rack 2", {-2, 0, 3});
     GameObject& fridge = Fitting("Fridge", {-5, 0, 5});
