@@ -42,8 +42,20 @@ struct InstantiatedSelfData {
 };
 STORE_JSON_RECORD(InstantiatedSelfData, position, rotation)
 
-// "selfdata.json": the pose of the built-in furniture piece; absent until it is first moved.
+// One built-in piece's pose, under the piece's name in the store.
+struct InstantiatedPieceData {
+    std::string name;
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+};
+STORE_JSON_RECORD(InstantiatedPieceData, name, position, rotation)
+
+// "selfdata.json": the poses of the built-in furniture pieces, each absent until the piece is
+// first moved. `instantiatedObject` is the one pose a file held before every piece had its own
+// record: it belongs to the piece that kept it then (the store's first rack), which still
+// writes it, so that such a file and this one read alike.
 struct SelfData {
     std::optional<InstantiatedSelfData> instantiatedObject;
+    std::optional<std::vector<InstantiatedPieceData>> pieces;
 };
-STORE_JSON_RECORD(SelfData, instantiatedObject)
+STORE_JSON_RECORD(SelfData, instantiatedObject, pieces)

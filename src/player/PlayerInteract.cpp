@@ -276,7 +276,8 @@ void PlayerInteract::ShootRayCast() {
         }
         if (k == Kind::desk && !carrying && !(gm && gm->isCashier)) io->Interact();
         if (k == Kind::PC && !carrying) io->Interact();
-        if (k == Kind::board) io->Interact();
+        // The sign and the doors are used with the interact button, whatever the hands hold.
+        if (k == Kind::board || k == Kind::door) io->Interact();
         if (tutorial && k == Kind::Shelf) {
             if (carrying && !boxHasProducts) {
                 InteractButton(false);
@@ -402,17 +403,27 @@ void PlayerInteract::ShowAdFurniture() {
     if (!gm || gm->rewardedAdButtonClicked) return;
     gm->rewardedAdButtonClicked = true;
     gm->PickFurnitureReward = true;
+    adOffer_ = newtarget;
     if (auto* ads = MyAdsFunctions::instance.get()) ads->ShowRewardedAd();
 }
 
 void PlayerInteract::FurnitureAfterAd() {
-    auto* io = Target();
+    // The offer the ad was watched for, else the one in view.
+    InteractableObjects* io = Io(adOffer_);
+    adOffer_.reset();
+    if (!io || io->type != Kind::Ads) io = Target();
     if (io && io->type == Kind::Ads) {
+        GameObject* piece = nullptr;
         if (io->InstantiatingFurniture && io->AssociateFurniture) {
             Transform& at = io->AssociateFurniture->transform();
-            Instantiate(io->InstantiatingFurniture, at.position(), at.rotation());
+            piece = &Instantiate(io->InstantiatingFurniture, at.position(), at.rotation());
         }
         if (io->AssociateFurniture) Destroy(io->AssociateFurniture.get());
+        // The taken offer goes, with its collider and its button: the piece stands free, to be
+        // lifted and put down like any other, and no second press plays another ad.
+        Destroy(&io->gameObject());
+        // The piece is the store's now: saved where it stands, so a restart finds it there.
+        if (auto* gm = Gm(); gm && piece) gm->SaveInstantiatedObject(piece, piece->name, 0, piece);
     }
     if (auto* gm = Gm()) {
         gm->furDelivered = false;

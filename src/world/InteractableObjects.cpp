@@ -420,6 +420,9 @@ void InteractableObjects::DescribeState(nlohmann::ordered_json& o) const {
         case enums::Type::board:
             o["open"] = openBoard && openBoard->activeSelf();
             break;
+        case enums::Type::door:
+            o["open"] = DoorIsOpen();
+            break;
         default:
             break;
     }

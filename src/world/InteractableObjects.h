@@ -166,6 +166,8 @@ public:
     // A plain door turns 120 degrees on its hinge; each use alternates closed and open.
     void OpenDoor();
     void CloseDoor();
+    // Whether a plain door stands open (turned from where it was shut).
+    bool DoorIsOpen() const;
     // A plain door's hinge angle when shut, taken at its first use; the door's angles are read
     // against it, so a door authored at any yaw opens to 120 degrees from where it stood.
     float doorClosedYaw = 0;

@@ -741,7 +741,63 @@ protected:
         rack.AddComponent<SelfPosition>();
         return rack;
     }
+    // One of the store's fittings, its pose kept under its name.
+    GameObject& Fitting(const std::string& name, Vector3 at, bool keepsFirstRecord = false) {
+        auto& piece = GameObject::Create(name);
+        piece.SetActive(false);
+        piece.transform().SetPosition(at);
+        piece.AddComponent<ShelfManager>();
+        auto& self = piece.AddComponent<SelfPosition>();
+        self.pieceName = name;
+        self.keepsFirstRecord = keepsFirstRecord;
+        piece.SetActive(true);
+        return piece;
+    }
+    static void MoveAndSave(GameObject& piece, Vector3 to, float yaw = 0) {
+        piece.transform().SetPosition(to);
+        piece.transform().SetEulerAngles({0, yaw, 0});
+        piece.GetComponent<SelfPosition>()->SaveInstantiatedObject();
+    }
 };
+
+TEST_F(SelfPositionTest, EachFittingKeepsItsOwnPoseAndAFileOfOneRecordPlacesOnlyThePieceItBelongedTo) {
+    // A file from before every fitting had its own record.
+    {
+        std::ofstream(dir.file("selfdata.json"))
+            << R"({"instantiatedObject":{"position":{"x":1,"y":0,"z":1},"rotation":{"x":0,"y":0,"z":0,"w":1}}})";
+    }
+    EXPECT_EQ(Fitting("Rack", {-4, 0, 3}, true).transform().position(), (Vector3{1, 0, 1}));
+    GameObject& second = Fitting("Rack 2", {-2, 0, 3});
+    GameObject& fridge = Fitting("Fridge", {-5, 0, 5});
+    EXPECT_EQ(second.transform().position(), (Vector3{-2, 0, 3})) << "the old record is not its";
+    MoveAndSave(second, {3, 0, -1});
+    MoveAndSave(fridge, {0, 0, -4}, 90);
+
+    MakeWorld();
+    EXPECT_EQ(Fitting("Rack", {-4, 0, 3}, true).transform().position(), (Vector3{1, 0, 1}));
+    EXPECT_EQ(Fitting("Rack 2", {-2, 0, 3}).transform().position(), (Vector3{3, 0, -1}));
+    GameObject& turned = Fitting("Fridge", {-5, 0, 5});
+    EXPECT_EQ(turned.transform().position(), (Vector3{0, 0, -4}));
+    EXPECT_NEAR(turned.transform().eulerAngles().y, 90.0f, 0.01f);
+    EXPECT_EQ(Fitting("Freezer", {6, 0, 6}).transform().position(), (Vector3{6, 0, 6})) << "never moved";
+
+    // The piece the single record belonged to keeps it, beside its own, for a game that reads
+    // only that one.
+    MakeWorld();
+    MoveAndSave(Fitting("Rack", {-4, 0, 3}, true), {5, 0, 5});
+    SelfData data;
+    ASSERT_EQ(Json::LoadFile(dir.file("selfdata.json"), data), Json::LoadResult::Loaded);
+    ASSERT_TRUE(data.instantiatedObject && data.pieces);
+    EXPECT_EQ(data.instantiatedObject->position, (Vector3{5, 0, 5}));
+    ASSERT_EQ(data.pieces->size(), 3u);
+    EXPECT_EQ((*data.pieces)[0].name, "Rack 2");
+    EXPECT_EQ((*data.pieces)[1].name, "Fridge");
+    EXPECT_EQ((*data.pieces)[2].name, "Rack");
+    EXPECT_EQ((*data.pieces)[2].position, (Vector3{5, 0, 5}));
+    MakeWorld();
+    EXPECT_EQ(Fitting("Rack", {-4, 0, 3}, true).transform().position(), (Vector3{5, 0, 5}));
+    EXPECT_EQ(Fitting("Rack 2", {-2, 0, 3}).transform().position(), (Vector3{3, 0, -1}));
+}
 
 TEST_F(SelfPositionTest, BuiltInPieceStaysWhereTheSceneHasItUntilMovedThenComesBackThere) {
     auto& rack = BuiltInRack();
