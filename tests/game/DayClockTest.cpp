@@ -258,6 +258,25 @@ TEST_F(DayClockTest, TheSummaryShowsTheDaysAccounts) {
     }
 }
 
+TEST_F(DayClockTest, TheSummaryShowsAmountsAddedUpDuringTheDayToTheCent) {
+    float spent = 0.0f;
+    for (int i = 0; i < 9; ++i) spent += 0.99f;  // nine boxes bought one by one
+    float cash = 100.0f;
+    for (int i = 0; i < 2; ++i) cash -= 8.91f;
+    Settings::SetFloat("amountused", spent);
+    Settings::SetFloat("productsselling", 0.0f);
+    Settings::SetFloat("PREF_MONEY_COUNT", cash);
+    gm->clockHours = 21;
+    Frame();
+    gm->DayComplete();
+    ASSERT_TRUE(ui->dayEndPanel->activeSelf());
+    EXPECT_EQ(ui->_amountSpend->text, "8.91");
+    EXPECT_EQ(ui->_productSelling->text, "0");
+    EXPECT_EQ(ui->_loss->text, "8.91");
+    EXPECT_EQ(ui->_profit->text, "0");
+    EXPECT_EQ(ui->_amountRemaining->text, "82.18");
+}
+
 TEST_F(DayClockTest, ContinuingStartsTheNextDayAt7WithEmptyAccounts) {
     ASSERT_EQ(gm->dayCounter->text, "1") << "a new game is day 1";
     Settings::SetFloat("amountused", 30);
