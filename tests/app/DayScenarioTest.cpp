@@ -108,12 +108,10 @@ TEST_F(DayScenarioTest, NineOClockEndsTheDayWithItsAccountsAndContinuingStartsDa
 TEST_F(DayScenarioTest, TheSummaryReadsToTheCentAndTheNextDaysNoticeStaysWhenItIsClosedAtOnce) {
     Play(0.1);
     SavedClock(20, 58);
-    json summary = Play(3.0, json::array({{{"at", 0},
-                                           {"set",
-                                            {{"amountused", 8.909999},
-                                             {"productsselling", 0},
-                                             {"PREF_MONEY_COUNT", 82.17999}}}},
-                                          {{"at", 1.0}, {"press", "DayEndButton"}, {"within", 90}}}));
+    json summary = Play(
+        3.0, json::array({{{"at", 0},
+                           {"set", {{"amountused", 8.909999}, {"productsselling", 0}, {"PREF_MONEY_COUNT", 82.17999}}}},
+                          {{"at", 1.0}, {"press", "DayEndButton"}, {"within", 90}}}));
     EXPECT_EQ(Hud(summary, "AmountSpend"), "8.91");
     EXPECT_EQ(Hud(summary, "Loss"), "8.91");
     EXPECT_EQ(Hud(summary, "AmountRemaining"), "82.18");

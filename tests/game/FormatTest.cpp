@@ -91,6 +91,7 @@ TEST(FormatTest, MoneyInTheGeneralFormIsRoundedToTheCentFirst) {
         {8.940001f, "8.94"},
         {1.799999f, "1.8"},
         {-1.799999f, "-1.8"},
+        // Whole cents and less than a cent.
         {100.0f, "100"},
         {2.5f, "2.5"},
         {0.0f, "0"},

@@ -87,7 +87,7 @@ TEST_F(PanelPressTest, ThePauseMenuOverTheWelcomePicturesTakesTheKeysPadAndClick
             EXPECT_FALSE(PressAny(a.buttons)) << "Enter";
         }
 #endif
-    Pad(PadButton::A);  // nothing highlighted: the interact button, which is under the menu too
+    Pad(PadButton::A);                  // nothing highlighted: the interact button, which is under the menu too
     Input::QueueScreenClick({10, 10});  // past the menu's box, on its shade
     Frame();
     EXPECT_TRUE(Welcome()->activeSelf()) << "the tutorial did not start behind the menu";
@@ -126,8 +126,7 @@ TEST_F(PanelPressTest, APanelOverTheHudTakesThePressesAimedPastItUntilItsButtonC
         for (int i = 0; i < 4; ++i) Pad(PadButton::DpadDown);
         ASSERT_NE(pad.highlight(), nullptr);
         EXPECT_TRUE(pad.highlight()->transform().IsChildOf(panel->transform()) || pad.highlight() == &pause)
-            << "the d-pad goes between the panel's buttons and what is drawn over it, not to "
-            << pad.highlight()->name;
+            << "the d-pad goes between the panel's buttons and what is drawn over it, not to " << pad.highlight()->name;
         EXPECT_NE(desktop::FindPressable("PauseButton"), nullptr) << "the pause button is drawn over the HUD";
 
         EXPECT_TRUE(PressAny({"CloseButton"}));
