@@ -284,6 +284,8 @@ void Controls::PauseOrBack() {
     for (const KeyBinding& b : FixedKeyBindings())
         if (b.key == SDLK_ESCAPE && PressFirstOf(b.buttons)) return;
     if (PressNamed("PauseButton")) return;
+    // A pause button shown under an open dialog (the rating) waits for the dialog's answer.
+    if (FindByName("PauseButton")) return;
     settingsOpen = true;
 }
 

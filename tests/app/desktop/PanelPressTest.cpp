@@ -8,6 +8,7 @@
 
 #include "app/desktop/HudPress.h"
 #include "app/desktop/PadControls.h"
+#include "content/RateDialog.h"
 #include "content/Scenes.h"
 #include "content/StoreScene.h"
 #include "game/GameManager.h"
@@ -136,6 +137,24 @@ TEST_F(PanelPressTest, APanelOverTheHudTakesThePressesAimedPastItUntilItsButtonC
     EXPECT_NE(desktop::FindPressable("StoreBasketButton"), nullptr);
     ClickOn(basket);
     EXPECT_TRUE(computerPanel->activeInHierarchy());
+}
+
+// The rating dialog over the store: Start neither pauses the game under it nor opens the desktop's
+// settings; its own "later" answers it.
+TEST_F(PanelPressTest, StartWaitsForTheRatingDialogOverTheStore) {
+    PauseMenu* menu = LoadStore(2);
+    ASSERT_NE(menu, nullptr);
+    GameObject& dialog = Instantiate(content::RateDialogTemplate(), static_cast<Transform*>(nullptr));
+    Frame();
+    bool settingsOpen = false;
+    desktop::PadFrame start;
+    start.pressed.push_back(PadButton::Start);
+    pad.Apply(start, settingsOpen);
+    Frame();
+    EXPECT_FALSE(menu->isOpen()) << "the pause menu is under the dialog";
+    EXPECT_FALSE(settingsOpen);
+    EXPECT_TRUE(dialog.activeInHierarchy());
+    EXPECT_EQ(desktop::FindPressable("PauseButton"), nullptr);
 }
 
 }  // namespace
