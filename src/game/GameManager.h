@@ -304,6 +304,9 @@ public:
     // Two energy cut the current wait to a second.
     void InstantCalling();
     float WaitingDeliveryTime();
+    // Seconds left of the current delivery wait: the wait less what the running routine has
+    // waited (its whole-second steps, so the delivery comes at most this long from now).
+    float DeliveryTimeLeft() const;
     void RemoveBeforeComing(engine::GameObject* obj);
     // The free offers: a box every 120 s and a piece of furniture every 130 s, each for 60 s.
     void RandomBox();

@@ -31,6 +31,7 @@ constexpr float kOfferStands = 60.0f;
 // The free box's product is one of the first three offered products.
 constexpr int kFreeBoxChoices = 3;
 constexpr float kNextWidgetAfter = 1.0f;
+constexpr float kImminentDelivery = 2.0f;  // with this little of the wait left a hurry is not sold
 
 void Show(const Ref<GameObject>& go, bool visible) {
     if (go) go->SetActive(visible);
@@ -218,7 +219,7 @@ Routine GameManager::CallingOnAdHelper() {
 }
 
 void GameManager::InstantCalling() {
-    if (!(keys::Get(keys::energy) > 1 && timeWaitingDelivery > 2)) return;
+    if (!(keys::Get(keys::energy) > 1 && DeliveryTimeLeft() > kImminentDelivery)) return;
     keys::Set(keys::energy, keys::Get(keys::energy) - 2);
     if (auto* ui = UIManager::instance.get()) {
         ui->HideDeliveryCalling();
@@ -229,6 +230,10 @@ void GameManager::InstantCalling() {
 
 float GameManager::WaitingDeliveryTime() {
     return timeWaitingDelivery;
+}
+
+float GameManager::DeliveryTimeLeft() const {
+    return timeWaitingDelivery - (courotineRunning ? deliveryWaited : 0.0f);
 }
 
 void GameManager::RemoveBeforeComing(GameObject* obj) {
