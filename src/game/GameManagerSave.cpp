@@ -351,13 +351,14 @@ Routine GameManager::LoadInstantiatedObjects() {
     }
 }
 
-void GameManager::GenerateBoxHelper(const Prefab& productTemplate, Vector3 pos) {
+GameObject* GameManager::GenerateBoxHelper(const Prefab& productTemplate, Vector3 pos) {
     if (pos == Vector3::zero() && !deliveryPoints.empty() && deliveryPoints[0]) pos = deliveryPoints[0]->position();
     GameObject& box = Instantiate(boxPrefab, pos, Quaternion::identity());
     if (auto* io = box.GetComponent<InteractableObjects>()) {
         io->_mainProduct = productTemplate;
         io->SaveProducts();
     }
+    return &box;
 }
 
 void GameManager::GenerateFurniture(const Prefab& prod, Vector3 pos, Quaternion rot) {

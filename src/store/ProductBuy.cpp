@@ -36,6 +36,7 @@ void ProductBuy::ScanFirstSteps() {
     if (auto* col = GetComponent<Collider>()) col->SetEnabled(false);
     GameManager* gm = GameManager::instance.get();
     if (!gm) return;
+    scanned_ = true;
     gm->RemoveProduct(&gameObject());
     // The price current at the tap goes on the bill; later price changes do not reach it.
     const float price = gm->GetProductPrice(gameObject().name);
