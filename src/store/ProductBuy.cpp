@@ -34,9 +34,9 @@ void ProductBuy::OnPointerClick(const PointerEventData&) {
 
 void ProductBuy::ScanFirstSteps() {
     if (auto* col = GetComponent<Collider>()) col->SetEnabled(false);
+    scanned_ = true;
     GameManager* gm = GameManager::instance.get();
     if (!gm) return;
-    scanned_ = true;
     gm->RemoveProduct(&gameObject());
     // The price current at the tap goes on the bill; later price changes do not reach it.
     const float price = gm->GetProductPrice(gameObject().name);
