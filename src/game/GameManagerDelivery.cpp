@@ -187,6 +187,8 @@ void GameManager::ReturnToStock(const std::string& productName, const std::vecto
             return;
         }
         SaveInstantiatedObject(nullptr, productName, held, box);
+        Debug::Log("Deliveries: " + std::to_string(held) + " " + productName +
+                   " a customer did not pay for are back in stock in a box at the drop point");
         rest.erase(rest.begin(), rest.begin() + held);
     }
 }
