@@ -392,18 +392,27 @@ bool Invariants::UnitWent(const Product& p, bool withItsBox) {
 
 void Invariants::CountUnitAt(Holder holder) {
     switch (holder) {
-        case Holder::Shelf: ++units_.onShelves; break;
-        case Holder::Box: ++units_.inBoxes; break;
-        case Holder::Customer: ++units_.inBaskets; break;
-        case Holder::Counter: ++units_.onCounter; break;
-        case Holder::None: ++units_.elsewhere; break;
+        case Holder::Shelf:
+            ++units_.onShelves;
+            break;
+        case Holder::Box:
+            ++units_.inBoxes;
+            break;
+        case Holder::Customer:
+            ++units_.inBaskets;
+            break;
+        case Holder::Counter:
+            ++units_.onCounter;
+            break;
+        case Holder::None:
+            ++units_.elsewhere;
+            break;
     }
 }
 
 bool Invariants::CheckUnits(uint64_t frame, const std::vector<std::string>& unpaid) {
     const UnitCount& u = units_;
-    const long long accounted =
-        u.onShelves + u.inBoxes + u.inBaskets + u.onCounter + u.elsewhere + u.sold + u.binned;
+    const long long accounted = u.onShelves + u.inBoxes + u.inBaskets + u.onCounter + u.elsewhere + u.sold + u.binned;
     if (unpaid.empty() && accounted == u.had) return true;
     std::string what;
     for (auto& w : unpaid) what += (what.empty() ? "" : ", ") + w;
@@ -411,8 +420,8 @@ bool Invariants::CheckUnits(uint64_t frame, const std::vector<std::string>& unpa
     auto n = [](long long v) { return std::to_string(v); };
     Break("units", frame,
           what + "; the store has had " + n(u.had) + " units: " + n(u.onShelves) + " on shelves, " + n(u.inBoxes) +
-              " in boxes, " + n(u.inBaskets) + " in baskets, " + n(u.onCounter) + " on the counter, " +
-              n(u.elsewhere) + " elsewhere, " + n(u.sold) + " sold, " + n(u.binned) + " in the bin");
+              " in boxes, " + n(u.inBaskets) + " in baskets, " + n(u.onCounter) + " on the counter, " + n(u.elsewhere) +
+              " elsewhere, " + n(u.sold) + " sold, " + n(u.binned) + " in the bin");
     return false;
 }
 

@@ -132,7 +132,8 @@ void GameManager::PutBackProducts(const std::vector<UnpaidProduct>& products, Ve
         InteractableObjects* from = u.from.get();
         if (from && from->PutBackOnShelf(product)) continue;
         const Vector3 around = from ? from->transform().position() : near;
-        if (InteractableObjects* other = NearestShelfWithRoomFor(*product, around); other && other->PutBackOnShelf(product))
+        if (InteractableObjects* other = NearestShelfWithRoomFor(*product, around);
+            other && other->PutBackOnShelf(product))
             continue;
         forBoxes[product->name].push_back(product);
     }

@@ -119,7 +119,8 @@ void InteractableObjects::LetGoOfServedCustomer() {
         unpaid.push_back({product, {}});
     }
     laidOut_.clear();
-    if (auto* gm = GameManager::instance.get(); gm && !unpaid.empty()) gm->PutBackProducts(unpaid, transform().position());
+    if (auto* gm = GameManager::instance.get(); gm && !unpaid.empty())
+        gm->PutBackProducts(unpaid, transform().position());
     HideCard();
 }
 

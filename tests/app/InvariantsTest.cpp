@@ -14,9 +14,9 @@
 #include "game/StoredKeys.h"
 #include "game/Tags.h"
 #include "npc/NpcCustomer.h"
-#include "store/ProductBuy.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "store/ProductBuy.h"
 #include "support/TestWorld.h"
 #include "world/InteractableObjects.h"
 
