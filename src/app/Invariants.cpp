@@ -15,6 +15,7 @@
 #include "platform/physics.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
+#include "store/ProductBuy.h"
 #include "world/InteractableObjects.h"
 
 namespace app {
@@ -89,6 +90,7 @@ void Invariants::StartOver() {
     filledBoxes_.clear();
     stockedShelves_.clear();
     customerSince_.clear();
+    units_ = {};
     cashKnown_ = false;
     ground_ = {};
     started_ = false;
@@ -130,6 +132,7 @@ bool Invariants::Check(uint64_t frame) {
         npcs_.clear();
         players_.clear();
         lastId_ = 0;
+        units_ = {};
         cashKnown_ = false;
         rebase_ = false;
         started_ = false;
@@ -258,6 +261,7 @@ bool Invariants::CheckObjects(uint64_t frame) {
             p.name = go.name;
             p.object = Ref<GameObject>(&go);
             p.fresh = true;
+            p.part = go.transform().parent() && IsProduct(go.transform().parent()->gameObject());
         }
         if (Tagged(go, tags::kBox)) boxes_[go.GetInstanceID()] = Ref<GameObject>(&go);
         if (Tagged(go, tags::kNpc)) npcs_.emplace_back(&go);
@@ -265,14 +269,21 @@ bool Invariants::CheckObjects(uint64_t frame) {
     }
 
     std::vector<std::pair<int, Product>> vanished;
+    std::vector<std::string> unpaid;
+    units_.onShelves = units_.inBoxes = units_.inBaskets = units_.onCounter = units_.elsewhere = 0;
     for (auto it = products_.begin(); it != products_.end();) {
         Product& p = it->second;
         GameObject* go = p.object.get();
         if (!go) {
             auto box = boxes_.find(p.holderId);
             const bool boxGone = p.holder == Holder::Box && (box == boxes_.end() || !box->second);
-            // Sold or gone with a customer, or gone with its box (the bin, an offer that ran out).
-            if (!p.withCustomer && !boxGone) vanished.emplace_back(it->first, p);
+            // Gone from a customer (sold, or else the units count names it), or gone with its box
+            // (the bin, an offer that ran out).
+            if (!p.withCustomer && !boxGone)
+                vanished.emplace_back(it->first, p);
+            else if (!UnitWent(p, boxGone) && !p.part)
+                unpaid.push_back("'" + p.name + "' #" + std::to_string(it->first) + " left with " +
+                                 HolderName(p.holderId) + " unpaid");
             it = products_.erase(it);
             continue;
         }
@@ -284,6 +295,10 @@ bool Invariants::CheckObjects(uint64_t frame) {
             if (!boxFilling && !shelfRestoring)
                 appeared.push_back(Named(*go) + (h.kind == Holder::None ? "" : " in " + HolderName(h.id)) + " at " +
                                    Where(go->transform().position()));
+            else if (!p.part)
+                UnitCameIn();
+        } else if (p.fresh && !p.part) {
+            UnitCameIn();  // what the store holds when the count begins
         }
         if (p.fresh || p.holder != h.kind || p.holderId != h.id) {
             // Whatever holds a product has had its one filling (the first look counts too).
@@ -292,7 +307,12 @@ bool Invariants::CheckObjects(uint64_t frame) {
             p.holderId = h.id;
         }
         p.fresh = false;
-        p.withCustomer = p.withCustomer || h.kind == Holder::Customer || h.kind == Holder::Counter;
+        // With a customer while in a basket or on the counter; one put back is the store's again.
+        p.withCustomer = h.kind == Holder::Customer || h.kind == Holder::Counter;
+        // A product's parts (its label) go with it.
+        if (p.withCustomer && !p.sold)
+            if (auto* buy = go->GetComponentInParent<ProductBuy>()) p.sold = buy->scanned();
+        if (!p.part) CountUnitAt(h.kind);
         if (go->activeInHierarchy() && !Watched(*go, frame)) return false;
         ++it;
     }
@@ -315,6 +335,7 @@ bool Invariants::CheckObjects(uint64_t frame) {
         Break("products", frame, "products vanished without a sale or the bin: " + list);
         return false;
     }
+    if (!CheckUnits(frame, unpaid)) return false;
     std::erase_if(boxes_, [](const auto& b) { return !b.second; });
     for (auto& [id, box] : boxes_)
         if (box->activeInHierarchy() && !Watched(*box, frame)) return false;
@@ -354,6 +375,54 @@ bool Invariants::CheckObjects(uint64_t frame) {
         if (!FiniteTransform(*all[sweep_++], frame)) return false;
     }
     return true;
+}
+
+bool Invariants::UnitWent(const Product& p, bool withItsBox) {
+    if (p.part) return true;  // counted with its product
+    if (p.withCustomer && p.sold) {
+        ++units_.sold;
+        return true;
+    }
+    if (withItsBox) {
+        ++units_.binned;
+        return true;
+    }
+    return false;
+}
+
+void Invariants::CountUnitAt(Holder holder) {
+    switch (holder) {
+        case Holder::Shelf:
+            ++units_.onShelves;
+            break;
+        case Holder::Box:
+            ++units_.inBoxes;
+            break;
+        case Holder::Customer:
+            ++units_.inBaskets;
+            break;
+        case Holder::Counter:
+            ++units_.onCounter;
+            break;
+        case Holder::None:
+            ++units_.elsewhere;
+            break;
+    }
+}
+
+bool Invariants::CheckUnits(uint64_t frame, const std::vector<std::string>& unpaid) {
+    const UnitCount& u = units_;
+    const long long accounted = u.onShelves + u.inBoxes + u.inBaskets + u.onCounter + u.elsewhere + u.sold + u.binned;
+    if (unpaid.empty() && accounted == u.had) return true;
+    std::string what;
+    for (auto& w : unpaid) what += (what.empty() ? "" : ", ") + w;
+    if (what.empty()) what = std::to_string(u.had - accounted) + " units cannot be found";
+    auto n = [](long long v) { return std::to_string(v); };
+    Break("units", frame,
+          what + "; the store has had " + n(u.had) + " units: " + n(u.onShelves) + " on shelves, " + n(u.inBoxes) +
+              " in boxes, " + n(u.inBaskets) + " in baskets, " + n(u.onCounter) + " on the counter, " + n(u.elsewhere) +
+              " elsewhere, " + n(u.sold) + " sold, " + n(u.binned) + " in the bin");
+    return false;
 }
 
 bool Invariants::CheckCash(uint64_t frame) {

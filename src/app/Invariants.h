@@ -4,7 +4,10 @@
 //
 //   products  a product appears only in a delivered box (its one filling) or on a shelf restoring
 //             its saved contents, and vanishes only with its box (the bin, an offer that ran
-//             out) or after a customer took it (a sale, or a customer leaving without paying);
+//             out) or once a customer has it (in a basket, on the counter);
+//   units     every product unit the store has had (what it held when the count began, and each
+//             delivered box's filling since) is on a shelf, in a box, in a basket, on the counter,
+//             sold (scanned) or in the bin with its box: a customer never takes one out unpaid;
 //   cash      the stored cash is the cash at the start plus every amount booked in (sales,
 //             rewards) less every amount booked out (orders, licences, fees);
 //   numbers   no transform, no amount of the sale in progress and no stored amount is not a
@@ -37,7 +40,7 @@ namespace app {
 inline constexpr int kBrokenInvariantExit = 7;
 
 struct BrokenInvariant {
-    std::string invariant;  // products, cash, numbers, customer, bounds, boxes
+    std::string invariant;  // products, units, cash, numbers, customer, bounds, boxes
     uint64_t frame = 0;
     double gameTime = 0;
     std::string what;  // the objects and the figures
@@ -83,6 +86,14 @@ private:
         Holder holder = Holder::None;
         int holderId = 0;
         bool withCustomer = false;  // a customer has taken it (a basket, the counter)
+        bool sold = false;          // scanned at the counter
+        bool part = false;          // a part of another product (its label): not a unit of its own
+    };
+    // Where the units are, and where they came from, since the count began.
+    struct UnitCount {
+        long long had = 0;  // found at the first look, and brought in by fillings since
+        long long onShelves = 0, inBoxes = 0, inBaskets = 0, onCounter = 0, elsewhere = 0;
+        long long sold = 0, binned = 0;
     };
     struct CustomerClock {
         double since = 0;  // game time since which it has been away from the checkout
@@ -104,6 +115,14 @@ private:
     bool CheckCash(uint64_t frame);
     // The box records against the boxes (read again from the file whenever the game wrote it).
     bool CheckBoxRecords(uint64_t frame);
+    // A followed product came into the count (the first look, a filling).
+    void UnitCameIn() { ++units_.had; }
+    // A followed product is gone: sold, binned, or (false) taken out of the store unpaid.
+    bool UnitWent(const Product& p, bool withItsBox);
+    // Where the products followed now are, added to what was sold and binned, against what the
+    // store has had; the unpaid ones gone since the last look are named.
+    bool CheckUnits(uint64_t frame, const std::vector<std::string>& unpaid);
+    void CountUnitAt(Holder holder);
     bool OnGround(engine::GameObject& go, uint64_t frame);
     void FindGround();
     // What holds the products under that parent (looked up once a look).
@@ -137,6 +156,7 @@ private:
     bool cashKnown_ = false;
     double cashStart_ = 0, inStart_ = 0, outStart_ = 0;
     std::map<int, CustomerClock> customerSince_;
+    UnitCount units_;
     Ground ground_;
     // The box records as last read: by the game controller and its count of writes.
     struct BoxRecords {

@@ -24,7 +24,9 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "player/FirstPersonLook.h"
 #include "player/UI_Drag_New.h"
+#include "world/InteractableObjects.h"
 
 namespace app {
 
@@ -100,6 +102,27 @@ bool Tappable(GameObject& go) {
     auto colliders = go.GetComponents<Collider>();
     return colliders.empty() ||
            std::any_of(colliders.begin(), colliders.end(), [](Collider* c) { return c->isActiveAndEnabled(); });
+}
+
+// The middle of the near side of the object's collider as seen from `eye` (a little inside it),
+// at the height of `centre`; the centre itself when it has no collider or the eye is inside.
+Vector3 NearSideOf(GameObject& go, Vector3 eye, Vector3 centre) {
+    auto* c = go.GetComponentInChildren<Collider>();
+    if (!c) return centre;
+    const Bounds b = c->bounds();
+    const Vector3 lo = b.min(), hi = b.max();
+    constexpr float kInside = 0.05f;
+    auto side = [&](float from, float l, float h, float mid) {
+        if (h - l <= 2 * kInside) return mid;
+        if (from < l) return l + kInside;
+        if (from > h) return h - kInside;
+        return mid;
+    };
+    // Only the side facing the eye most squarely; along the other axis the middle.
+    const float outX = std::max(lo.x - eye.x, eye.x - hi.x), outZ = std::max(lo.z - eye.z, eye.z - hi.z);
+    if (outX <= 0 && outZ <= 0) return centre;
+    if (outZ >= outX) return {centre.x, centre.y, side(eye.z, lo.z, hi.z, centre.z)};
+    return {side(eye.x, lo.x, hi.x, centre.x), centre.y, centre.z};
 }
 
 Vector3 CentreOf(GameObject& go) {
@@ -374,14 +397,23 @@ bool AimPlayerAt(const std::string& objectName, std::string& error) {
 
     player->transform().SetPosition(stand);
     if (auto* rb = player->GetComponent<Rigidbody>()) rb->MovePosition(stand);
-    float yaw = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg;
-    player->transform().SetEulerAngles({0, yaw, 0});
-    if (camera) {
-        Vector3 eye = camera->transform().position();
-        float drop = eye.y - aimAt.y;
-        float pitch = std::atan2(drop, kAimDistance) * Mathf::Rad2Deg;  // positive looks down
-        camera->transform().SetLocalEulerAngles({pitch, 0, 0});
-    }
+    player->transform().SetEulerAngles({0, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg, 0});
+    if (!camera) return true;
+    // A shelf level is looked at in the middle of its near side, at the height of its middle: a
+    // ray to its centre would enter a deep level through the front of the level above it.
+    Vector3 eye = camera->transform().position();
+    auto* level = target->GetComponent<InteractableObjects>();
+    Vector3 point = level && level->type == enums::Type::Shelf ? NearSideOf(*target, eye, aimAt) : aimAt;
+    if (std::hypot(point.x - eye.x, point.z - eye.z) > 1e-4f)
+        player->transform().SetEulerAngles({0, std::atan2(point.x - eye.x, point.z - eye.z) * Mathf::Rad2Deg, 0});
+    eye = camera->transform().position();
+    const float across = std::hypot(point.x - eye.x, point.z - eye.z);
+    // Positive pitch looks down; the look itself holds the pitch too, so the next drag goes on
+    // from here rather than from where the look last left the camera.
+    float pitch = std::atan2(eye.y - point.y, std::max(across, 1e-4f)) * Mathf::Rad2Deg;
+    pitch = std::clamp(pitch, -FirstPersonLook::kPitchLimit, FirstPersonLook::kPitchLimit);
+    if (auto* look = camera->GetComponent<FirstPersonLook>()) look->verticalRotation = pitch;
+    camera->transform().SetLocalEulerAngles({pitch, 0, 0});
     return true;
 }
 

@@ -223,7 +223,9 @@ public:
     void RemoveAllData();
     void SaveProductsData();
     engine::Routine LoadInstantiatedObjects();
-    void GenerateBoxHelper(const engine::Prefab& productTemplate, engine::Vector3 pos, int record = 0);
+    // A box of that product at `pos` (the box drop point when `pos` is zero), carrying the record
+    // `record` when it has one; the box made.
+    engine::GameObject* GenerateBoxHelper(const engine::Prefab& productTemplate, engine::Vector3 pos, int record = 0);
     void GenerateFurniture(const engine::Prefab& prod, engine::Vector3 pos, engine::Quaternion rot);
     engine::Routine RigDisable(Ref<engine::GameObject> prod);
     void DisableRigBody(engine::GameObject* obj);
@@ -263,6 +265,21 @@ public:
     void CallPull();
     // The store has closed: customers who have picked nothing yet are sent away.
     void OnStoreClosed();
+    // A product a customer took and did not pay for, and the shelf it came from (if known).
+    struct UnpaidProduct {
+        GameObjectRef product;
+        Ref<InteractableObjects> from;
+    };
+    // Unpaid products go back: each to the shelf it came from while that shelf has room for it,
+    // else to the nearest shelf of the same product with room, else into a box of their own at
+    // the box drop point, saved like a delivered box. `near` stands for the shelf of a product
+    // whose shelf is not known.
+    void PutBackProducts(const std::vector<UnpaidProduct>& products, engine::Vector3 near);
+    // The shelf nearest `near` that holds this product and has room for one more, if any.
+    InteractableObjects* NearestShelfWithRoomFor(const engine::GameObject& product, engine::Vector3 near) const;
+    // Products no shelf could take go back into the store's stock: boxes of them at the box drop
+    // point, each with its saved record as a delivered box has (GameManagerDelivery.cpp).
+    void ReturnToStock(const std::string& productName, const std::vector<engine::GameObject*>& products);
 
     // ---- Checkout payment (GameManagerPayment.cpp) ----
     void CustomerHandMoney();

@@ -1,6 +1,7 @@
 // The customer pool and its spawn passes, and sending customers home when the store closes.
 
 #include <algorithm>
+#include <map>
 
 #include "game/GameManager.h"
 #include "npc/NpcCustomer.h"
@@ -66,6 +67,9 @@ void GameManager::CustomersPull() {
 
 void GameManager::CustomersPush(GameObject* obj) {
     if (!obj) return;
+    // A customer sent back before it could leave (an exit it walked into) leaves nothing unpaid
+    // in its basket for its next visit.
+    if (auto* npc = obj->GetComponent<NpcCustomer>()) npc->PutBackUnpaid();
     obj->SetActive(false);
     std::erase_if(customers, [obj](const GameObjectRef& c) { return !c || c.get() == obj; });
     const bool pooled = std::any_of(customersObjectPooling.begin(), customersObjectPooling.end(),
@@ -98,4 +102,40 @@ void GameManager::OnStoreClosed() {
             // Those with products stay to pay: they queue with what they have.
             npc->GotoCashier();
     }
+}
+
+InteractableObjects* GameManager::NearestShelfWithRoomFor(const GameObject& product, Vector3 near) const {
+    InteractableObjects* best = nullptr;
+    float bestDistance = 0;
+    for (auto& u : shelfes) {
+        auto* unit = u ? u->GetComponent<ShelfManager>() : nullptr;
+        if (!unit) continue;
+        for (auto& shelf : unit->shelfList) {
+            // Only a shelf that already holds this product: an empty one is the player's to fill.
+            if (!Stocked(shelf) || !shelf->HasRoomFor(product)) continue;
+            const float d = Vector3::Distance(shelf->transform().position(), near);
+            if (!best || d < bestDistance) {
+                best = shelf.get();
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
+void GameManager::PutBackProducts(const std::vector<UnpaidProduct>& products, Vector3 near) {
+    // Those no shelf takes, by product, in the order they were taken.
+    std::map<std::string, std::vector<GameObject*>> forBoxes;
+    for (const UnpaidProduct& u : products) {
+        GameObject* product = u.product.get();
+        if (!product) continue;
+        InteractableObjects* from = u.from.get();
+        if (from && from->PutBackOnShelf(product)) continue;
+        const Vector3 around = from ? from->transform().position() : near;
+        if (InteractableObjects* other = NearestShelfWithRoomFor(*product, around);
+            other && other->PutBackOnShelf(product))
+            continue;
+        forBoxes[product->name].push_back(product);
+    }
+    for (auto& [name, list] : forBoxes) ReturnToStock(name, list);
 }

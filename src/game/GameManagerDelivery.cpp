@@ -173,6 +173,39 @@ void GameManager::GenerateBoxProduct(const Prefab& product) {
     }
 }
 
+void GameManager::ReturnToStock(const std::string& productName, const std::vector<GameObject*>& products) {
+    Prefab kind;
+    for (auto& p : product)
+        if (p && p.name() == productName) kind = p;
+    if (!kind) kind = Resources::Load("PrefabInstance/" + productName);
+    if (!boxPrefab || !kind || deliveryPoints.empty() || !deliveryPoints[0]) {
+        Debug::LogError("Deliveries: " + std::to_string(products.size()) + " " + productName +
+                        " cannot go back into stock: no box template, no such product or no box drop point");
+        for (GameObject* p : products)
+            if (p) Destroy(p);
+        return;
+    }
+    // A box takes as many as it has slots; the rest go into the next one.
+    std::vector<GameObject*> rest(products.begin(), products.end());
+    std::erase(rest, nullptr);
+    while (!rest.empty()) {
+        GameObject* box = GenerateBoxHelper(kind, deliveryPoints[0]->position());
+        auto* io = box ? box->GetComponent<InteractableObjects>() : nullptr;
+        const int held = io ? io->HoldOnly(rest) : 0;
+        if (held <= 0) {
+            Debug::LogError("Deliveries: the box template takes no products; " + std::to_string(rest.size()) + " " +
+                            productName + " are lost");
+            for (GameObject* p : rest) Destroy(p);
+            if (box) Destroy(box);
+            return;
+        }
+        SaveBoxContents(*box);  // its own record, with what it holds
+        Debug::Log("Deliveries: " + std::to_string(held) + " " + productName +
+                   " a customer did not pay for are back in stock in a box at the drop point");
+        rest.erase(rest.begin(), rest.begin() + held);
+    }
+}
+
 void GameManager::GenerateFurnitureProduct(const Prefab& product) {
     timeWaitingDelivery = kDeliveryWait;
     if (!product) return;

@@ -482,7 +482,7 @@ Routine GameManager::LoadInstantiatedObjects() {
     boxesRebuilt = true;
 }
 
-void GameManager::GenerateBoxHelper(const Prefab& productTemplate, Vector3 pos, int record) {
+GameObject* GameManager::GenerateBoxHelper(const Prefab& productTemplate, Vector3 pos, int record) {
     if (pos == Vector3::zero() && !deliveryPoints.empty() && deliveryPoints[0]) pos = deliveryPoints[0]->position();
     GameObject& box = Instantiate(boxPrefab, pos, Quaternion::identity());
     if (auto* io = box.GetComponent<InteractableObjects>()) {
@@ -490,6 +490,7 @@ void GameManager::GenerateBoxHelper(const Prefab& productTemplate, Vector3 pos, 
         io->savedRecord = record;
         io->SaveProducts();
     }
+    return &box;
 }
 
 void GameManager::GenerateFurniture(const Prefab& prod, Vector3 pos, Quaternion rot) {

@@ -208,6 +208,8 @@ void NpcCustomer::GetProduct() {
             if (market >= selling - kPriceTolerance || productValue >= kBuysAtAnyPriceFrom) {
                 onShelf.pop_back();
                 boughtProducts.emplace_back(product);
+                std::erase_if(takenFrom_, [](const Taken& t) { return !t.product; });
+                takenFrom_.push_back({GameObjectRef(product), targetShelf});
                 if (productValue >= 10)
                     if (auto* gm = Game()) gm->productValue = 1;
                 prod = product;
@@ -332,11 +334,8 @@ void NpcCustomer::Leave() {
                 }
         }
     }
-    // What it picked and did not pay for leaves the store with it: it is neither put back nor
-    // sold again.
-    for (auto& p : boughtProducts)
-        if (p) Destroy(p.get());
-    boughtProducts.clear();
+    // What it picked and did not pay for stays in the store: back on the shelves.
+    PutBackUnpaid();
     if (GameObject* filled = Child(shoppingBasket, kFilledLook)) filled->SetActive(false);
     for (auto& m : methodPayemet) Show(m, false);
     if (anim) anim->SetBool("HandMoney", false);
@@ -347,6 +346,27 @@ void NpcCustomer::Leave() {
     else if (gm)
         target = gm->KillNPC();
     floorTargetKnown_ = false;
+}
+
+void NpcCustomer::PutBackUnpaid() {
+    std::vector<GameManager::UnpaidProduct> unpaid;
+    for (auto& p : boughtProducts)
+        if (p) unpaid.push_back({p, Ref<InteractableObjects>(TakenFrom(p.get()))});
+    boughtProducts.clear();
+    takenFrom_.clear();
+    if (unpaid.empty()) return;
+    if (auto* gm = Game()) {
+        gm->PutBackProducts(unpaid, transform().position());
+    } else {
+        // Without a store there is nowhere to put them.
+        for (auto& u : unpaid) Destroy(u.product.get());
+    }
+}
+
+InteractableObjects* NpcCustomer::TakenFrom(const GameObject* product) const {
+    for (auto& t : takenFrom_)
+        if (product && t.product.get() == product) return t.shelf.get();
+    return nullptr;
 }
 
 bool NpcCustomer::IsArrived() const {

@@ -72,6 +72,11 @@ public:
     void GoNextShelf();
     void GotoCashier();
     void Leave();
+    // What is in the basket, unpaid, goes back to the shelves it came from (or into the store's
+    // stock); the basket is empty afterwards.
+    void PutBackUnpaid();
+    // The shelf a product in the basket was taken from, or null.
+    InteractableObjects* TakenFrom(const engine::GameObject* product) const;
     // True when the customer's x and z equal those of its target exactly.
     bool IsArrived() const;
 
@@ -106,5 +111,11 @@ private:
     engine::Vector3 floorTarget_;
     bool floorTargetKnown_ = false;
     bool metHighPrice_ = false;  // a price on this visit was above the market's
+    // Where each product in the basket came from.
+    struct Taken {
+        GameObjectRef product;
+        Ref<InteractableObjects> shelf;
+    };
+    std::vector<Taken> takenFrom_;
     GameObjectRef angryMark_, approvalMark_;
 };

@@ -34,6 +34,7 @@ void ProductBuy::OnPointerClick(const PointerEventData&) {
 
 void ProductBuy::ScanFirstSteps() {
     if (auto* col = GetComponent<Collider>()) col->SetEnabled(false);
+    scanned_ = true;
     GameManager* gm = GameManager::instance.get();
     if (!gm) return;
     gm->RemoveProduct(&gameObject());

@@ -22,8 +22,11 @@ public:
     void Destroyer();
     // Grants the product's experience and moves the level bar.
     void Helper();
+    // The product has been scanned: it is sold, on its way to the bagging point.
+    bool scanned() const { return scanned_; }
 
 private:
     // Collider off, out of the basket, price on the bill, flight to the bagging point.
     void ScanFirstSteps();
+    bool scanned_ = false;
 };

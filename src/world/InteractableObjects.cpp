@@ -127,7 +127,7 @@ void InteractableObjects::Start() {
             _mainProduct = gm->randomlyInstantiatingProducts[0];
         // The quantity is the one asked for when this box was made: a second box made before
         // this one fills must not change it.
-        fillQuantity_ = gm ? gm->generateQuantity : 0;
+        if (!handedProducts_) fillQuantity_ = gm ? gm->generateQuantity : 0;
         return;
     }
     if (type == enums::Type::Shelf) {
@@ -232,6 +232,57 @@ bool InteractableObjects::PlaceTheProductOnTheBox(GameObject* product) {
                                                                  : Vector3::one() / kBoxShrink);
     if (!Tutorial()) SaveProducts();
     return true;
+}
+
+bool InteractableObjects::HasRoomFor(const GameObject& product) const {
+    if (type != enums::Type::Shelf || !gameObject().activeInHierarchy() || carried) return false;
+    // A unit on the move takes nothing until it is put down.
+    if (movingPiece && movingPiece->furnitureShelf && movingPiece->furnitureShelf == furnitureShelf) return false;
+    size_t held = 0;
+    const GameObject* first = nullptr;
+    for (auto& p : productPlacedShelf)
+        if (p) {
+            if (!first) first = p.get();
+            ++held;
+        }
+    // The product goes into the slot after those held (the list is pruned first).
+    if (held >= productsPlaceHolderShelf.size() || !productsPlaceHolderShelf[held]) return false;
+    if (first && first->name != product.name) return false;
+    return isFridge == IsFridgeProduct(product);
+}
+
+bool InteractableObjects::PutBackOnShelf(GameObject* product) {
+    if (!product || !HasRoomFor(*product)) return false;
+    Prune(productPlacedShelf);
+    Transform* slot = productsPlaceHolderShelf[productPlacedShelf.size()].get();
+    if (auto* collider = product->GetComponent<Collider>()) collider->SetEnabled(false);
+    if (auto* outline = product->GetComponentInChildren<Outline>(true)) outline->SetEnabled(false);
+    Transform& t = product->transform();
+    t.SetParent(&transform());
+    t.SetPosition(slot->position());
+    FaceLikeTheShelf(t);
+    t.SetLocalScale(Vector3::one() * (isFridge ? kFridgeScale : kRackScale));
+    if (!product->activeSelf()) product->SetActive(true);
+    productPlacedShelf.emplace_back(product);
+    SaveProducts();
+    UpdateProductPrice();
+    return true;
+}
+
+int InteractableObjects::HoldOnly(const std::vector<GameObject*>& products) {
+    if (type != enums::Type::box) return 0;
+    handedProducts_ = true;
+    filled_ = true;  // what it holds is what it was handed
+    fillQuantity_ = 0;
+    for (GameObject* product : products) {
+        if (!product) continue;
+        if (auto* collider = product->GetComponent<Collider>()) collider->SetEnabled(false);
+        if (auto* outline = product->GetComponentInChildren<Outline>(true)) outline->SetEnabled(false);
+        if (!PlaceTheProductOnTheBox(product)) break;
+        if (!product->activeSelf()) product->SetActive(true);
+    }
+    Prune(productPlacedBox);
+    return static_cast<int>(productPlacedBox.size());
 }
 
 std::string InteractableObjects::ShelfStem(const std::string& name, Vector3 p) {

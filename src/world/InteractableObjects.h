@@ -118,6 +118,15 @@ public:
     engine::Routine MoveToShelf(GameObjectRef obj, TransformRef obj1, float val);
     // Puts a product into the box's next slot. A full box takes nothing: false.
     bool PlaceTheProductOnTheBox(engine::GameObject* product);
+    // Whether this shelf can take the product back now: a free slot, the same product kind
+    // (or none), a fridge for a fridge product and a rack for a rack product.
+    bool HasRoomFor(const engine::GameObject& product) const;
+    // Puts a product a customer did not pay for into the shelf's next slot at once, and stores
+    // the shelf's contents. False (and nothing done) when the shelf has no room for it.
+    bool PutBackOnShelf(engine::GameObject* product);
+    // Makes this new box hold the products handed to it, in slot order, instead of being filled
+    // with new ones; those beyond its slots are left out. The number it holds.
+    int HoldOnly(const std::vector<engine::GameObject*>& products);
     // Writes the object's contents to the stored settings (shelves and boxes).
     void SaveProducts();
     // A box between its start and its filling, which brings it the products of its record.
@@ -228,6 +237,7 @@ private:
     engine::Prefab FindProductTemplate(const std::string& name) const;
     int fillQuantity_ = 0;
     bool filled_ = false;
+    bool handedProducts_ = false;  // a box holding products handed to it fills no more
     engine::ListenerId priceListener_ = 0;
     // The counter: the customer it chose from its queue to serve, the products it laid out for
     // that customer, and forgetting them once the customer is no longer first in the queue.

@@ -52,6 +52,12 @@ Transform* SpotAt(const std::vector<Ref<Transform>>& spots, size_t i) {
     return spots[std::min(i, spots.size() - 1)].get();
 }
 
+bool IsWithin(const Transform& t, const Transform& holder) {
+    for (const Transform* up = &t; up; up = up->parent())
+        if (up == &holder) return true;
+    return false;
+}
+
 void Show(const Ref<GameObject>& go, bool visible) {
     if (go && go->activeSelf() != visible) go->SetActive(visible);
 }
@@ -101,17 +107,20 @@ void InteractableObjects::LetGoOfServedCustomer() {
     if (!targetCustomer || targetCustomer == serving_) targetCustomer.reset();
     serving_.reset();
     servingChosen_ = false;
-    // Products still waiting to be scanned for a customer who is gone go with the customer, so a
-    // tap cannot put them on the next customer's bill (scanned ones are on their way out already).
+    // Products still waiting on the counter to be scanned for a customer who is gone go back to
+    // the shelves, so a tap cannot put them on the next customer's bill (scanned ones are on
+    // their way out already; a customer that left has put its own back).
+    std::vector<GameManager::UnpaidProduct> unpaid;
     for (auto& product : laidOut_) {
-        if (!product) continue;
+        if (!product || !IsWithin(product->transform(), transform())) continue;
         auto* collider = product->GetComponent<Collider>();
         if (!collider || !collider->enabled()) continue;
         collider->SetEnabled(false);
-        product->SetActive(false);
-        Destroy(product.get());
+        unpaid.push_back({product, {}});
     }
     laidOut_.clear();
+    if (auto* gm = GameManager::instance.get(); gm && !unpaid.empty())
+        gm->PutBackProducts(unpaid, transform().position());
     HideCard();
 }
 

@@ -1,7 +1,8 @@
 // Customers through the game binary: a rack stocked from the stored settings, the store opened
 // at its sign; at one cent above the market price customers take the product, at two cents the
 // first customers turn it down and walk on. A rack behind the barricade, which nobody can reach,
-// keeps its stock: its customers give up after their time limit, go home and come back.
+// keeps its stock: its customers give up after their time limit, go home and come back. A customer
+// who gives up with products in its basket puts them back on the rack.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 namespace {
 
 using nlohmann::json;
+using testing_support::PlaySteps;
 using testing_support::ReadJson;
 using testing_support::RunGame;
 using testing_support::TempDir;
@@ -132,6 +134,42 @@ TEST(CustomerScenarioTest, CustomersWhoCannotReachTheirRackLeaveByTheirTimeLimit
         EXPECT_LT(c["timeInStore"].get<double>(), 61.0);
     }
     EXPECT_GT(shopping, 0) << later["scene"].dump();
+}
+
+TEST(CustomerScenarioTest, ACustomerWhoGivesUpWithProductsPutsThemBackOnTheRack) {
+    // Nine on the rack at the market price; once the first baskets hold a product the price goes
+    // up, so those customers walk on through the other units to the rack behind the barricade,
+    // which they never reach: their time runs out with the product in the basket.
+    const std::string stem = "Shelf 1(-5.50, 0.30, 1.50)";
+    TempDir data, scratch;
+    WriteText(data.file("gamedata.json"),
+              R"({"instantiatedObjects": [{"prefabName": "Rack Small", "position": {"x": -11, "y": 0, "z": 4},)"
+              R"( "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "quantity": 0}]})");
+    json steps = json::array({{{"at", 0},
+                               {"set",
+                                {{"tutsDone", 1},
+                                 {stem + "product", kProduct},
+                                 {stem + "Count", 9},
+                                 {std::string(kProduct) + "PREF_PICKED_PRICE", 2.0}}}},
+                              {{"at", 2.5}, {"aim", "Sign"}},
+                              {{"at", 3.0}, {"press", "InteractButton"}},
+                              {{"at", 31.0}, {"set", {{std::string(kProduct) + "PREF_PICKED_PRICE", 5.0}}}}});
+    std::string output;
+    int code = -1;
+    json dump = PlaySteps(steps, 75, data.path(), scratch.path(), "--check", output, code);
+    ASSERT_EQ(code, 0) << output;
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_GE(dump["history"]["today"]["leftWaitedTooLong"].get<int>(), 1) << dump["history"].dump();
+    // Nobody was served: every one of the nine is on the rack or in a basket.
+    const json* rack = ShelfAt(dump, -5.5, 1.5);
+    ASSERT_NE(rack, nullptr);
+    int inBaskets = 0;
+    for (auto& c : Customers(dump))
+        for (auto& p : c["basket"]) inBaskets += p == kProduct;
+    const int onRack = static_cast<int>((*rack)["products"].size());
+    EXPECT_GE(onRack, 1) << "the product given up is back";
+    EXPECT_EQ(onRack + inBaskets, 9) << dump["scene"].dump();
+    EXPECT_EQ(dump["settings"][stem + "Count"], onRack) << "and stored with the rack";
 }
 
 }  // namespace

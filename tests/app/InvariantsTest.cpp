@@ -16,6 +16,7 @@
 #include "npc/NpcCustomer.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "store/ProductBuy.h"
 #include "support/TestWorld.h"
 #include "world/InteractableObjects.h"
 
@@ -84,6 +85,17 @@ TEST_F(InvariantsTest, EachBrokenInvariantIsReportedWithItsNameTheFrameAndTheObj
         {"products", "'Chips' #", [](InvariantsTest& t) { Destroy(&t.shelf->transform().GetChild(0)->gameObject()); }},
         {"products", "appeared outside a delivery", [](InvariantsTest& t) { t.AddProduct("Chips", *t.shelf); }},
         {"products", "'Soap' #", [](InvariantsTest& t) { Destroy(&t.box->transform().GetChild(0)->gameObject()); }},
+        {"units", "'Chips' #",
+         [](InvariantsTest& t) {
+             // Taken into a customer's basket, and gone with it unpaid.
+             GameObject& customer = GameObject::Create("Customer 1");
+             customer.tag = tags::kNpc;
+             customer.AddComponent<NpcCustomer>();
+             GameObject& taken = t.shelf->transform().GetChild(0)->gameObject();
+             taken.transform().SetParent(&customer.transform());
+             ASSERT_TRUE(t.Step()) << t.checks.Message();
+             Destroy(&taken);
+         }},
         {"cash", "the cash is 150.00", [](InvariantsTest&) { keys::Set(keys::PREF_MONEY_COUNT, 150.0f); }},
         {"numbers", "'Box' #",
          [](InvariantsTest& t) {
@@ -147,8 +159,8 @@ TEST_F(InvariantsTest, TheCheckoutStopsACustomersClock) {
 
 TEST_F(InvariantsTest, TheGamesOwnMovesBreakNothing) {
     // Cash booked in and out through the ledger, a product moved from the box to the shelf, a
-    // customer taking one and leaving with it, a delivered box filling once and the bin taking a
-    // box with its product.
+    // customer taking one and paying for it, another taken and put back, a delivered box filling
+    // once and the bin taking a box with its product.
     Prefs::Pref::IncreaseFloatPref(keys::PREF_MONEY_COUNT.name, 12.5f);
     Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, 40.25f);
     box->transform().GetChild(0)->SetParent(&shelf->transform());
@@ -158,10 +170,15 @@ TEST_F(InvariantsTest, TheGamesOwnMovesBreakNothing) {
     customer.tag = tags::kNpc;
     customer.AddComponent<NpcCustomer>();
     GameObject& taken = shelf->transform().GetChild(0)->gameObject();
+    GameObject& putBack = shelf->transform().GetChild(1)->gameObject();
     taken.transform().SetParent(&customer.transform());
+    putBack.transform().SetParent(&customer.transform());
     ASSERT_TRUE(Step()) << checks.Message();
-    Destroy(&taken);
-    ASSERT_TRUE(Step()) << checks.Message();
+    putBack.transform().SetParent(&shelf->transform());
+    Ref<GameObject> sold(&taken);
+    taken.AddComponent<ProductBuy>().ProductCheck();
+    ASSERT_TRUE(StepFor(1.5f)) << checks.Message();
+    ASSERT_FALSE(sold) << "scanned, and gone a second later";
 
     GameObject& delivered = Holder("Box", enums::Type::box, {-3, 0.3f, 1});
     ASSERT_TRUE(Step()) << checks.Message();

@@ -166,7 +166,7 @@ TEST_F(TutorialScenarioTest, EachStepOfTheWayIsAnnouncedInTheNotice) {
         {"aim", "Tutorial Box", "pick the box"},
         {"press", "OpenBoxButton", "follow path go to rack"},
         {"aim", "Trash Bin/Body", "follow path go to trash"},
-        {"aim", "Shelf 2", "go back to rack and set price"},
+        {"aim", "Rack Small/Levels/Shelf 1", "go back to rack and set price"},
         {"aim", "Sign", "open the shop"},
         {"aim", "Counter", "go to counter"},
     };
@@ -265,7 +265,7 @@ TEST_F(TutorialScenarioTest, TheStoreStaysLockedUntilEachStepOpensItsPart) {
     {
         json steps = TutorialSteps(StepOf("aim", "Trash Bin/Body"));
         const double at = steps.back()["at"].get<double>() + 0.5;
-        steps.push_back({{"at", at}, {"aim", "Shelf 2"}});
+        steps.push_back({{"at", at}, {"aim", "Shelf 1"}});
         steps.push_back({{"at", at + 0.5}, {"quit", true}});
         json dump = RunSteps(steps, 600);
         ASSERT_TRUE(dump.is_object()) << output;
@@ -297,7 +297,7 @@ TEST_F(TutorialScenarioTest, AGameClosedHalfWayResumesSoundly) {
         EXPECT_EQ(Notice(again), "pick the box");
         ASSERT_EQ(Named(again, "Tutorial Box").size(), 1u);
         EXPECT_EQ((*Named(again, "Tutorial Box")[0])["products"].size(), 9u);
-        for (const json* shelf : Named(again, "Shelf 2"))
+        for (const json* shelf : Named(again, "Shelf 1"))
             EXPECT_TRUE((*shelf)["products"].empty()) << "the store is emptied for the new tutorial";
     }
     // Closed after the store opened: normal play, with the rack as the player left it.
@@ -314,7 +314,7 @@ TEST_F(TutorialScenarioTest, AGameClosedHalfWayResumesSoundly) {
         EXPECT_TRUE(Named(again, "Tutorial Box").empty());
         EXPECT_TRUE(HudShows(again, "StoreBasketButton"));
         size_t stocked = 0;
-        for (const json* shelf : Named(again, "Shelf 2")) stocked += (*shelf)["products"].size();
+        for (const json* shelf : Named(again, "Shelf 1")) stocked += (*shelf)["products"].size();
         EXPECT_EQ(stocked, 9u) << "the nine products shelved in the tutorial are still there";
     }
 }

@@ -251,13 +251,14 @@ TEST_F(CustomerTest, APriceUpToOneCentAboveTheMarketIsPaidAndFromTheSixthVisitor
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.selling << " to visitor " << k.visitor);
         InteractableObjects& shelf = *unit.shelfList[0];
+        // The last visitor goes home first (what it took goes back), then the shelf is made up.
+        if (!gm->customers.empty()) gm->CustomersPush(gm->customers[0].get());
         for (auto& p : shelf.productPlacedShelf)
             if (p) Destroy(p.get());
         shelf.productPlacedShelf.clear();
         Stock(shelf, 3);
         Settings::SetFloat(kPriceKey, k.selling);
         gm->productValue = k.visitor;
-        if (!gm->customers.empty()) gm->CustomersPush(gm->customers[0].get());
         NpcCustomer& c = SpawnOne();
         c.boughtProducts.clear();
         c.ShelfIndex = 0;
@@ -444,23 +445,99 @@ TEST_F(CustomerTest, ClosingTheStoreSendsTheEmptyHandedHomeAndThoseWithProductsT
     EXPECT_EQ(gm->customers.size(), 2u) << "nobody new comes";
 }
 
-TEST_F(CustomerTest, ACustomerLeavingWithoutPayingTakesNoProductBackToAShelfOrToTheCounter) {
-    ShelfManager& unit = Unit({0, 0, 6});
-    Stock(*unit.shelfList[0], 3);
+TEST_F(CustomerTest, ACustomerLeavingWithoutPayingPutsItsProductsBackWhereTheyFitOrIntoABoxAtTheDropPoint) {
+    gm->boxPrefab = Templates::Find(content::kBoxTemplate);
+    ASSERT_TRUE(gm->boxPrefab);
+    GameObject& drop = Point(gm->gameObject(), {-6, 0, -6});
+    gm->deliveryPoints.emplace_back(&drop.transform());
+    ShelfManager& near = Unit({0, 0, 6});
+    ShelfManager& far = Unit({8, 0, 6});
+    InteractableObjects& from = *near.shelfList[0];
     Settings::SetFloat(kPriceKey, 2.0f);
     Pool(1);
-    NpcCustomer& c = SpawnOne();
-    c.numberProductToBuy = 3;
-    c.GetProduct();
-    ASSERT_EQ(c.boughtProducts.size(), 1u);
-    Ref<GameObject> taken = c.boughtProducts[0];
-    c.Leave();
-    Frame();
-    EXPECT_FALSE(taken) << "it left the store with the customer";
-    EXPECT_TRUE(c.boughtProducts.empty());
-    EXPECT_FALSE(c.shoppingBasket->transform().GetChild(3)->gameObject().activeSelf());
-    EXPECT_EQ(unit.shelfList[0]->productPlacedShelf.size(), 2u);
-    EXPECT_EQ(Settings::GetInt(unit.shelfList[0]->ShelfStem() + "Count"), 2);
+    enum class After { Nothing, OwnShelfRefilled, OwnShelfGivenAnotherProduct };
+    struct Case {
+        const char* what;
+        After after;
+        int otherShelfHolds;  // of the product, on the nearest other shelf (0: none)
+        int onOwnShelf, onOtherShelf, inABox;
+    };
+    const Case cases[] = {
+        {"back where it came from", After::Nothing, 2, 3, 2, 0},
+        {"its shelf refilled: onto the nearest shelf of the product", After::OwnShelfRefilled, 2, 9, 4, 0},
+        {"no shelf has room: a box at the drop point", After::OwnShelfGivenAnotherProduct, 0, 0, 0, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (InteractableObjects* shelf : {&from, near.shelfList[1].get(), far.shelfList[0].get()}) {
+            for (auto& p : shelf->productPlacedShelf)
+                if (p) Destroy(p.get());
+            shelf->productPlacedShelf.clear();
+        }
+        Stock(from, 3);
+        Stock(*near.shelfList[1], k.otherShelfHolds);
+        Stock(*far.shelfList[0], 1);  // the same product, but further away
+        gm->SaveGameData({});
+        if (!gm->customers.empty()) gm->CustomersPush(gm->customers[0].get());
+        gm->productValue = 0;
+        NpcCustomer& c = SpawnOne();
+        c.ShelfIndex = 0;
+        c.numberProductToBuy = 3;
+        c.GetProduct();
+        c.GetProduct();
+        ASSERT_EQ(c.boughtProducts.size(), 2u);
+        std::vector<Ref<GameObject>> taken(c.boughtProducts.begin(), c.boughtProducts.end());
+        ASSERT_EQ(Settings::GetInt(from.ShelfStem() + "Count"), 1);
+        if (k.after == After::OwnShelfRefilled) Stock(from, 8);
+        if (k.after == After::OwnShelfGivenAnotherProduct) {
+            Destroy(from.productPlacedShelf[0].get());
+            from.productPlacedShelf.clear();
+            GameObject& other = GameObject::Create("Coca Cola", &from.transform());
+            from.productPlacedShelf.emplace_back(&other);
+            Destroy(far.shelfList[0]->productPlacedShelf[0].get());
+            far.shelfList[0]->productPlacedShelf.clear();
+        }
+
+        c.Leave();
+        Run(2.0f);
+        EXPECT_TRUE(c.boughtProducts.empty());
+        EXPECT_FALSE(c.shoppingBasket->transform().GetChild(3)->gameObject().activeSelf());
+        for (auto& p : taken) {
+            ASSERT_TRUE(p) << "the product stays in the store";
+            EXPECT_TRUE(p->activeSelf());
+        }
+        auto holds = [](InteractableObjects& shelf) {
+            return std::count_if(shelf.productPlacedShelf.begin(), shelf.productPlacedShelf.end(),
+                                 [](const Ref<GameObject>& p) { return p && p->name == kProduct; });
+        };
+        EXPECT_EQ(holds(from), k.onOwnShelf);
+        EXPECT_EQ(holds(*near.shelfList[1]), k.onOtherShelf);
+        EXPECT_EQ(holds(*far.shelfList[0]), k.after == After::OwnShelfGivenAnotherProduct ? 0 : 1);
+        // The shelf that took them back stores its contents at once.
+        if (k.after == After::Nothing) {
+            EXPECT_EQ(Settings::GetInt(from.ShelfStem() + "Count"), k.onOwnShelf);
+        } else if (k.after == After::OwnShelfRefilled) {
+            EXPECT_EQ(Settings::GetInt(near.shelfList[1]->ShelfStem() + "Count"), k.onOtherShelf);
+        }
+        // Into the store's stock: a box at the drop point holding them, saved as a delivered box.
+        int inBoxes = 0;
+        for (auto* box : FindObjectsOfType<InteractableObjects>()) {
+            if (box->type != enums::Type::box || !box->gameObject().activeInHierarchy()) continue;
+            EXPECT_LT(Vector3::Distance(box->transform().position(), drop.transform().position()), 0.5f);
+            for (auto& p : box->productPlacedBox) inBoxes += p && p->name == kProduct;
+            Destroy(&box->gameObject());
+        }
+        EXPECT_EQ(inBoxes, k.inABox);
+        const auto records = gm->LoadGameData().instantiatedObjects;
+        if (k.inABox > 0) {
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(records[0].prefabName, kProduct);
+            EXPECT_EQ(records[0].quantity, k.inABox);
+        } else {
+            EXPECT_TRUE(records.empty());
+        }
+        Frame();
+    }
 }
 
 TEST_F(CustomerTest, ACustomerSentHomeDropsTheWalkItHadPlanned) {

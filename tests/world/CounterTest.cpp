@@ -30,6 +30,7 @@
 #include "store/ProductBuy.h"
 #include "support/TestWorld.h"
 #include "world/InteractableObjects.h"
+#include "world/ShelfManager.h"
 
 using namespace engine;
 using testing_support::WorldTest;
@@ -325,7 +326,7 @@ TEST_F(CounterTest, ProductsBeyondTheCounterSpotsWaitOnTheLastAndMoveAlong) {
     EXPECT_EQ(a._money, 0) << "every product was tapped, so the payment comes";
 }
 
-TEST_F(CounterTest, ACustomerThatIsGoneIsDroppedFromTheQueueAndItsProductsLeaveTheCounter) {
+TEST_F(CounterTest, ACustomerThatIsGoneIsDroppedFromTheQueueAndItsProductsGoBackToTheirShelf) {
     struct Case {
         const char* name;
         void (*gone)(GameObject&);
@@ -340,6 +341,18 @@ TEST_F(CounterTest, ACustomerThatIsGoneIsDroppedFromTheQueueAndItsProductsLeaveT
         Build();
         NpcCustomer& a = Customer("Customer 1");
         NpcCustomer& b = Customer("Customer 2");
+        // A rack level holding the product, with room for more.
+        GameObject& unit = GameObject::Create("Rack");
+        unit.transform().SetPosition({-3, 0, 3});
+        auto& manager = unit.AddComponent<ShelfManager>();
+        GameObject& level = GameObject::Create("Shelf 1", &unit.transform());
+        auto& shelf = level.AddComponent<InteractableObjects>();
+        shelf.type = enums::Type::Shelf;
+        for (int i = 0; i < 3; ++i)
+            shelf.productsPlaceHolderShelf.emplace_back(&GameObject::Create("Slot", &level.transform()).transform());
+        shelf.productPlacedShelf.emplace_back(&GameObject::Create("Chips", &level.transform()));
+        manager.shelfList.emplace_back(&shelf);
+        gm->AddtoShelves(&unit);
         GameObject& chips = Product(a);
         Ref<GameObject> chipsRef(chips);
         Queue(a);
@@ -357,7 +370,10 @@ TEST_F(CounterTest, ACustomerThatIsGoneIsDroppedFromTheQueueAndItsProductsLeaveT
         EXPECT_EQ(desk->targetCustomer.get(), nullptr) << k.name;
         EXPECT_EQ(b.target, QueueSpot(0)) << k.name << ": the queue moves on";
         EXPECT_FALSE(CardShown()) << k.name;
-        EXPECT_FALSE(chipsRef) << k.name << ": nobody will pay for it";
+        ASSERT_TRUE(chipsRef) << k.name << ": it stays in the store";
+        EXPECT_EQ(shelf.productPlacedShelf.size(), 2u) << k.name;
+        EXPECT_EQ(shelf.productPlacedShelf.back().get(), chipsRef.get()) << k.name << ": back on the shelf";
+        EXPECT_FALSE(chipsRef->GetComponent<Collider>()->enabled()) << k.name << ": nobody can scan it there";
     }
 }
 
