@@ -55,4 +55,8 @@ Prefab InternetNotAvailableNotice() {
     return Notice(kInternetNotAvailableNotice, "No internet connection: an ad needs one.");
 }
 
+Prefab SavingFailedNotice() {
+    return Notice(kSavingFailedNotice, "Progress cannot be saved: is the disk full?");
+}
+
 }  // namespace content

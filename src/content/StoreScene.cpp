@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/AdNotices.h"
 #include "content/Binding.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
@@ -671,6 +672,7 @@ void BuildStoreScene() {
     auto& ui = hud.AddComponent<UIManager>();
     ui.audioSource = &hudAudio;
     ui.ProductLIst = gm.productList;
+    ui.savingFailedNotice = SavingFailedNotice();
     BuildHud(DataPath(kHudFile), hud, ui, gm);
     WireLookSurface(hud, player);
     WireTutorialStart(gm);

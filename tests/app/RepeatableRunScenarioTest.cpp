@@ -3,6 +3,7 @@
 // message, and the invariants hold over the tutorial and the customers after it (--check).
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -172,11 +173,18 @@ TEST_F(RepeatableRunScenarioTest, TheTutorialAndTheCustomersAfterItKeepEveryInva
 }
 
 TEST_F(RepeatableRunScenarioTest, ABrokenInvariantStopsTheRunWithItsNameAndFrame) {
-    // A cash beyond what a float holds reads back as infinite.
-    WriteText(scratch.file("infinite.json"),
-              R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 1, "set": {"PREF_MONEY_COUNT": 1e39}}])");
+    // A cash beyond what a float holds, written into the database by another program, reads back
+    // as infinite (a scenario's set refuses such a value).
+    TempDir data;
+    WriteText(scratch.file("store.json"), R"([{"at": 0, "set": {"tutsDone": 1}}])");
     int code = -1;
-    Play("--check --script " + scratch.file("infinite.json") + " --seconds 3", code);
+    RunGame("--data-dir " + data.path() + " --script " + scratch.file("store.json") + " --seconds 1", code);
+    ASSERT_EQ(code, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(data.file("settings.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO settings VALUES ('PREF_MONEY_COUNT', 1e39) ON CONFLICT (key) DO UPDATE SET value = 1e39", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    output = RunGame("--data-dir " + data.path() + " --check --seconds 3", code);
     EXPECT_EQ(code, 7) << output;
     EXPECT_NE(output.find("invariant \"numbers\" broken at frame "), std::string::npos) << output;
     EXPECT_NE(output.find("the stored cash is not a finite number"), std::string::npos) << output;
