@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -137,6 +139,9 @@ TEST_F(RepeatableRunScenarioTest, ARecordThatCannotBeReplayedIsRefusedWithWhatIs
                                         {"delta", {0, 0}},
                                         {"button", 0},
                                         {"pointerId", -1}}});
+    json hugeCash = doc;
+    hugeCash["input"] =
+        json::array({{{"frame", 1}, {"call", "step"}, {"step", {{"set", {{"PREF_MONEY_COUNT", 3.5e38}}}}}}});
     struct Case {
         const char* what;
         std::string text;
@@ -147,6 +152,8 @@ TEST_F(RepeatableRunScenarioTest, ARecordThatCannotBeReplayedIsRefusedWithWhatIs
         {"another file", R"({"steps": []})", 2, "is not a record of the game"},
         {"a step of -1 s", badStep.dump(), 2, "is damaged: frame 0 has no step"},
         {"an object the game never made", lostObject.dump(), 3, "no object Nowhere/Till"},
+        {"a cash beyond what the game keeps", hugeCash.dump(), 3,
+         "\"PREF_MONEY_COUNT\" = 3.5e+38 is outside what the game keeps there"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +161,21 @@ TEST_F(RepeatableRunScenarioTest, ARecordThatCannotBeReplayedIsRefusedWithWhatIs
         Play("--replay " + scratch.file("bad.record"), code);
         EXPECT_EQ(code, c.exitCode) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
+TEST_F(RepeatableRunScenarioTest, ARecordThatIsNotARegularFileIsRefusedWithoutReadingIt) {
+    // A FIFO with no writer would block a plain read; /dev/zero would grow it without end.
+    ASSERT_EQ(mkfifo(scratch.file("fifo.record").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", scratch.file("zero.record"));
+    for (const char* name : {"fifo.record", "zero.record"}) {
+        SCOPED_TRACE(name);
+        int code = -1;
+        Play("--replay " + scratch.file(name), code);
+        EXPECT_EQ(code, 2) << output;
+        EXPECT_NE(output.find("cornershop: the record " + scratch.file(name) + " is not a regular file"),
+                  std::string::npos)
+            << output;
     }
 }
 
