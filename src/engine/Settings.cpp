@@ -150,17 +150,22 @@ bool SchemaIsOurs(sqlite3* db, std::string& why, int& rc) {
     rc = SQLITE_OK;
     if (!why.empty() || !hasTable) return why.empty();
 
+    // Its two columns, the key being the table's primary key (each write replaces a key's row).
     std::vector<std::string> columns;
-    rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('settings')", -1, &s, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1, &s, nullptr);
     if (rc != SQLITE_OK) return false;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        columns.emplace_back(name ? name : "");
+        columns.emplace_back(std::string(name ? name : "") + (sqlite3_column_int(s, 1) != 0 ? " (key)" : ""));
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) return false;
     rc = SQLITE_OK;
-    if (columns != std::vector<std::string>{"key", "value"}) {
+    if (columns == std::vector<std::string>{"key", "value"}) {
+        why = "it is a database of something else: its settings table has no primary key";
+        return false;
+    }
+    if (columns != std::vector<std::string>{"key (key)", "value"}) {
         why = "it is a database of something else: its settings table has other columns";
         return false;
     }
@@ -443,18 +448,8 @@ private:
             failure = {other, true};
             return false;
         }
-        // Every write commits at once; with a write-ahead log and NORMAL sync a commit survives
-        // the game being killed, and costs microseconds instead of a flush each.
-        if (!Pragma("PRAGMA journal_mode=WAL", mode, failure)) return false;
-        if (mode != "wal") {
-            Debug::LogWarning(path + " cannot keep a write-ahead log here (journal mode " + mode +
-                              "); every setting write will be slower");
-        }
-        if (!Pragma("PRAGMA synchronous=NORMAL", check, failure)) return false;
-        // The log is copied into the database by Save() (pause, night, quit) and when the store
-        // closes, never by whichever write happens to fill it: that copy flushes the device and
-        // took 10-17 ms inside a frame. In between the log grows by a page (1 KB) a write.
-        if (!Pragma("PRAGMA wal_autocheckpoint=0", check, failure)) return false;
+        // Every statement the game needs is made before anything is written: a database they do
+        // not fit goes aside as it was.
         // ANY in a strict table keeps each value exactly as bound: its storage class is its kind.
         char* err = nullptr;
         rc = sqlite3_exec(db_,
@@ -472,6 +467,18 @@ private:
             return false;
         }
         if (!Load(failure)) return false;
+        // Every write commits at once; with a write-ahead log and NORMAL sync a commit survives
+        // the game being killed, and costs microseconds instead of a flush each.
+        if (!Pragma("PRAGMA journal_mode=WAL", mode, failure)) return false;
+        if (mode != "wal") {
+            Debug::LogWarning(path + " cannot keep a write-ahead log here (journal mode " + mode +
+                              "); every setting write will be slower");
+        }
+        if (!Pragma("PRAGMA synchronous=NORMAL", check, failure)) return false;
+        // The log is copied into the database by Save() (pause, night, quit) and when the store
+        // closes, never by whichever write happens to fill it: that copy flushes the device and
+        // took 10-17 ms inside a frame. In between the log grows by a page (1 KB) a write.
+        if (!Pragma("PRAGMA wal_autocheckpoint=0", check, failure)) return false;
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         if (gFailWrites) FailWrites(true);
         return true;

@@ -567,6 +567,15 @@ const Damage kDamages[] = {
                       nullptr, nullptr, nullptr);
          sqlite3_close(db);
      }},
+    {"a settings table without its key",
+     [](const std::string& p) {
+         fs::remove(p);
+         sqlite3* db = nullptr;
+         sqlite3_open(p.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE settings (key TEXT, value ANY); INSERT INTO settings VALUES ('energy', 5)",
+                      nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+     }},
     {"a folder",
      [](const std::string& p) {
          fs::remove(p);
