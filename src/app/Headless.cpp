@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include "app/Ads.h"
@@ -32,6 +34,27 @@ namespace app {
 
 namespace {
 constexpr double kQuittingScriptLimit = 3600.0;  // game seconds
+
+// A stop asked for from outside (SIGTERM, Ctrl-C): the run ends after its frame and quits as a
+// player's quit does, so the game saves. A second such signal stops the game at once.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void AskToStop(int signal) {
+    gStopSignal = signal;
+}
+
+void CatchStopSignals() {
+    gStopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = AskToStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+void ReleaseStopSignals() {
+    for (int signal : {SIGTERM, SIGINT}) std::signal(signal, SIG_DFL);
+}
 }  // namespace
 
 int RunHeadless(const RunOptions& given) {
@@ -95,7 +118,8 @@ int RunHeadless(const RunOptions& given) {
     int exitCode = 0;
     bool quitByScript = false;
     auto start = Clock::now();
-    while (gameSeconds + 1e-9 < seconds && !engine::Application::QuitRequested()) {
+    CatchStopSignals();
+    while (gameSeconds + 1e-9 < seconds && !engine::Application::QuitRequested() && gStopSignal == 0) {
         if (script) {
             std::string error;
             // Steps are due by the game time of the scene (it pauses with the time scale).
@@ -118,6 +142,11 @@ int RunHeadless(const RunOptions& given) {
     }
     // The quit handler runs once: a scripted quit has already sent it.
     if (!quitByScript) engine::Application::SendQuit();
+    const int stoppedBy = gStopSignal;
+    ReleaseStopSignals();
+    if (stoppedBy != 0)
+        std::fprintf(stderr, "cornershop: stopped by %s; the game quit as at a player's quit, saving\n",
+                     stoppedBy == SIGINT ? "SIGINT (Ctrl-C)" : "SIGTERM");
     if (recorder) FinishRecording(*recorder, exitCode);
     if (!dumpPath.empty() && !WriteDump(dumpPath, script ? script->Clock(engine::Time::time) : -1)) {
         std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
@@ -130,6 +159,8 @@ int RunHeadless(const RunOptions& given) {
                      static_cast<unsigned long long>(failed), engine::storage::FirstWriteFailure().c_str());
         if (exitCode == 0) exitCode = 6;
     }
+    // A run its signal ended, saved: the shell's code for that signal.
+    if (stoppedBy != 0 && exitCode == 0) exitCode = 128 + stoppedBy;
     if (days) days->Finish(exitCode);
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double fps = wall > 0 ? frames / wall : 0;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/GivenFile.h"
 #include "app/Launch.h"
 #include "app/Script.h"
 #include "engine/InputService.h"
@@ -22,7 +23,7 @@ using nlohmann::ordered_json;
 namespace {
 constexpr int kRecordVersion = 1;
 // The largest record read: hours of play at 60 frames a second stay far below it.
-constexpr std::streamoff kLargestRecord = 512ll * 1024 * 1024;
+constexpr uint64_t kLargestRecord = 512ull * 1024 * 1024;
 
 Recorder*& CurrentRecorder() {
     static Recorder* current = nullptr;
@@ -278,19 +279,9 @@ bool Recorder::Write(std::string& error) const {
 // ---- replaying ----
 
 std::optional<Replay> Replay::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = "cannot read the record " + path;
-        return std::nullopt;
-    }
-    if (in.tellg() > kLargestRecord) {
-        error = "the record " + path + " is larger than 512 MB";
-        return std::nullopt;
-    }
-    in.seekg(0);
-    std::stringstream text;
-    text << in.rdbuf();
-    json doc = json::parse(text.str(), nullptr, false);
+    std::optional<std::string> text = ReadGivenFile(path, "the record", kLargestRecord, error);
+    if (!text) return std::nullopt;
+    json doc = json::parse(*text, nullptr, false);
     if (doc.is_discarded()) {
         error = Damaged(path, "it is not valid JSON (cut short?)");
         return std::nullopt;

@@ -49,24 +49,29 @@ bool IsWhole(const json& v) {
     return std::floor(d) == d && std::fabs(d) <= 2147483647.0;
 }
 
-// Why a value cannot be stored under a key in the kind the game keeps it, or "" when it can.
-// Keys the game does not keep take a string as a string, a whole number as an int and any other
-// number as a float.
+// Why a value cannot be stored under a key in the kind the game keeps it, within the kind's
+// range (keys::InRange), or "" when it can. Keys the game does not keep take a string as a
+// string, a whole number as an int and any other number as a float.
 std::string SetProblem(const std::string& key, const json& v) {
     std::optional<keys::Description> d = keys::Describe(key);
-    if (!d) return v.is_number() || v.is_string() ? "" : "the value of \"" + key + "\" must be a number or a string";
-    switch (d->kind) {
+    if (!d && !v.is_number() && !v.is_string()) return "the value of \"" + key + "\" must be a number or a string";
+    const keys::Kind kind = d ? d->kind : v.is_string() ? keys::Kind::String : IsWhole(v) ? keys::Kind::Int : keys::Kind::Float;
+    switch (kind) {
         case keys::Kind::Int:
-            return IsWhole(v) ? "" : "\"" + key + "\" is a whole number";
+            if (!IsWhole(v)) return "\"" + key + "\" is a whole number";
+            break;
         case keys::Kind::Float:
-            return v.is_number() ? "" : "\"" + key + "\" is a number";
+            if (!v.is_number()) return "\"" + key + "\" is a number";
+            break;
         case keys::Kind::String:
             return v.is_string() ? "" : "\"" + key + "\" is a text";
     }
+    if (!keys::InRange(kind, v.get<double>()))
+        return "\"" + key + "\" = " + v.dump() + " is outside what the game keeps there (" + keys::RangeText(kind) + ")";
     return "";
 }
 
-// Stores the value and says whether the store now holds it (it holds only what is on disk).
+// Stores the value and says whether it is on disk now (a failed write leaves it in play only).
 bool StoreSetting(const std::string& key, const json& v) {
     std::optional<keys::Description> d = keys::Describe(key);
     keys::Kind kind = d               ? d->kind
@@ -77,17 +82,20 @@ bool StoreSetting(const std::string& key, const json& v) {
         case keys::Kind::Int: {
             int value = static_cast<int>(v.get<double>());
             Settings::SetInt(key, value);
-            return Settings::KindOf(key) == Settings::SettingEntry::Kind::Int && Settings::GetInt(key) == value;
+            return Settings::IsSaved(key) && Settings::KindOf(key) == Settings::SettingEntry::Kind::Int &&
+                   Settings::GetInt(key) == value;
         }
         case keys::Kind::Float: {
             float value = v.get<float>();
             Settings::SetFloat(key, value);
-            return Settings::KindOf(key) == Settings::SettingEntry::Kind::Float && Settings::GetFloat(key) == value;
+            return Settings::IsSaved(key) && Settings::KindOf(key) == Settings::SettingEntry::Kind::Float &&
+                   Settings::GetFloat(key) == value;
         }
         case keys::Kind::String: {
             std::string value = v.get<std::string>();
             Settings::SetString(key, value);
-            return Settings::KindOf(key) == Settings::SettingEntry::Kind::String && Settings::GetString(key) == value;
+            return Settings::IsSaved(key) && Settings::KindOf(key) == Settings::SettingEntry::Kind::String &&
+                   Settings::GetString(key) == value;
         }
     }
     return false;

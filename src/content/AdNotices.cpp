@@ -14,7 +14,11 @@ namespace {
 // Above the HUD and its panels, below nothing the player must reach.
 constexpr int kNoticeSortingOrder = 50;
 
-void BuildNotice(GameObject& root, const std::string& message) {
+// Where a notice stands: below the HUD's top row, or low in the middle, clear of the top row's
+// own notices and buttons and of the joystick.
+enum class Place { Top, Bottom };
+
+void BuildNotice(GameObject& root, const std::string& message, Place place) {
     root.layer = layers::kUI;
     root.AddComponent<RectTransform>();
     root.AddComponent<Canvas>().sortingOrder = kNoticeSortingOrder;
@@ -22,9 +26,15 @@ void BuildNotice(GameObject& root, const std::string& message) {
     GameObject& panel = GameObject::Create("Panel", &root.transform());
     panel.layer = layers::kUI;
     auto& rect = panel.AddComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 1.0f};
-    rect.sizeDelta = {760, 110};
-    rect.SetAnchoredPosition({0, -190});
+    if (place == Place::Top) {
+        rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 1.0f};
+        rect.sizeDelta = {760, 110};
+        rect.SetAnchoredPosition({0, -190});
+    } else {
+        rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0.0f};
+        rect.sizeDelta = {640, 90};
+        rect.SetAnchoredPosition({0, 60});
+    }
     auto& back = panel.AddComponent<Image>();
     back.color = Color(0.12f, 0.13f, 0.16f, 0.92f);
     back.raycastTarget = false;
@@ -40,9 +50,9 @@ void BuildNotice(GameObject& root, const std::string& message) {
     text.raycastTarget = false;
 }
 
-Prefab Notice(const char* name, const char* message) {
+Prefab Notice(const char* name, const char* message, Place place = Place::Top) {
     if (Prefab p = Templates::Find(name)) return p;
-    return Templates::Register(name, [message](GameObject& root) { BuildNotice(root, message); });
+    return Templates::Register(name, [message, place](GameObject& root) { BuildNotice(root, message, place); });
 }
 
 }  // namespace
@@ -53,6 +63,10 @@ Prefab RewardedAdNotAvailableNotice() {
 
 Prefab InternetNotAvailableNotice() {
     return Notice(kInternetNotAvailableNotice, "No internet connection: an ad needs one.");
+}
+
+Prefab SavingFailedNotice() {
+    return Notice(kSavingFailedNotice, "Progress cannot be saved: is the disk full?", Place::Bottom);
 }
 
 }  // namespace content

@@ -1,7 +1,8 @@
 #pragma once
-// The two notices the ad facade shows for a while when a rewarded ad was asked for and none could
-// be shown: no ad to show, or no connection. Each is a template with a canvas of its own, so a
-// copy shows wherever it is made, above the HUD.
+// The notices shown for a while above the HUD: the two the ad facade shows when a rewarded ad was
+// asked for and none could be shown (no ad to show, or no connection), and the one the HUD shows
+// when progress cannot be saved. Each is a template with a canvas of its own, so a copy shows
+// wherever it is made, above the HUD.
 
 #include "platform/object.h"
 
@@ -9,9 +10,11 @@ namespace content {
 
 inline constexpr const char* kRewardedAdNotAvailableNotice = "Rewarded Ad Not Available";
 inline constexpr const char* kInternetNotAvailableNotice = "Internet Not Available";
+inline constexpr const char* kSavingFailedNotice = "Saving Failed Notice";
 
 // Registers both templates (once) and answers them.
 engine::Prefab RewardedAdNotAvailableNotice();
 engine::Prefab InternetNotAvailableNotice();
+engine::Prefab SavingFailedNotice();
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/AdNotices.h"
 #include "content/Binding.h"
 #include "content/Hud.h"
 #include "content/Layers.h"
@@ -678,6 +679,7 @@ void BuildStoreScene() {
     auto& ui = hud.AddComponent<UIManager>();
     ui.audioSource = &hudAudio;
     ui.ProductLIst = gm.productList;
+    ui.savingFailedNotice = SavingFailedNotice();
     BuildHud(DataPath(kHudFile), hud, ui, gm);
     WireLookSurface(hud, player);
     WireTutorialStart(gm);

@@ -67,11 +67,67 @@ bool ValidSlot(int slot) {
     return slot >= 1 && slot <= Slots::kCount;
 }
 
-// Whether a name directly in the data folder belongs to slot 1's store: its settings database
-// (with its log, backup and copies kept aside) and its save files and journals (".json",
-// ".json.bak", ".json.tmp-...", ".json.damaged-...", ".jsonl").
+// The files the game writes into a store's folder, by their exact names: the save files, the
+// store's history and the outside services' journals (the settings database is kSettingsFileName).
+constexpr const char* kSaveFiles[] = {"playerFile.json", "gamedata.json", "selfdata.json", "shelfSaveData.json",
+                                      "history.json"};
+constexpr const char* kJournals[] = {"analytics.jsonl", "attribution.jsonl", "crash.jsonl"};
+
+bool Digits(std::string_view s, size_t count) {
+    return s.size() == count && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Takes a leading part off `rest` when it is there.
+bool Take(std::string_view& rest, std::string_view part) {
+    if (rest.substr(0, part.size()) != part) return false;
+    rest.remove_prefix(part.size());
+    return true;
+}
+
+// ".damaged-<yyyymmdd>-<hhmmss>[-n]", the name a damaged file is kept aside under
+// (storage::MoveAside), taken off the front of `rest`; `tail` says what may follow it.
+bool TakeKeptAside(std::string_view& rest, const std::vector<std::string_view>& tails) {
+    if (!Take(rest, ".damaged-")) return false;
+    if (rest.size() < 15 || !Digits(rest.substr(0, 8), 8) || rest[8] != '-' || !Digits(rest.substr(9, 6), 6))
+        return false;
+    rest.remove_prefix(15);
+    for (std::string_view tail : tails) {
+        if (rest == tail) return true;
+        // "-n" when a copy of that second was already there
+        if (rest.size() > 1 && rest[0] == '-' && rest.size() > tail.size() &&
+            rest.substr(rest.size() - tail.size()) == tail) {
+            std::string_view n = rest.substr(1, rest.size() - 1 - tail.size());
+            if (!n.empty() && Digits(n, n.size())) return true;
+        }
+    }
+    return false;
+}
+
+// What follows the settings database's name in the files SQLite and the game make beside it:
+// its log and lock files, the backup and the temporary copies taken on the way to it or back.
+bool IsSettingsFileTail(std::string_view rest) {
+    const std::vector<std::string_view> sides = {"", "-wal", "-shm", "-journal"};
+    if (TakeKeptAside(rest, sides)) return true;
+    Take(rest, ".bak");
+    Take(rest, ".tmp");
+    return std::find(sides.begin(), sides.end(), rest) != sides.end();
+}
+
+// What follows a save file's name: its backup, the temporary file of a write (Files'
+// "<name>.tmp-XXXXXX", its backup's as well) and a copy kept aside as damaged.
+bool IsSaveFileTail(std::string_view rest) {
+    Take(rest, ".bak");
+    if (rest.empty()) return true;
+    if (Take(rest, ".tmp-")) {
+        return rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    }
+    return TakeKeptAside(rest, {""});
+}
+
+// Whether a name directly in the data folder is one of slot 1's store files; anything else
+// there (the player's own files, other slots' folders) is not touched by a deletion.
 bool IsSlotOneFile(const std::string& name) {
-    return name.rfind(kSettingsFileName, 0) == 0 || name.find(".json") != std::string::npos;
+    return slots::IsStoreFile(name);
 }
 
 // The slot folder's lock, as the stored settings take it: a second copy of the game playing
@@ -260,6 +316,16 @@ bool ReadSettings(const std::string& dbPath, std::vector<Settings::SettingEntry>
 
 namespace slots {
 
+bool IsStoreFile(std::string_view name) {
+    std::string_view rest = name;
+    if (Take(rest, kSettingsFileName)) return IsSettingsFileTail(rest);
+    for (const char* file : kSaveFiles) {
+        rest = name;
+        if (Take(rest, file)) return IsSaveFileTail(rest);
+    }
+    return std::find(std::begin(kJournals), std::end(kJournals), name) != std::end(kJournals);
+}
+
 std::string Configure(const std::string& root, int requested) {
     gRoot = root;
     gCurrent = 0;
@@ -306,8 +372,10 @@ Contents Look(int slot) {
     }
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code entryError;
-        if (it->path().extension() == ".json" && it->is_regular_file(entryError))
-            c.saveFiles.push_back(it->path().filename().string());
+        const std::string name = it->path().filename().string();
+        if (std::find(std::begin(kSaveFiles), std::end(kSaveFiles), name) != std::end(kSaveFiles) &&
+            it->is_regular_file(entryError))
+            c.saveFiles.push_back(name);
     }
     std::sort(c.saveFiles.begin(), c.saveFiles.end());
     const std::string db = (fs::path(dir) / kSettingsFileName).string();

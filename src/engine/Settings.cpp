@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <variant>
 
@@ -77,15 +78,18 @@ uint64_t gDiskWrites = 0;
 bool gFailWrites = false;
 int gFailAccess = 0;
 
-// A key's value in memory: what the disk holds. A value set through SetFloatEverySecond may be
-// newer than the disk's copy for up to a second (or until a failed write of it succeeds): it is
-// then waiting.
+// A key's value in memory: what the game plays with. It is what the disk holds, unless it is
+// waiting: a value set through SetFloatEverySecond is newer than the disk's copy for up to a
+// second, and a value whose write failed (a full disk) until a later write of it succeeds.
 struct Slot {
     Value value;
     bool waiting = false;
     float writtenAt = -1.0f;  // the world's unscaled time of the last write (or try) to disk; < 0: none yet
     uint64_t writes = 0;      // writes of this key since the store opened
 };
+
+// How often what waits is tried again while nothing else writes: a few seconds of play.
+constexpr float kRetrySeconds = 5.0f;
 
 // The world's unscaled time: seconds of play, however fast the game runs.
 float PlayTime() {
@@ -146,17 +150,22 @@ bool SchemaIsOurs(sqlite3* db, std::string& why, int& rc) {
     rc = SQLITE_OK;
     if (!why.empty() || !hasTable) return why.empty();
 
+    // Its two columns, the key being the table's primary key (each write replaces a key's row).
     std::vector<std::string> columns;
-    rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('settings')", -1, &s, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1, &s, nullptr);
     if (rc != SQLITE_OK) return false;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        columns.emplace_back(name ? name : "");
+        columns.emplace_back(std::string(name ? name : "") + (sqlite3_column_int(s, 1) != 0 ? " (key)" : ""));
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) return false;
     rc = SQLITE_OK;
-    if (columns != std::vector<std::string>{"key", "value"}) {
+    if (columns == std::vector<std::string>{"key", "value"}) {
+        why = "it is a database of something else: its settings table has no primary key";
+        return false;
+    }
+    if (columns != std::vector<std::string>{"key (key)", "value"}) {
         why = "it is a database of something else: its settings table has other columns";
         return false;
     }
@@ -226,30 +235,30 @@ public:
         return it == values_.end() ? 0 : it->second.writes;
     }
 
-    // Writes the value; memory follows only once the disk has it. A write that fails is kept
-    // to be tried again at the key's next change and by Save and closing.
+    // Writes the value. Memory holds it at once, whether or not the disk took it: a write that
+    // fails (a full disk) leaves the value waiting, to be tried again at the key's next change,
+    // by RetryWaiting, Save and closing.
     void Set(std::string_view key, Value value) {
-        ForgetFailed(key);  // this change replaces whatever failed before
+        ForgetFailed(key);  // this change replaces a delete that failed before
         auto it = values_.find(key);
         if (it != values_.end() && !it->second.waiting && SameValue(it->second.value, value)) return;  // on disk
         const bool written = Write(key, value);
-        if (it != values_.end() && it->second.waiting) {
-            // A waiting value is newer than the disk already: it stays waiting until written.
-            Slot& slot = it->second;
-            slot.value = std::move(value);
-            slot.writtenAt = PlayTime();
-            if (written) Written(slot);
-            return;
-        }
-        if (!written) {
-            failed_.insert_or_assign(std::string(key), std::move(value));
-            return;
-        }
         if (it == values_.end()) it = values_.emplace(std::string(key), Slot{}).first;
         Slot& slot = it->second;
         slot.value = std::move(value);
         slot.writtenAt = PlayTime();
-        ++slot.writes;
+        if (written) {
+            if (slot.waiting) {
+                Written(slot);
+            } else {
+                ++slot.writes;
+            }
+            // The disk takes writes again: what failed before goes after this one.
+            if (retry_) WriteWaiting();
+        } else if (!slot.waiting) {
+            slot.waiting = true;
+            ++waiting_;
+        }
     }
 
     // A value that changes every frame: kept in memory at once, written when its last write is
@@ -286,61 +295,59 @@ public:
         }
     }
 
-    // Writes every value left waiting by SetEverySecond and every write that failed before;
-    // what fails again stays to be tried later.
+    // Writes every value left waiting (by SetEverySecond or a failed write) and every delete that
+    // failed before; what fails again stays to be tried later. A disk that refuses one write is
+    // not asked for the rest now.
     void WriteWaiting() {
+        lastTry_ = PlayTime();
         for (auto it = failed_.begin(); it != failed_.end();) {
-            const std::string& key = it->first;
-            if (it->second ? !Write(key, *it->second) : !Remove(key)) {
-                ++it;
-                continue;
-            }
-            if (it->second) {
-                Slot& slot = values_[key];
-                slot.value = *it->second;
-                slot.writtenAt = PlayTime();
-                ++slot.writes;
-            } else {
-                values_.erase(key);
-            }
+            if (!Remove(*it)) return;
             it = failed_.erase(it);
         }
-        if (waiting_ == 0) return;
-        for (auto& [key, slot] : values_) {
-            if (!slot.waiting) continue;
-            slot.writtenAt = PlayTime();
-            if (Write(key, slot.value)) Written(slot);
+        if (waiting_ > 0) {
+            for (auto& [key, slot] : values_) {
+                if (!slot.waiting) continue;
+                slot.writtenAt = PlayTime();
+                if (!Write(key, slot.value)) return;
+                Written(slot);
+            }
         }
+        retry_ = false;
     }
 
-    void Delete(std::string_view key) {
-        ForgetFailed(key);
+    // Tries what waits once every few seconds of play, so that a disk that has room again
+    // gets it without a write in every frame.
+    void RetryWaiting() {
+        if (!retry_) return;
+        const float now = PlayTime();
+        if (now - lastTry_ < kRetrySeconds && now >= lastTry_) return;
+        WriteWaiting();
+    }
+
+    bool Pending(std::string_view key) const {
+        if (failed_.count(key) > 0) return true;
         auto it = values_.find(key);
-        if (it == values_.end()) return;  // not on disk
-        Slot& slot = it->second;
-        if (slot.waiting) {
-            slot.waiting = false;
-            --waiting_;
-        }
-        if (Remove(key)) {
-            values_.erase(it);
-        } else {
-            failed_.insert_or_assign(std::string(key), std::nullopt);
-        }
+        return it != values_.end() && it->second.waiting;
+    }
+
+    // Memory forgets the key at once; a delete that fails is tried again like a failed write.
+    void Delete(std::string_view key) {
+        auto it = values_.find(key);
+        if (it == values_.end()) return;  // not on disk, or its delete is already waiting
+        if (it->second.waiting) --waiting_;
+        values_.erase(it);
+        if (!Remove(key)) failed_.emplace(key);
     }
 
     void DeleteAll() {
-        failed_.clear();
-        if (values_.empty()) return;
-        waiting_ = 0;
+        if (values_.empty() && failed_.empty()) return;
         if (Run(removeAll_, "every key")) {
-            values_.clear();
-            return;
+            failed_.clear();
+        } else {
+            for (auto& [key, slot] : values_) failed_.insert(key);
         }
-        for (auto& [key, slot] : values_) {
-            slot.waiting = false;
-            failed_.insert_or_assign(key, std::nullopt);
-        }
+        values_.clear();
+        waiting_ = 0;
     }
 
     // Writes what is waiting, then copies the write-ahead log into the database, flushes it and
@@ -441,18 +448,8 @@ private:
             failure = {other, true};
             return false;
         }
-        // Every write commits at once; with a write-ahead log and NORMAL sync a commit survives
-        // the game being killed, and costs microseconds instead of a flush each.
-        if (!Pragma("PRAGMA journal_mode=WAL", mode, failure)) return false;
-        if (mode != "wal") {
-            Debug::LogWarning(path + " cannot keep a write-ahead log here (journal mode " + mode +
-                              "); every setting write will be slower");
-        }
-        if (!Pragma("PRAGMA synchronous=NORMAL", check, failure)) return false;
-        // The log is copied into the database by Save() (pause, night, quit) and when the store
-        // closes, never by whichever write happens to fill it: that copy flushes the device and
-        // took 10-17 ms inside a frame. In between the log grows by a page (1 KB) a write.
-        if (!Pragma("PRAGMA wal_autocheckpoint=0", check, failure)) return false;
+        // Every statement the game needs is made before anything is written: a database they do
+        // not fit goes aside as it was.
         // ANY in a strict table keeps each value exactly as bound: its storage class is its kind.
         char* err = nullptr;
         rc = sqlite3_exec(db_,
@@ -470,6 +467,18 @@ private:
             return false;
         }
         if (!Load(failure)) return false;
+        // Every write commits at once; with a write-ahead log and NORMAL sync a commit survives
+        // the game being killed, and costs microseconds instead of a flush each.
+        if (!Pragma("PRAGMA journal_mode=WAL", mode, failure)) return false;
+        if (mode != "wal") {
+            Debug::LogWarning(path + " cannot keep a write-ahead log here (journal mode " + mode +
+                              "); every setting write will be slower");
+        }
+        if (!Pragma("PRAGMA synchronous=NORMAL", check, failure)) return false;
+        // The log is copied into the database by Save() (pause, night, quit) and when the store
+        // closes, never by whichever write happens to fill it: that copy flushes the device and
+        // took 10-17 ms inside a frame. In between the log grows by a page (1 KB) a write.
+        if (!Pragma("PRAGMA wal_autocheckpoint=0", check, failure)) return false;
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         if (gFailWrites) FailWrites(true);
         return true;
@@ -516,22 +525,22 @@ private:
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     }
 
-    // A failing disk is reported once, not at every write of every frame; each failure is noted
-    // for the run's exit code.
+    // A failing disk is reported once, not at every write of every frame: again only once all
+    // that waited has been written. Each failure is noted for the run's exit code.
     bool Run(sqlite3_stmt* s, std::string_view what) {
         ++gDiskWrites;
         const int rc = sqlite3_step(s);
         const bool ok = rc == SQLITE_DONE;
         if (!ok) {
             storage::NoteWriteFailure("the stored setting \"" + std::string(what) + "\"");
-            if (!writesFailing_) {
+            if (!retry_) {
                 Debug::LogError("The stored setting \"" + std::string(what) + "\" could not be written to disk (" +
                                 sqlite3_errmsg(db_) +
-                                "); it is tried again at its next change and at the next save, and further "
-                                "failures are not logged until a write succeeds");
+                                "); the game plays on with it, and it is written once the disk takes writes again "
+                                "(further failures are not logged until then)");
             }
+            retry_ = true;
         }
-        writesFailing_ = !ok;
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         return ok;
@@ -543,10 +552,11 @@ private:
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeAll_ = nullptr;
     std::map<std::string, Slot, std::less<>> values_;
-    // Writes (a value) and deletes (nothing) that did not reach the disk, to be tried again.
-    std::map<std::string, std::optional<Value>, std::less<>> failed_;
+    // Keys whose delete did not reach the disk, to be tried again.
+    std::set<std::string, std::less<>> failed_;
     size_t waiting_ = 0;  // slots whose value is newer than the disk's
-    bool writesFailing_ = false;
+    float lastTry_ = 0;   // the play time of the last try of what waits
+    bool retry_ = false;  // a write failed: what waits is tried again before long
 };
 
 std::unique_ptr<SettingsStore> gStore;
@@ -778,6 +788,10 @@ bool BackUpSettings() {
     return false;
 }
 
+void RetryWaitingSettings() {
+    if (gStore) gStore->RetryWaiting();
+}
+
 void FailSettingsWritesForTests(bool on) {
     gFailWrites = on;
     if (gStore) gStore->FailWrites(on);
@@ -842,6 +856,18 @@ void DeleteAll() {
 
 void Save() {
     if (gStore) gStore->Checkpoint();
+}
+
+bool IsSaved(std::string_view key) {
+    return !gStore || !gStore->Pending(key);
+}
+
+bool WritesFailed() {
+    return storage::WriteFailures() > 0;
+}
+
+bool TakeWriteFailureNotice() {
+    return storage::TakeWriteFailureNotice();
 }
 
 bool WereLost() {

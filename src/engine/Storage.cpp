@@ -24,6 +24,7 @@ std::string gUnavailable;  // why the storage cannot be used for now; empty when
 
 uint64_t gWriteFailures = 0;
 std::string gFirstWriteFailure;
+bool gFailureNoticeTaken = false;
 
 enum class FolderLock { Taken, InUse, Unavailable };
 
@@ -58,6 +59,7 @@ void OpenStorage(const std::string& dataDir) {
     gUnavailable.clear();
     gWriteFailures = 0;
     gFirstWriteFailure.clear();
+    gFailureNoticeTaken = false;
     if (dataDir.empty()) return;
 
     std::error_code ec;
@@ -123,6 +125,12 @@ uint64_t WriteFailures() {
 
 std::string FirstWriteFailure() {
     return gFirstWriteFailure;
+}
+
+bool TakeWriteFailureNotice() {
+    if (gWriteFailures == 0 || gFailureNoticeTaken) return false;
+    gFailureNoticeTaken = true;
+    return true;
 }
 
 }  // namespace storage

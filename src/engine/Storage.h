@@ -61,6 +61,8 @@ void NoteWriteFailure(std::string_view what);
 // anything already there. Returns the new path, or empty with the errno in `err`. Nothing is logged.
 std::string MoveAside(const std::string& path, int& err);
 uint64_t WriteFailures();
+// True once, at the first call after a failure since the last OpenStorage (Settings::TakeWriteFailureNotice).
+bool TakeWriteFailureNotice();
 // What the first failure was about (a key or a file), empty when none failed.
 std::string FirstWriteFailure();
 
@@ -70,6 +72,11 @@ std::string FirstWriteFailure();
 // each new day (Settings::BackUp). A damaged database is restored from this copy when the copy
 // passes its integrity check. Returns false (logged) when nothing could be copied.
 bool BackUpSettings();
+
+// Tries again, once every few seconds of play, the stored settings' writes that failed (a disk
+// that was full may have room again); does nothing while none failed. The world calls it at the
+// end of every frame.
+void RetryWaitingSettings();
 
 // Test hooks. While on, every write of the open stored settings fails at the database as on a
 // full disk (the connection is made read-only); the open fails as if the database file had the

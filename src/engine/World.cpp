@@ -468,6 +468,7 @@ void World::Frame(float realDelta) {
         for (auto& fn : fns) CallContained("end-of-frame call", nullptr, fn);
         FlushDestroyQueue();
     }
+    storage::RetryWaitingSettings();
     CompactUpdateList();
     inFrame_ = false;
     current_ = previous ? previous : this;

@@ -6,7 +6,7 @@ namespace {
 double cashIn = 0;
 double cashOut = 0;
 
-// The change the stored cash went through (what reached the disk, in the float it is kept in).
+// The change the stored cash went through (as the store holds it, in the float it is kept in).
 void Book(std::string_view hash, double amount) {
     if (hash != Pref::PREF_MONEY_COUNT) return;
     (amount >= 0 ? cashIn : cashOut) += amount >= 0 ? amount : -amount;

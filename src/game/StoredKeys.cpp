@@ -1,6 +1,9 @@
 #include "game/StoredKeys.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -152,6 +155,36 @@ const char* KindName(Kind kind) {
             return "a string";
     }
     return "?";
+}
+
+bool InRange(Kind kind, double value) {
+    switch (kind) {
+        case Kind::Int:
+            return value >= static_cast<double>(std::numeric_limits<int>::min()) &&
+                   value <= static_cast<double>(std::numeric_limits<int>::max());
+        case Kind::Float:
+            return std::isfinite(value) && std::fabs(value) <= kLargestFloat;
+        case Kind::String:
+            return true;
+    }
+    return false;
+}
+
+std::string RangeText(Kind kind) {
+    switch (kind) {
+        case Kind::Int:
+            return "a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+                   std::to_string(std::numeric_limits<int>::max());
+        case Kind::Float:
+        {
+            char text[64];
+            std::snprintf(text, sizeof text, "a number from %g to %g", -kLargestFloat, kLargestFloat);
+            return text;
+        }
+        case Kind::String:
+            return "any text";
+    }
+    return "";
 }
 
 std::optional<Description> Describe(std::string_view key) {

@@ -124,6 +124,16 @@ inline constexpr Key<int> desktopFullscreen{"desktop.fullscreen", 0};
 // A rebound key of the desktop: the action's name after the stem, the key's name as the value.
 inline constexpr Form<std::string> desktopKey{"desktop.key.", "", ""};
 
+// ---- What a key may hold ----
+// By its kind: an int any int; a float a finite number within ±kLargestFloat, far above any cash,
+// price, experience or timer of the game (a store earns a few hundred a day) and far enough below
+// the float's own limit (3.4e38) that sums and products of them stay finite and print as numbers.
+// A value outside is a mistake of whoever sets it (a scenario's "set"), never stored.
+inline constexpr double kLargestFloat = 1e9;
+bool InRange(Kind kind, double value);
+// The range in words ("a number from -1e+09 to 1e+09").
+std::string RangeText(Kind kind);
+
 // What the table says of one concrete key.
 struct Description {
     std::string_view form;  // the fixed key, or the form's pattern ("license<n>", "<product>PREF_PICKED_PRICE")

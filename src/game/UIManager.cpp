@@ -11,6 +11,7 @@
 #include "game/SoundManager.h"
 #include "game/StoredKeys.h"
 #include "platform/log.h"
+#include "platform/settings.h"
 #include "platform/time.h"
 
 using namespace engine;
@@ -20,6 +21,8 @@ constexpr int kStartingEnergy = 100;
 // The bar counts as full a little before the end, so a level needs 0.99 of its XP.
 constexpr float kLevelUpFill = 0.99f;
 constexpr float kMusicDelay = 5.0f;
+// How long the notice that progress cannot be saved stays up, in seconds of game time.
+constexpr float kSavingFailedNoticeSeconds = 10.0f;
 
 // The level-up notices, by the new stored level.
 constexpr const char* kNoticeLevel2 = "cashier and new license is avialable now";
@@ -61,6 +64,16 @@ void UIManager::Start() {
 void UIManager::Update() {
     SetTextValueMoneyCanvas(keys::Get(keys::PREF_MONEY_COUNT));
     DoubleSpeedStep(Time::deltaTime);
+    TellWhenSavingFails();
+}
+
+// The game plays on with what it could not write; the player hears of it once.
+void UIManager::TellWhenSavingFails() {
+    if (!Settings::TakeWriteFailureNotice()) return;
+    Debug::LogWarning("Progress cannot be saved for now; the game plays on and saves once the disk takes writes");
+    if (!savingFailedNotice) return;
+    GameObject& shown = Instantiate(savingFailedNotice, static_cast<Transform*>(nullptr));
+    Destroy(&shown, kSavingFailedNoticeSeconds);
 }
 
 // ---- Energy ----

@@ -66,6 +66,9 @@ public:
     std::string productName;
     int levlValue = 0;
     engine::Vector3 pos;
+    // Shown for a while, once, when the player's progress cannot be saved (a full disk); it
+    // carries a canvas of its own. Set by the content; without it the log alone says so.
+    engine::Prefab savingFailedNotice;
 
     static inline Ref<UIManager> instance;
 
@@ -212,4 +215,5 @@ public:
 
 private:
     void ShowNotice(const std::string& text);
+    void TellWhenSavingFails();
 };

@@ -7,9 +7,10 @@
 // back bit for bit. While no store is open (no world, or a world without a data folder), reads
 // give the defaults and writes are dropped.
 //
-// Memory holds only what is on disk: a write that fails (a full disk, a read-only folder) leaves
-// the key reading as before; it is logged once and tried again at the key's next change and by
-// Save() and closing. (A value set through SetFloatEverySecond reads back at once, written or not.)
+// A write that fails (a full disk, a read-only folder) still changes the value in memory, so the
+// game plays on with what the player did; it is logged once and tried again at the key's next
+// change, after the next write that succeeds, every few seconds of play, and by Save() and closing.
+// Nothing on disk is lost or half written by a failed write: the key keeps its last written value there.
 
 #include <optional>
 #include <string>
@@ -43,6 +44,18 @@ void DeleteAll();
 // database (a flush of the device, some milliseconds), which no write does on its own: call it
 // when the game pauses, at night and when it quits, never every frame.
 void Save();
+
+// True when the key's value (or its absence) in memory is on disk; false while its write waits
+// (a failed write, or SetFloatEverySecond's second).
+bool IsSaved(std::string_view key);
+
+// True once a write of the stored settings or of a save file has failed since the data folder
+// was opened: the player's progress may not all be kept, and the game tells them so.
+bool WritesFailed();
+
+// True the first time it is asked after a write failed since the data folder was opened, and
+// false before and after: the game tells the player once that progress cannot be saved.
+bool TakeWriteFailureNotice();
 
 // True when the stored settings were found damaged, empty or missing at start-up although the
 // game had been played in the data folder, and no good backup brought them back: they start

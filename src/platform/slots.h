@@ -32,7 +32,7 @@ struct Contents {
     bool damaged = false;                          // its folder or its settings database cannot be read as the game's
     std::string problem;                           // why, when damaged
     std::vector<Settings::SettingEntry> settings;  // its stored values, sorted by key
-    std::vector<std::string> saveFiles;            // names of its ".json" save files, sorted
+    std::vector<std::string> saveFiles;            // names of the game's save files in it, sorted
 };
 Contents Look(int slot);
 
@@ -46,8 +46,9 @@ bool Open(int slot, std::string& why);
 // Deletes the slot's store: every file of it, its settings database and save files, their
 // backups and the files kept aside. Another copy of the game playing the slot stops it (`why`).
 // Deleting the open slot leaves it open and empty, as a new store. Slot 1's store files are
-// those directly in the data folder named "settings.db..." or holding ".json" in their names;
-// the other slots' folders and anything else there are left alone. The files are first moved
+// those directly in the data folder that the game writes, by their exact names (the settings
+// database, the save files, their backups, temporary files and copies kept aside, the journals);
+// the other slots' folders and the player's own files there are left alone. The files are first moved
 // into "<slot>.deleting" and that is then removed, so a stop in between finishes the deletion
 // at the next start instead of leaving half a store.
 bool Delete(int slot, std::string& why);

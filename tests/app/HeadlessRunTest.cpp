@@ -137,6 +137,17 @@ TEST_F(HeadlessRunTest, KeysTheGameDoesNotKeepAreStoredByTheirValueAndListedInTh
     EXPECT_EQ(dump["settingsProblems"].size(), 3u) << dump["settingsProblems"].dump();
 }
 
+TEST_F(HeadlessRunTest, ACashBeyondWhatTheGameKeepsIsAMistakeAndNeverStored) {
+    Play(1, R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 0.5, "set": {"PREF_MONEY_COUNT": 3.5e38}}])", 2);
+    EXPECT_NE(last.output.find("step 2 (set): \"PREF_MONEY_COUNT\" = 3.5e+38 is outside what the game keeps there"),
+              std::string::npos)
+        << last.output;
+    // The store is as it was: the next run keeps every invariant.
+    RunResult next = RunGame("--check --seconds 2 --data-dir " + data.path() + " --dump " + dumpFile());
+    EXPECT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(ReadJson(dumpFile())["settings"]["PREF_MONEY_COUNT"], 100.0);
+}
+
 TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
     struct Case {
         const char* script;
@@ -152,6 +163,10 @@ TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
         {R"([{"at": 0, "set": {"energy": 2.5}}])", "step 1 (set): \"energy\" is a whole number"},
         {R"([{"at": 0, "set": {"tROASbanner": 5}}])", "step 1 (set): \"tROASbanner\" is a text"},
         {R"([{"at": 0, "set": {"XP": "lots"}}])", "step 1 (set): \"XP\" is a number"},
+        {R"([{"at": 0, "set": {"XP": 2e9}}])",
+         "step 1 (set): \"XP\" = 2000000000.0 is outside what the game keeps there (a number from -1e+09 to 1e+09)"},
+        {R"([{"at": 0, "set": {"energy": 3000000000}}])", "step 1 (set): \"energy\" is a whole number"},
+        {R"([{"at": 0, "set": {"toolHuge": 1e39}}])", "step 1 (set): \"toolHuge\" = 1e+39 is outside what the game"},
         {R"([{"at": 0, "set": {"a": 1}, "within": 5}])", "step 1 (set): \"within\" waits for an object"},
         {R"([{"at": 0, "tap": "Cash", "within": -1}])", "step 1: \"within\" must be a number of seconds"},
         {R"([{"at": 0.5, "tap": "NoSuchThing", "within": 1}])",

@@ -3,8 +3,11 @@
 // message, and the invariants hold over the tutorial and the customers after it (--check).
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -136,6 +139,9 @@ TEST_F(RepeatableRunScenarioTest, ARecordThatCannotBeReplayedIsRefusedWithWhatIs
                                         {"delta", {0, 0}},
                                         {"button", 0},
                                         {"pointerId", -1}}});
+    json hugeCash = doc;
+    hugeCash["input"] =
+        json::array({{{"frame", 1}, {"call", "step"}, {"step", {{"set", {{"PREF_MONEY_COUNT", 3.5e38}}}}}}});
     struct Case {
         const char* what;
         std::string text;
@@ -146,6 +152,8 @@ TEST_F(RepeatableRunScenarioTest, ARecordThatCannotBeReplayedIsRefusedWithWhatIs
         {"another file", R"({"steps": []})", 2, "is not a record of the game"},
         {"a step of -1 s", badStep.dump(), 2, "is damaged: frame 0 has no step"},
         {"an object the game never made", lostObject.dump(), 3, "no object Nowhere/Till"},
+        {"a cash beyond what the game keeps", hugeCash.dump(), 3,
+         "\"PREF_MONEY_COUNT\" = 3.5e+38 is outside what the game keeps there"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,6 +161,21 @@ TEST_F(RepeatableRunScenarioTest, ARecordThatCannotBeReplayedIsRefusedWithWhatIs
         Play("--replay " + scratch.file("bad.record"), code);
         EXPECT_EQ(code, c.exitCode) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    }
+}
+
+TEST_F(RepeatableRunScenarioTest, ARecordThatIsNotARegularFileIsRefusedWithoutReadingIt) {
+    // A FIFO with no writer would block a plain read; /dev/zero would grow it without end.
+    ASSERT_EQ(mkfifo(scratch.file("fifo.record").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", scratch.file("zero.record"));
+    for (const char* name : {"fifo.record", "zero.record"}) {
+        SCOPED_TRACE(name);
+        int code = -1;
+        Play("--replay " + scratch.file(name), code);
+        EXPECT_EQ(code, 2) << output;
+        EXPECT_NE(output.find("cornershop: the record " + scratch.file(name) + " is not a regular file"),
+                  std::string::npos)
+            << output;
     }
 }
 
@@ -172,11 +195,18 @@ TEST_F(RepeatableRunScenarioTest, TheTutorialAndTheCustomersAfterItKeepEveryInva
 }
 
 TEST_F(RepeatableRunScenarioTest, ABrokenInvariantStopsTheRunWithItsNameAndFrame) {
-    // A cash beyond what a float holds reads back as infinite.
-    WriteText(scratch.file("infinite.json"),
-              R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 1, "set": {"PREF_MONEY_COUNT": 1e39}}])");
+    // A cash beyond what a float holds, written into the database by another program, reads back
+    // as infinite (a scenario's set refuses such a value).
+    TempDir data;
+    WriteText(scratch.file("store.json"), R"([{"at": 0, "set": {"tutsDone": 1}}])");
     int code = -1;
-    Play("--check --script " + scratch.file("infinite.json") + " --seconds 3", code);
+    RunGame("--data-dir " + data.path() + " --script " + scratch.file("store.json") + " --seconds 1", code);
+    ASSERT_EQ(code, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(data.file("settings.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO settings VALUES ('PREF_MONEY_COUNT', 1e39) ON CONFLICT (key) DO UPDATE SET value = 1e39", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    output = RunGame("--data-dir " + data.path() + " --check --seconds 3", code);
     EXPECT_EQ(code, 7) << output;
     EXPECT_NE(output.find("invariant \"numbers\" broken at frame "), std::string::npos) << output;
     EXPECT_NE(output.find("the stored cash is not a finite number"), std::string::npos) << output;

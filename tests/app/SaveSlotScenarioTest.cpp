@@ -232,6 +232,36 @@ TEST_F(SaveSlotScenarioTest, DeletingAStoreAsksFirstAndRemovesThatStoreOnly) {
     EXPECT_FALSE(fs::exists(data.file("slot1.deleting")));
 }
 
+TEST_F(SaveSlotScenarioTest, DeletingStoreOneLeavesThePlayersOwnFilesInTheDataFolder) {
+    MakeStore(1, 4, 300.0, 2);
+    Run("--slot 1 --seconds 2");  // a second run: backups, journals
+    ASSERT_EQ(code, 0) << output;
+    WriteText(data.file("gamedata.json.damaged-20240506-070000"), "kept aside once");
+    // The player's own files, named much like the game's.
+    WriteText(data.file("notes.json"), "{\"todo\": \"milk\"}");
+    WriteText(data.file("budget.json.txt"), "rent 300");
+    WriteText(data.file("settings.dbx"), "mine");
+    fs::create_directory(data.file("photos.json.d"));
+    WriteText(data.file("photos.json.d/shop.png"), "a picture");
+    std::map<std::string, std::string> mine;
+    for (const char* name : {"notes.json", "budget.json.txt", "settings.dbx", "photos.json.d/shop.png"})
+        mine[name] = Bytes(data.file(name));
+    ASSERT_TRUE(fs::exists(data.file("settings.db.bak")));
+    ASSERT_TRUE(fs::exists(data.file("gamedata.json.bak")));
+    ASSERT_TRUE(fs::exists(data.file("analytics.jsonl")));
+
+    json deleted = Menu(4, json::array({{{"at", 1}, {"press", "Slot1Button"}},
+                                        {{"at", 1.5}, {"press", "DeleteSlotButton"}},
+                                        {{"at", 2}, {"press", "ConfirmDeleteButton"}}}));
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(Slot(deleted, 1)["state"], "empty") << output;
+    for (const auto& [name, bytes] : mine) EXPECT_EQ(Bytes(data.file(name)), bytes) << name;
+    for (const char* name : {"gamedata.json", "gamedata.json.bak", "gamedata.json.damaged-20240506-070000",
+                             "playerFile.json", "selfdata.json", "settings.db.bak", "history.json"})
+        EXPECT_FALSE(fs::exists(data.file(name))) << name;
+    EXPECT_FALSE(fs::exists(data.file("slot1.deleting")));
+}
+
 TEST_F(SaveSlotScenarioTest, ALaunchOnAnEmptySlotShowsTheMenuWhileAnotherSlotHoldsAStore) {
     MakeStore(1, 5, 400.0, 2);
     json fresh = Menu(6, json::array({{{"at", 1}, {"press", "NewStoreButton"}}}));

@@ -127,6 +127,36 @@ TEST_F(SaveSlotsTest, AStoreAnotherCopyOfTheGameIsPlayingIsNotDeleted) {
     EXPECT_FALSE(engine::Slots::Look(2).exists);
 }
 
+TEST(SaveSlotFilesTest, AStoreIsTheFilesTheGameWritesByTheirExactNames) {
+    for (const char* name :
+         {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-journal", "settings.db.bak",
+          "settings.db.bak.tmp", "settings.db.bak.tmp-journal", "settings.db.tmp", "settings.db.damaged-20240506-070000",
+          "settings.db.damaged-20240506-070000-2", "settings.db.damaged-20240506-070000-wal",
+          "settings.db.damaged-20240506-070000-1-shm", "gamedata.json", "gamedata.json.bak", "gamedata.json.tmp-a1B2c3",
+          "gamedata.json.bak.tmp-Zz09xy", "gamedata.json.damaged-20240506-070000",
+          "gamedata.json.bak.damaged-20240506-070000-3", "playerFile.json", "selfdata.json", "shelfSaveData.json",
+          "history.json", "history.json.damaged-20240506-070000", "analytics.jsonl", "attribution.jsonl",
+          "crash.jsonl"})
+        EXPECT_TRUE(engine::slots::IsStoreFile(name)) << name;
+    for (const char* name :
+         {"notes.json", "budget.json.txt", "photos.json.d", "settings.dbx", "settings.db.old", "gamedata.json~",
+          "gamedata.json.tmp-123", "gamedata.json.tmp-1234567", "gamedata.json.damaged-yesterday",
+          "gamedata.json.damaged-20240506-070000-", "gamedata.jsonl", "analytics.jsonl.bak", "lastslot", "slot2",
+          "screenshots", "my gamedata.json"})
+        EXPECT_FALSE(engine::slots::IsStoreFile(name)) << name;
+}
+
+// Whatever a few days of play leave in a store's folder is the store's, so deleting it leaves
+// nothing of the game behind.
+TEST(SaveSlotFilesTest, EveryFileADayOfPlayLeavesIsAStoreFile) {
+    TempDir data;
+    int code = -1;
+    const std::string output =
+        testing_support::RunGame("--days 1 --autopilot --seed 3 --data-dir " + data.path(), code);
+    ASSERT_EQ(code, 0) << output;
+    for (const auto& name : Names(data.path())) EXPECT_TRUE(engine::slots::IsStoreFile(name)) << name;
+}
+
 TEST_F(SaveSlotsTest, TheSlotPlayedLastIsPlayedWhenNoneIsAskedFor) {
     EXPECT_EQ(engine::slots::Configure(root.path(), 0), root.path()) << "a new folder: slot 1, the folder itself";
     EXPECT_FALSE(fs::exists(root.file(engine::slots::kLastSlotFile)));

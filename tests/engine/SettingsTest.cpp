@@ -567,6 +567,15 @@ const Damage kDamages[] = {
                       nullptr, nullptr, nullptr);
          sqlite3_close(db);
      }},
+    {"a settings table without its key",
+     [](const std::string& p) {
+         fs::remove(p);
+         sqlite3* db = nullptr;
+         sqlite3_open(p.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE settings (key TEXT, value ANY); INSERT INTO settings VALUES ('energy', 5)",
+                      nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+     }},
     {"a folder",
      [](const std::string& p) {
          fs::remove(p);
@@ -761,31 +770,55 @@ TEST_F(SettingsTest, ADatabaseThePlayerMayNotReadIsLeftAlone) {
     }
 }
 
-TEST_F(SettingsTest, AFailedWriteIsNotRememberedAndIsTriedAgain) {
+TEST_F(SettingsTest, AFailedWriteStaysInPlayAndReachesTheDiskOnceItCan) {
     Settings::SetInt("energy", 100);
     Settings::SetString("tROASbanner", "0.1");
     storage::FailSettingsWritesForTests(true);
     Debug::ClearRecorded();
     for (int i = 0; i < 50; ++i) Settings::SetInt("energy", 80 - i % 2);  // frame after frame
     Settings::SetInt("energy", 80);
-    EXPECT_EQ(Settings::GetInt("energy"), 100) << "memory holds what the disk holds";
-    EXPECT_EQ(OnDisk(dbPath, "energy"), 100.0);
-    EXPECT_EQ(Settings::All()[0].i, 100);
+    EXPECT_EQ(Settings::GetInt("energy"), 80) << "the game plays on with the new value";
+    EXPECT_EQ(Settings::All()[0].i, 80);
+    EXPECT_FALSE(Settings::IsSaved("energy"));
+    EXPECT_TRUE(Settings::IsSaved("tROASbanner"));
+    EXPECT_EQ(OnDisk(dbPath, "energy"), 100.0) << "the disk keeps its last whole value";
     EXPECT_EQ(LogLinesWith("could not be written to disk"), 1u) << "logged once";
     EXPECT_GE(storage::WriteFailures(), 51u);
     EXPECT_EQ(storage::FirstWriteFailure(), "the stored setting \"energy\"");
+    EXPECT_TRUE(Settings::WritesFailed());
+    EXPECT_TRUE(Settings::TakeWriteFailureNotice());
+    EXPECT_FALSE(Settings::TakeWriteFailureNotice()) << "the player is told once";
 
+    // While the disk refuses, what waits is tried every few seconds of play, not every frame.
+    Time::unscaledTime = 100.0f;
+    storage::RetryWaitingSettings();
+    const uint64_t tried = storage::SettingsDiskWrites();
+    for (int frame = 1; frame < 60; ++frame) {
+        Time::unscaledTime = 100.0f + frame * 0.05f;
+        storage::RetryWaitingSettings();
+    }
+    EXPECT_EQ(storage::SettingsDiskWrites(), tried) << "three seconds of frames: no try";
+    Time::unscaledTime = 105.0f;
+    storage::RetryWaitingSettings();
+    EXPECT_EQ(storage::SettingsDiskWrites(), tried + 1) << "one write refused: the rest wait";
+
+    // Once the disk takes writes again, the next try writes what waits.
     storage::FailSettingsWritesForTests(false);
-    Settings::SetInt("energy", 80);  // the value that failed: not skipped as already on disk
+    Time::unscaledTime = 110.0f;
+    storage::RetryWaitingSettings();
     EXPECT_EQ(OnDisk(dbPath, "energy"), 80.0);
-    EXPECT_EQ(Settings::GetInt("energy"), 80);
+    EXPECT_TRUE(Settings::IsSaved("energy"));
+    Time::unscaledTime = 0;
 
-    // What failed is written by Save and by closing; a later change replaces it.
+    // What failed (values, deletes, a new key) is written by the next write that succeeds, by Save
+    // and by closing; a later change replaces it.
     struct Case {
         const char* name;
         void (*retry)();
     };
-    const Case cases[] = {{"Save", [] { Settings::Save(); }}, {"closing", [] { CloseStorage(); }}};
+    const Case cases[] = {{"another write", [] { Settings::SetInt("unrelated", 1); }},
+                          {"Save", [] { Settings::Save(); }},
+                          {"closing", [] { CloseStorage(); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reopen();
@@ -793,10 +826,11 @@ TEST_F(SettingsTest, AFailedWriteIsNotRememberedAndIsTriedAgain) {
         Settings::SetString("tROASbanner", "0.5");
         Settings::DeleteKey("energy");
         Settings::SetInt("XP", 3);
-        Settings::SetInt("XP", 0);  // an earlier failed write of another value is not retried
+        Settings::SetInt("XP", 0);
         Settings::SetInt("newKey", 7);
-        EXPECT_TRUE(Settings::HasKey("energy"));
-        EXPECT_FALSE(Settings::HasKey("newKey"));
+        EXPECT_FALSE(Settings::HasKey("energy")) << "deleted in play";
+        EXPECT_EQ(Settings::GetInt("newKey"), 7);
+        EXPECT_EQ(Settings::GetString("tROASbanner"), "0.5");
         storage::FailSettingsWritesForTests(false);
         c.retry();
         EXPECT_EQ(TextOnDisk(dbPath, "tROASbanner"), "0.5");
@@ -810,7 +844,18 @@ TEST_F(SettingsTest, AFailedWriteIsNotRememberedAndIsTriedAgain) {
         Settings::DeleteKey("XP");
         Settings::SetString("tROASbanner", "0.1");
         Settings::DeleteKey("newKey");
+        Settings::DeleteKey("unrelated");
     }
+
+    // Clearing everything on a refusing disk: gone in play, gone on disk once it can be written.
+    Settings::SetInt("kept", 1);
+    storage::FailSettingsWritesForTests(true);
+    Settings::DeleteAll();
+    EXPECT_TRUE(Settings::All().empty());
+    storage::FailSettingsWritesForTests(false);
+    Settings::Save();
+    EXPECT_EQ(OnDisk(dbPath, "kept"), std::nullopt);
+    EXPECT_EQ(OnDisk(dbPath, "energy"), std::nullopt);
 }
 
 TEST_F(SettingsTest, AFailingTimerIsTriedOnceASecondNotEveryFrame) {

@@ -2,14 +2,18 @@
 // appended to a file of the data folder.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/json.h"
+#include "platform/log.h"
 #include "platform/time.h"
 #include "sdk/SdkFixture.h"
 
@@ -95,6 +99,39 @@ TEST_F(JournalTest, CrashReporterCallsAreJournaledWithTheCollectionSwitch) {
     EXPECT_EQ(last["parameters"]["type"], "std::out_of_range");
     EXPECT_EQ(last["parameters"]["message"], "shelf 9 of 8");
     EXPECT_EQ(last["parameters"]["collectionEnabled"], true);
+}
+
+TEST_F(JournalTest, AJournalIsNeverWrittenThroughALinkAndIsMadeLikeTheSaveFiles) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir outside;
+    const std::string target = outside.file("elsewhere.txt");
+    {
+        std::ofstream(target) << "the player's file\n";
+    }
+    fs::create_symlink(target, dir.file("analytics.jsonl"));
+    fs::create_symlink(outside.file("not-yet.txt"), dir.file("crash.jsonl"));  // a link to nothing yet
+    Debug::ClearRecorded();
+    const mode_t before = ::umask(077);  // a strict umask: the journal is made as the saves are
+    Sdk::Analytics().LogEvent("level_up");
+    Sdk::Analytics().LogEvent("level_up");
+    Sdk::CrashReporter().Log("linked");
+    Sdk::Attribution().TrackEvent("af_level_start", {{"level", "2"}});
+    ASSERT_TRUE(Files::WriteAllText(dir.file("gamedata.json"), "{}"));
+    ::umask(before);
+
+    std::ifstream in(target);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "the player's file\n");
+    EXPECT_FALSE(fs::exists(outside.file("not-yet.txt")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("analytics.jsonl"))) << "left as it is";
+    size_t refused = 0;
+    for (const auto& line : Debug::Recorded())
+        refused += line.text.find("could not be opened for appending (it is a symbolic link)") != std::string::npos;
+    EXPECT_EQ(refused, 2u) << "once per journal";
+    ASSERT_EQ(Lines("attribution.jsonl").size(), 1u);
+    EXPECT_EQ(fs::status(dir.file("attribution.jsonl")).permissions(), fs::status(dir.file("gamedata.json")).permissions());
+    EXPECT_EQ(fs::status(dir.file("attribution.jsonl")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 TEST_F(JournalTest, WithoutADataFolderNothingIsWritten) {
