@@ -279,6 +279,19 @@ bool Script::RunDue(double gameTime, std::string& error, bool& quit) {
     return true;
 }
 
+std::string Script::Unreached(double gameTime) const {
+    if (finished()) return {};
+    const ScriptStep& step = steps_[next_];
+    auto seconds = [](double s) { return FormatGeneral(static_cast<float>(std::round(s * 100.0) / 100.0)) + " s"; };
+    std::string text = StepLabel(step) + (waited_ ? ": still waiting for its object when the run ended"
+                                                  : ": not reached; the run ended first");
+    text += ", at " + seconds(gameTime) + " of game time (" + seconds(Clock(gameTime)) +
+            " on the scenario's clock, the step is at " + seconds(step.at) + ")";
+    if (const size_t after = steps_.size() - next_ - 1; after > 0)
+        text += ", and " + std::to_string(after) + (after == 1 ? " step after it" : " steps after it");
+    return text;
+}
+
 double Script::Clock(double gameTime) const {
     if (waited_ && next_ < steps_.size()) return steps_[next_].at;
     return gameTime - held_;
