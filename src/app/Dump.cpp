@@ -31,6 +31,7 @@
 #include "platform/ui.h"
 #include "store/StoreHandling.h"
 #include "world/InteractableObjects.h"
+#include "world/ShelfManager.h"
 
 namespace app {
 
@@ -168,19 +169,27 @@ ordered_json CashierState() {
 }
 
 // Every shelf unit and furniture piece of the store: its name, where it stands, its heading in
-// degrees (0 ... 360), and whether it is being moved.
+// degrees (0 ... 360), and whether it is being moved. The units customers shop at come first, in
+// their order, then the pieces not yet put down (an ordered one at its drop point).
 ordered_json Furniture() {
     ordered_json out = ordered_json::array();
     auto* gm = GameManager::instance.get();
     if (!gm) return out;
     const InteractableObjects* moving = InteractableObjects::movingPiece.get();
-    for (auto& unit : gm->shelfes) {
-        if (!unit) continue;
-        out.push_back({{"name", unit->name},
-                       {"position", Vec(unit->transform().position())},
-                       {"rotationY", unit->transform().eulerAngles().y},
-                       {"moving", moving && moving->furnitureShelf.get() == unit.get()}});
-    }
+    std::vector<const GameObject*> listed;
+    auto add = [&](const GameObject& unit) {
+        out.push_back({{"name", unit.name},
+                       {"position", Vec(unit.transform().position())},
+                       {"rotationY", unit.transform().eulerAngles().y},
+                       {"moving", moving && moving->furnitureShelf.get() == &unit}});
+        listed.push_back(&unit);
+    };
+    for (auto& unit : gm->shelfes)
+        if (unit) add(*unit);
+    for (GameObject* go : AllGameObjects())
+        if (go->activeInHierarchy() && go->GetComponent<ShelfManager>() &&
+            std::find(listed.begin(), listed.end(), go) == listed.end())
+            add(*go);
     return out;
 }
 
