@@ -17,6 +17,7 @@
 #include "game/Tags.h"
 #include "platform/application.h"
 #include "platform/input.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -132,6 +133,11 @@ GameObject* FindActive(const std::string& name, bool tappable) {
 }
 
 std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
+    // Refused before parsing, as every text the game reads: nothing walks a deeper one.
+    if (Json::NestingDepth(text) > Json::kDeepestNesting) {
+        error = "the scenario is nested deeper than " + std::to_string(Json::kDeepestNesting);
+        return std::nullopt;
+    }
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         error = "the scenario is not valid JSON";

@@ -138,6 +138,7 @@ TEST_F(HeadlessRunTest, KeysTheGameDoesNotKeepAreStoredByTheirValueAndListedInTh
 }
 
 TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
+    const std::string deepPress = R"([{"at": 0, "press": )" + std::string(100000, '[') + std::string(100000, ']') + "}]";
     struct Case {
         const char* script;
         const char* message;
@@ -156,6 +157,7 @@ TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
         {R"([{"at": 0, "tap": "Cash", "within": -1}])", "step 1: \"within\" must be a number of seconds"},
         {R"([{"at": 0.5, "tap": "NoSuchThing", "within": 1}])",
          "step 1 (tap): no active object named \"NoSuchThing\" within 1"},
+        {deepPress.c_str(), "the scenario is nested deeper than 512"},
     };
     for (auto& c : cases) {
         WriteText(scratch.file("bad.json"), c.script);
