@@ -248,6 +248,25 @@ std::optional<engine::Vector3> Fields::Position(const char* key, engine::Vector3
     return p;
 }
 
+engine::Vector3 Fields::Size(const char* key, engine::Vector3 fallback) {
+    const Value* v = Member(key);
+    if (!v) return fallback;
+    double n[3];
+    if (!ReadDoubles(*v, n, 3)) {
+        WrongType(key, "a 3-vector [x, y, z]");
+        return fallback;
+    }
+    if (!(std::fabs(n[0]) <= 2.0 * engine::kWorldReach && std::fabs(n[1]) <= 2.0 * engine::kWorldHeight &&
+          std::fabs(n[2]) <= 2.0 * engine::kWorldReach)) {
+        Problem(std::string("member \"") + key + "\" " + v->dump() + " is larger than the store's world; " +
+                engine::Json::Value::array({engine::Json::FloatValue(fallback.x), engine::Json::FloatValue(fallback.y),
+                                            engine::Json::FloatValue(fallback.z)})
+                    .dump() + " is used");
+        return fallback;
+    }
+    return {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
+}
+
 engine::Vector2 Fields::Vec2(const char* key, engine::Vector2 fallback) {
     const Value* v = Member(key);
     if (!v) return fallback;

@@ -62,6 +62,9 @@ public:
     // fallback. Outside the world: logged, and nothing: a piece of a list is then left out, a
     // single piece stands at its fallback.
     std::optional<engine::Vector3> Position(const char* key, engine::Vector3 fallback = {});
+    // An extent in the store's world, as Vec3; one larger than the world across (twice its reach,
+    // twice its height) is logged and gives the fallback.
+    engine::Vector3 Size(const char* key, engine::Vector3 fallback);
     // [x, y] or {"x", "y"}.
     engine::Vector2 Vec2(const char* key, engine::Vector2 fallback = {});
     // "#rrggbb" or "#rrggbbaa".

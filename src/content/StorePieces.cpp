@@ -133,7 +133,7 @@ GameObject& BuildCounter(Fields& store, GameObject& parent) {
     if (!entry) f.Problem("is missing: the counter stands at the origin");
     Pose pose = ReadPose(*(entry ? entry : &empty), f.where());
     if (pose.outside) pose = {};
-    const Vector3 size = f.Vec3("size", {0.8f, 1.0f, 2.6f});
+    const Vector3 size = f.Size("size", {0.8f, 1.0f, 2.6f});
 
     GameObject& root = Placed(parent, "Counter", pose);
     root.layer = layers::kInteractable;

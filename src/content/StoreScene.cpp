@@ -61,7 +61,7 @@ void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback,
         Fields b((*list)[i], s.where() + " " + key + "[" + std::to_string(i) + "]");
         std::optional<Vector3> at = b.Position("position");
         if (!at) continue;
-        Vector3 size = b.Vec3("size", {1, 1, 1});
+        Vector3 size = b.Size("size", {1, 1, 1});
         GameObject& go = Child(parent, b.String("name", key), *at);
         Look(go, PrimitiveType::Cube, size, b.Colour("colour", fallback));
         if (ground) go.tag = tags::kGround;
@@ -117,7 +117,7 @@ void BuildCeilingLamps(Fields& s, GameObject& parent, GameManager& gm) {
     const Color glow = lamps.Colour("colour", {1.0f, 0.95f, 0.84f, 1});
     const float intensity = lamps.Number("intensity", 1.0f);
     const float range = lamps.Number("range", 8.0f);
-    const Vector3 size = lamps.Vec3("size", {1.2f, 0.06f, 0.4f});
+    const Vector3 size = lamps.Size("size", {1.2f, 0.06f, 0.4f});
     const Json::Value* list = lamps.Array("positions");
     if (!list) return;
     std::vector<bool> withLight(list->size(), false);
@@ -216,7 +216,13 @@ void BuildUnits(Fields& s, const FurnitureCatalogue& furniture, GameObject& pare
 void BuildCustomers(Fields& s, GameObject& parent, GameManager& gm) {
     Prefab customer = Require(kCustomerTemplate, "the customer pool");
     if (!customer) return;
-    const int count = s.Int("customerPool", 10);
+    constexpr int kDefaultPool = 10, kLargestPool = 200;
+    int count = s.Int("customerPool", kDefaultPool);
+    if (count < 0 || count > kLargestPool) {
+        s.Problem("member \"customerPool\" " + std::to_string(count) + " is not a pool of 0 to " +
+                  std::to_string(kLargestPool) + " customers; " + std::to_string(kDefaultPool) + " is used");
+        count = kDefaultPool;
+    }
     std::vector<Color> colours;
     if (const Json::Value* list = s.Array("customerColours"))
         for (auto& c : *list) {
@@ -374,7 +380,7 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
     GameObject& flakes = Child(parent, "Snow", snow.Position("position", snowAt).value_or(snowAt));
     auto& ps = flakes.AddComponent<ParticleSystem>();
     ps.kind = ParticleKind::Snow;
-    ps.shapeSize = snow.Vec3("area", {60, 0, 12});
+    ps.shapeSize = snow.Size("area", {60, 0, 12});
     ps.emissionRate = snow.Number("rate", 60);
     ps.startSpeed = 1.2f;
     ps.startLifetime = 8.0f;
@@ -385,7 +391,7 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
     const Vector3 walkersAt{0, 1, -10};
     GameObject& walkers =
         Child(parent, "Pedestrian Collider", ped.Position("position", walkersAt).value_or(walkersAt));
-    Solid(walkers, ped.Vec3("size", {60, 2, 2}), {}, true);
+    Solid(walkers, ped.Size("size", {60, 2, 2}), {}, true);
     gm.padestrianCollider = &walkers;
 
     GameObject* entrance = nullptr;
@@ -396,7 +402,7 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
             std::optional<Vector3> at = z.Position("position");
             if (!at) continue;
             GameObject& zone = Child(parent, z.String("name", "Zone"), *at);
-            Solid(zone, z.Vec3("size", {1, 1, 1}), {}, true);
+            Solid(zone, z.Size("size", {1, 1, 1}), {}, true);
             if (zone.name == kStoreEntranceZone) {
                 zone.AddComponent<NPCEntering>();
                 entrance = &zone;
@@ -632,7 +638,7 @@ void BuildStoreScene() {
             Fields b((*list)[i], path + " barricades[" + std::to_string(i) + "]");
             std::optional<Vector3> at = b.Position("position");
             if (!at) continue;
-            Vector3 size = b.Vec3("size", {1, 1, 1});
+            Vector3 size = b.Size("size", {1, 1, 1});
             GameObject& go = Child(barricades, b.String("name", "Barricade"), *at);
             Look(go, PrimitiveType::Cube, size, b.Colour("colour", {0.95f, 0.75f, 0.1f, 1}));
             Solid(go, size);

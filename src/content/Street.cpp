@@ -105,7 +105,7 @@ int RegisterCarModels(Fields& scene) {
                 std::optional<Vector3> at = p.Position("position");
                 if (!at) continue;
                 part.position = *at;
-                part.size = p.Vec3("size", {1, 1, 1});
+                part.size = p.Size("size", {1, 1, 1});
                 part.euler = p.Vec3("euler");
                 part.colour = p.Colour("colour", {0.1f, 0.1f, 0.1f, 1});
                 body = body || part.name == "Body";
@@ -149,7 +149,7 @@ void BuildPedestrians(Fields& scene, GameObject& parent) {
         for (size_t i = 0; i < volumes->size(); ++i) {
             Fields v((*volumes)[i], p.where() + " spawnVolumes[" + std::to_string(i) + "]");
             if (std::optional<Vector3> at = v.Position("position"))
-                crowd.spawnVolumes.push_back({*at, v.Vec3("size", {1, 1, 1})});
+                crowd.spawnVolumes.push_back({*at, v.Size("size", {1, 1, 1})});
         }
     if (const Json::Value* walks = p.Array("walks")) {
         GameObject& points = Child(root, "Walks");

@@ -529,7 +529,7 @@ std::vector<GameObject*> FloorPaths() {
     return out;
 }
 
-TEST_F(StoreSceneTest, APositionOutsideTheWorldIsRefusedWithItsFileAndMemberAndNothingGrowsWithADistance) {
+TEST_F(StoreSceneTest, APositionSizeOrCountBeyondTheStoreIsRefusedWithItsFileAndMemberAndNothingGrowsWithIt) {
     LoadStore();
     const size_t usual = AllGameObjects().size();
     struct Case {
@@ -546,6 +546,10 @@ TEST_F(StoreSceneTest, APositionOutsideTheWorldIsRefusedWithItsFileAndMemberAndN
          R"(store.json member "tutorialBoxPoint" [-0.8,0.5,1e+308] is outside the store's world)"},
         {R"({"name": "Back Wall", "position": [0, 1.6, 6.1])", R"({"name": "Back Wall", "position": [0, 1.6, 60000])",
          R"(store.json walls[0] member "position" [0,1.6,60000] is outside the store's world)"},
+        {R"("size": [16.4, 3.2, 0.2])", R"("size": [1e30, 1e30, 1e30])",
+         R"(store.json walls[0] member "size" [1e+30,1e+30,1e+30] is larger than the store's world; [1.0,1.0,1.0] is used)"},
+        {R"("customerPool": 12)", R"("customerPool": 100000000)",
+         R"(store.json member "customerPool" 100000000 is not a pool of 0 to 200 customers; 10 is used)"},
         // Nine kilometres away is in the world: the arrows to the entrance are spread out.
         {R"("player": {"position": [0, 0, -4.2])", R"("player": {"position": [0, 0, -9000])", ""},
     };
