@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/scenes.h"
 #include "platform/sdk_analytics.h"
+#include "platform/sdk_attribution.h"
 
 using namespace engine;
 
@@ -103,11 +104,16 @@ void MyAdsFunctions::PulseEvent(const std::string& name) {
     else
         Sdk::Analytics().LogEvent(name);
 }
+// The level-start event of the attribution service: "Event_" with the level in its one parameter.
 void MyAdsFunctions::TracerEventCallForLevel(int count) {
-    Debug::Log("TracerEventCallForLevel " + std::to_string(count));
+    const std::string n = std::to_string(count);
+    Sdk::Attribution().TrackEvent("Event_", {{"Tracer_Level_Num_" + n + "_Start_", n}});
+    Debug::Log("Event_Tracer_Level_Num_" + n + "_Start");
 }
 void MyAdsFunctions::AppOpenLevelWinCounter() {
-    keys::Set(keys::AppOpenLevelWinCounterString, keys::Get(keys::AppOpenLevelWinCounterString) + 1);
+    const int wins = keys::Get(keys::AppOpenLevelWinCounterString) + 1;
+    keys::Set(keys::AppOpenLevelWinCounterString, wins);
+    Debug::Log("Total Levels Win = " + std::to_string(wins));
 }
 
 void MyAdsFunctions::ShowAppOpenAd() {

@@ -134,7 +134,7 @@ bool Invariants::Check(uint64_t frame) {
         rebase_ = false;
         started_ = false;
     }
-    const bool ok = CheckObjects(frame) && CheckNumbers(frame) && CheckCash(frame);
+    const bool ok = CheckObjects(frame) && CheckNumbers(frame) && CheckCash(frame) && CheckBoxRecords(frame);
     started_ = true;
     return ok;
 }
@@ -374,6 +374,67 @@ bool Invariants::CheckCash(uint64_t frame) {
                   Fixed(in - inStart_) + " less payments " + Fixed(out - outStart_) + " is " + Fixed(expected));
         return false;
     }
+    return true;
+}
+
+bool Invariants::CheckBoxRecords(uint64_t frame) {
+    GameManager* gm = GameManager::instance.get();
+    // While the saves are rebuilt the records are ahead of the boxes; the tutorial's box is no
+    // loose box of the store and the tutorial empties the save at its start.
+    if (!gm || !gm->boxesRebuilt || gm->isTutorial) return true;
+    BoxRecords& known = boxRecords_;
+    const int store = gm->gameObject().GetInstanceID();
+    if (known.store != store || known.writes != gm->gameDataWrites) {
+        known.store = store;
+        known.writes = gm->gameDataWrites;
+        known.records.clear();
+        const std::vector<int>& skipped = gm->recordsSkipped;
+        for (const InstantiatedObjectData& r : gm->LoadGameData().instantiatedObjects) {
+            auto [it, made] = known.isBox.try_emplace(r.prefabName, false);
+            if (made) it->second = GameManager::IsBoxRecord(r);
+            if (!it->second || std::find(skipped.begin(), skipped.end(), r.id) != skipped.end()) continue;
+            known.records[r.id] = {r.prefabName, r.quantity};
+        }
+    }
+    auto record = [&](int id) {
+        auto it = known.records.find(id);
+        return "record " + std::to_string(id) + " ('" + it->second.first + "', " + std::to_string(it->second.second) +
+               ")";
+    };
+    std::set<int> accounted;
+    for (const auto& to : gm->boxesToCome) accounted.insert(to.record);
+    for (auto& [id, ref] : boxes_) {
+        GameObject* go = ref.get();
+        auto* box = go && go->activeInHierarchy() ? go->GetComponent<InteractableObjects>() : nullptr;
+        if (!box || box->type != enums::Type::box || box->isAdBox) continue;
+        const bool holds = box->AwaitsFilling() || box->BoxCount() > 0;
+        if (!holds && box->savedRecord == 0) continue;
+        if (holds && box->savedRecord == 0) {
+            Break("boxes", frame, Named(*go) + " holds " + std::to_string(box->BoxCount()) + " '" + box->BoxProduct() +
+                                      "' but has no record in " + GameManager::kGameDataFile);
+            return false;
+        }
+        auto it = known.records.find(box->savedRecord);
+        if (it == known.records.end()) {
+            Break("boxes", frame,
+                  Named(*go) + " has record " + std::to_string(box->savedRecord) + ", which the file does not hold");
+            return false;
+        }
+        if (!accounted.insert(box->savedRecord).second) {
+            Break("boxes", frame, Named(*go) + " shares " + record(box->savedRecord) + " with another box");
+            return false;
+        }
+        if (!box->AwaitsFilling() && it->second.second != box->BoxCount()) {
+            Break("boxes", frame,
+                  Named(*go) + " holds " + std::to_string(box->BoxCount()) + " but its " + record(it->first) + " says");
+            return false;
+        }
+    }
+    for (auto& [id, r] : known.records)
+        if (!accounted.count(id)) {
+            Break("boxes", frame, record(id) + " is no box in the store and none on its way");
+            return false;
+        }
     return true;
 }
 

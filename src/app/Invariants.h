@@ -12,7 +12,11 @@
 //   customer  no customer stays in the store, away from the checkout, longer than its time
 //             limits allow (a minute to shop, a minute to walk out, and a minute of slack);
 //   bounds    no box, product, customer, shelf unit or the player is outside the store's
-//             ground (its solid colliders with a margin), flung high above it, or below its floor.
+//             ground (its solid colliders with a margin), flung high above it, or below its floor;
+//   boxes     once the saved boxes stand rebuilt, outside the tutorial, the box records of
+//             "gamedata.json" are exactly the boxes in the store that hold products (lying about
+//             or carried; the free box on offer is none) and the ordered boxes still to come, each
+//             box's record holding its count (records the rebuild skipped aside).
 //
 // The first broken invariant stops the run: the runner exits with kBrokenInvariantExit and
 // prints Message(), which names the invariant, the frame and the objects.
@@ -33,7 +37,7 @@ namespace app {
 inline constexpr int kBrokenInvariantExit = 7;
 
 struct BrokenInvariant {
-    std::string invariant;  // products, cash, numbers, customer, bounds
+    std::string invariant;  // products, cash, numbers, customer, bounds, boxes
     uint64_t frame = 0;
     double gameTime = 0;
     std::string what;  // the objects and the figures
@@ -98,6 +102,8 @@ private:
     // A followed object: its transform and world position finite, on the ground.
     bool Watched(engine::GameObject& go, uint64_t frame);
     bool CheckCash(uint64_t frame);
+    // The box records against the boxes (read again from the file whenever the game wrote it).
+    bool CheckBoxRecords(uint64_t frame);
     bool OnGround(engine::GameObject& go, uint64_t frame);
     void FindGround();
     // What holds the products under that parent (looked up once a look).
@@ -132,6 +138,14 @@ private:
     double cashStart_ = 0, inStart_ = 0, outStart_ = 0;
     std::map<int, CustomerClock> customerSince_;
     Ground ground_;
+    // The box records as last read: by the game controller and its count of writes.
+    struct BoxRecords {
+        int store = 0;
+        uint64_t writes = ~uint64_t{0};
+        std::map<int, std::pair<std::string, int>> records;  // id: product, quantity
+        std::map<std::string, bool> isBox;                   // record names: a product's or not
+    };
+    BoxRecords boxRecords_;
 };
 
 // The runner's call after each frame of a --check run: false once an invariant is broken (the

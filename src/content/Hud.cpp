@@ -94,6 +94,8 @@ std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
         {"UIManager.Sound", ui(&UIManager::Sound)},
         {"UIManager.Vibrations", ui(&UIManager::Vibrations)},
         {"UIManager.CloseLevelComplete", ui(&UIManager::CloseLevelComplete)},
+        {"UIManager.CloseLowEnergyPopUp", ui(&UIManager::CloseLowEnergyPopUp)},
+        {"UIManager.CloseTutorialEndPanel", ui(&UIManager::CloseTutorialEndPanel)},
         {"UIManager.HideDayEndPanel", ui(&UIManager::HideDayEndPanel)},
     };
 }
@@ -292,6 +294,8 @@ public:
             }
             // Decorative images let presses through; panels and controls take them.
             image.raycastTarget = f.Bool("raycast", type != "image" && type != "video");
+            // A dialog that is answered first: while it shows, presses go only to it and above it.
+            image.modal = f.Bool("modal");
             return image;
         };
         auto addText = [&](GameObject& on, const std::string& text) {

@@ -107,7 +107,9 @@ SlotPieces BuildSlotPieces(Transform& t, Fields& f) {
     GameObject& confirm = GameObject::Create("DeleteConfirm", &t);
     confirm.layer = layers::kUI;
     confirm.AddComponent<RectTransform>().StretchToParent();
-    confirm.AddComponent<Image>().color = kOverlay;
+    auto& confirmShade = confirm.AddComponent<Image>();
+    confirmShade.color = kOverlay;
+    confirmShade.modal = true;  // the question is answered before anything else
     GameObject& box = GameObject::Create("Box", &confirm.transform());
     UiObject(box, kCentre, {0.0f, 0.0f}, {1100.0f, 460.0f});
     box.AddComponent<Image>().color = kPanel;
@@ -171,7 +173,9 @@ void BuildMainMenuScene() {
     GameObject& loading = GameObject::Create("Loading", &t);
     loading.layer = layers::kUI;
     loading.AddComponent<RectTransform>().StretchToParent();
-    loading.AddComponent<Image>().color = kOverlay;
+    auto& loadingShade = loading.AddComponent<Image>();
+    loadingShade.color = kOverlay;
+    loadingShade.modal = true;
     loading.AddComponent<InAppLoadingMenu>();
     Label(loading.transform(), "Text", f.String("loading", "loading..."), {0.0f, 0.0f}, {900.0f, 120.0f}, 60);
     loading.SetActive(false);

@@ -83,7 +83,9 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
     GameObject& panel = GameObject::Create("PauseMenu", &root.transform());
     panel.layer = layers::kUI;
     panel.AddComponent<RectTransform>().StretchToParent();
-    panel.AddComponent<Image>().color = Color(0, 0, 0, 0.6f);  // takes every press aimed past the menu
+    auto& backdrop = panel.AddComponent<Image>();
+    backdrop.color = Color(0, 0, 0, 0.6f);
+    backdrop.modal = true;  // takes every press, key and pad button aimed past the menu
     menu.panel = &panel;
     GameObject& box = GameObject::Create("Panel", &panel.transform());
     UiObject(box, kCentre, {0, 0}, {760, 860});

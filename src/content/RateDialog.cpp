@@ -54,7 +54,9 @@ void BuildRateDialog(GameObject& root) {
     GameObject& backdrop = GameObject::Create("Backdrop", &root.transform());
     backdrop.layer = layers::kUI;
     backdrop.AddComponent<RectTransform>().StretchToParent();
-    backdrop.AddComponent<Image>().color = Color(0, 0, 0, 0.6f);
+    auto& shade = backdrop.AddComponent<Image>();
+    shade.color = Color(0, 0, 0, 0.6f);
+    shade.modal = true;
 
     GameObject& panel = UiChild(root.transform(), "Panel", {0, 0}, {900, 560});
     panel.AddComponent<Image>().color = kPanelColour;

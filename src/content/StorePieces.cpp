@@ -259,8 +259,10 @@ void BuildPlainDoors(Fields& store, GameObject& parent) {
         auto& door = hinge.AddComponent<InteractableObjects>();
         door.type = enums::Type::door;
         Box(hinge, "Leaf", {width * 0.5f, height * 0.5f, 0}, {width, height, 0.05f}, {0.6f, 0.45f, 0.3f, 1});
-        Block(hinge, "Handle", PrimitiveType::Sphere, {width - 0.1f, 1.0f, -0.05f}, {0.06f, 0.06f, 0.06f},
-              {0.8f, 0.8f, 0.75f, 1});
+        // A handle on each face of the leaf.
+        for (float side : {-0.05f, 0.05f})
+            Block(hinge, "Handle", PrimitiveType::Sphere, {width - 0.1f, 1.0f, side}, {0.06f, 0.06f, 0.06f},
+                  {0.8f, 0.8f, 0.75f, 1});
         door.highLight = &Highlight(hinge, {width * 0.5f, height * 0.5f, 0}, {width, height, 0.06f});
         Solid(hinge, {width, height, 0.08f}, {width * 0.5f, height * 0.5f, 0});
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "content/Binding.h"
@@ -186,6 +188,7 @@ void BuildUnits(Fields& s, const FurnitureCatalogue& furniture, GameObject& pare
     const Json::Value* list = s.Array("units");
     if (!list) return;
     bool savedOne = false;
+    std::map<std::string, int> sameName;
     for (size_t i = 0; i < list->size(); ++i) {
         const std::string where = s.where() + " units[" + std::to_string(i) + "]";
         Fields u((*list)[i], where);
@@ -197,18 +200,22 @@ void BuildUnits(Fields& s, const FurnitureCatalogue& furniture, GameObject& pare
         }
         Pose pose = store::ReadPose((*list)[i], where);
         if (pose.outside) continue;
-        GameObject& unit = store::Point(parent, def->name, pose);
+        // Each fitting has a name of its own in the store, which keys its saved pose: the second
+        // unit of a kind is "<kind> 2", the third "<kind> 3".
+        const int nth = ++sameName[def->name];
+        GameObject& unit = store::Point(parent, nth == 1 ? def->name : def->name + " " + std::to_string(nth), pose);
         BuildShelfUnit(*def, unit, true);
-        // There is one pose file for the built-in pieces, so only one of them may keep it.
+        auto& self = unit.AddComponent<SelfPosition>();
+        self.pieceName = unit.name;
+        // The unit whose pose a pose file of a single record holds (files from before every
+        // fitting had its own record).
         if (u.Bool("savesPose")) {
-            if (savedOne) {
-                u.Problem("also saves its pose; only the first built-in unit that asks does");
-            } else {
-                savedOne = true;
-                auto& self = unit.AddComponent<SelfPosition>();
-                for (auto& level : unit.GetComponent<ShelfManager>()->shelfList) level->selfpos = &self;
-            }
+            if (savedOne)
+                u.Problem("also kept the single saved pose; only the first built-in unit that asks did");
+            else
+                self.keepsFirstRecord = savedOne = true;
         }
+        for (auto& level : unit.GetComponent<ShelfManager>()->shelfList) level->selfpos = &self;
         gm.shelfes.push_back(&unit);
     }
 }

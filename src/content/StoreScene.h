@@ -6,11 +6,11 @@
 // "player", "sun", "ambient", "sky" ({"sunRise" | "day" | "sunSet" | "night": {"top",
 // "horizon", "bottom"}}), "startingTime", "counter" (its spots, docking pose, check-out point and
 // card terminal, local to it), "computer", "sign", "mainDoor", "doors", "units" ({"furniture",
-// "position", "yaw", "savesPose"}), "trashBin", "boxDropPoint", "furnitureDropPoints",
-// "freeBoxPoint", "freeFurniturePoint", "freeOffers", "customerPool", "customerColours",
-// "customerSpawnPoints", "customerExitPoints", "cashiers", "barricades", "streetLoops", "cars",
-// "snow", "pedestrianZone", "zones", "sounds". A pose is [x, y, z] or {"position", "yaw" |
-// "euler"}.
+// "position", "yaw", "savesPose": the unit an older pose file's single record belongs to}),
+// "trashBin", "boxDropPoint", "furnitureDropPoints", "freeBoxPoint", "freeFurniturePoint",
+// "freeOffers", "customerPool", "customerColours", "customerSpawnPoints", "customerExitPoints",
+// "cashiers", "barricades", "streetLoops", "cars", "snow", "pedestrianZone", "zones", "sounds". A
+// pose is [x, y, z] or {"position", "yaw" | "euler"}.
 
 #include <string>
 

@@ -178,6 +178,8 @@ Graphic* Ui::RaycastTopmost(Vector2 screenPoint) {
     auto order = DrawOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Graphic* g = *it;
+        // An open modal panel takes every press that nothing in it or over it took.
+        if (g->modal) return g;
         if (!g->raycastTarget) continue;
         RectTransform* rt = g->rectTransform();
         if (!rt || !rt->ScreenRect().Contains(screenPoint)) continue;
@@ -186,6 +188,16 @@ Graphic* Ui::RaycastTopmost(Vector2 screenPoint) {
         return g;
     }
     return nullptr;
+}
+
+std::vector<Graphic*> Ui::ReachableOrder() {
+    auto order = DrawOrder();
+    for (size_t i = order.size(); i-- > 0;)
+        if (order[i]->modal) {
+            order.erase(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    return order;
 }
 
 std::optional<Rect> Ui::ClipRect(const Graphic& graphic) {

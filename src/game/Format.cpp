@@ -121,6 +121,10 @@ std::string FormatGeneral(float value) {
     return out;
 }
 
+std::string FormatAmount(float value) {
+    return FormatGeneral(RoundCents(value));
+}
+
 float RoundCents(float value) {
     if (!std::isfinite(value)) return value;
     // A float's halves of a cent are exact binary fractions and stay exact halves times 100.

@@ -18,6 +18,10 @@ std::string FormatMoney(float value);
 // from 10 million up or below 0.0001.
 std::string FormatGeneral(float value);
 
+// An amount of money in the general form, rounded to the cent first (RoundCents): what the day's
+// summary, the pop-ups and the computer's prices and cart show ("1.8", "8.94", "100").
+std::string FormatAmount(float value);
+
 // The amount to the nearest cent, a half cent going to the even neighbour, worked out on the
 // float widened to double and narrowed back (7.345f is 7.3449998 and goes to 7.34; 0.125f to
 // 0.12, 0.375f to 0.38). Amounts of the payment are compared as such rounded values. NaN and

@@ -183,17 +183,47 @@ public:
     void LoadPlayerPosition();
     GameData LoadGameData();
     void SaveGameData(const GameData& gameData);
-    void SaveInstantiatedObject(engine::GameObject* obj, const std::string& prefName, int number,
-                                engine::GameObject* box);
+    // Appends a record and returns its id.
+    int SaveInstantiatedObject(engine::GameObject* obj, const std::string& prefName, int number,
+                               engine::GameObject* box);
     engine::Routine DelayedSaving(Ref<engine::GameObject> obj);
+    // Drops the record of the box that holds `obj` (one of its products, or the box itself), and
+    // no other; nothing when `obj` is in no box with a record.
     void RemoveSavedObject(engine::GameObject* obj);
+    // ---- Box records ----
+    // A box's own record (its InteractableObjects::savedRecord) written with what the box holds,
+    // at `at` with `rotation`; a box that holds nothing has no record, so an emptied box's goes.
+    // A box waiting for its filling keeps its record's count.
+    void SaveBox(engine::GameObject& box, engine::Vector3 at, engine::Quaternion rotation);
+    // What the box holds changed (a product placed from it or taken back into it): its record's
+    // count follows, where the record stands.
+    void SaveBoxContents(engine::GameObject& box);
+    // The box leaves the store (the bin, the tutorial's thrown box): its own record goes.
+    void RemoveSavedBox(engine::GameObject& box);
+    // Whether a record is a box's (its name a product's) rather than a furniture piece's.
+    static bool IsBoxRecord(const InstantiatedObjectData& record);
+    // An ordered box not yet delivered: its record and its product, oldest first. The delivered
+    // box takes the record of the first one of its product.
+    struct BoxToCome {
+        int record = 0;
+        std::string product;
+    };
+    std::vector<BoxToCome> boxesToCome;
+    // True from the moment the saved boxes stand rebuilt (or, in the tutorial, the store was
+    // emptied): from then on the box records are the loose boxes and the boxes to come.
+    bool boxesRebuilt = false;
+    // Records the rebuild skipped (no such product, no place in the world, a count no box
+    // holds): left in the file as they are, with no box.
+    std::vector<int> recordsSkipped;
+    // Writes of "gamedata.json" so far, so that a reader knows when to read it again.
+    uint64_t gameDataWrites = 0;
     void RemoveSavedFurniture(engine::GameObject* obj);
     static bool ComparePositions(engine::Vector3 pos1, engine::Vector3 pos2);
     void ClearingData();
     void RemoveAllData();
     void SaveProductsData();
     engine::Routine LoadInstantiatedObjects();
-    void GenerateBoxHelper(const engine::Prefab& productTemplate, engine::Vector3 pos);
+    void GenerateBoxHelper(const engine::Prefab& productTemplate, engine::Vector3 pos, int record = 0);
     void GenerateFurniture(const engine::Prefab& prod, engine::Vector3 pos, engine::Quaternion rot);
     engine::Routine RigDisable(Ref<engine::GameObject> prod);
     void DisableRigBody(engine::GameObject* obj);
@@ -274,6 +304,9 @@ public:
     // Two energy cut the current wait to a second.
     void InstantCalling();
     float WaitingDeliveryTime();
+    // Seconds left of the current delivery wait: the wait less what the running routine has
+    // waited (its whole-second steps, so the delivery comes at most this long from now).
+    float DeliveryTimeLeft() const;
     void RemoveBeforeComing(engine::GameObject* obj);
     // The free offers: a box every 120 s and a piece of furniture every 130 s, each for 60 s.
     void RandomBox();

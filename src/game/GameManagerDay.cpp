@@ -128,16 +128,16 @@ void GameManager::DayComplete() {
         if (auto* sign = board->GetComponent<InteractableObjects>()) sign->CloseTheStore();
     if (ui) {
         ui->EnableDaycomplete();
-        ui->AmountSpend(FormatGeneral(spent));
-        ui->ProductsSelling(FormatGeneral(sold));
+        ui->AmountSpend(FormatAmount(spent));
+        ui->ProductsSelling(FormatAmount(sold));
         if (sold < spent) {
-            ui->Loss(FormatGeneral(spent - sold));
+            ui->Loss(FormatAmount(spent - sold));
             ui->Profit("0");
         } else {
-            ui->Profit(FormatGeneral(sold - spent));
+            ui->Profit(FormatAmount(sold - spent));
             ui->Loss("0");
         }
-        ui->AmountRemaining(FormatGeneral(keys::Get(keys::PREF_MONEY_COUNT)));
+        ui->AmountRemaining(FormatAmount(keys::Get(keys::PREF_MONEY_COUNT)));
         ui->ShowDayCharts();
     }
     if (auto* ads = MyAdsFunctions::instance.get()) ads->ShowInterstitialAd();

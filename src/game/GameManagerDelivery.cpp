@@ -31,6 +31,7 @@ constexpr float kOfferStands = 60.0f;
 // The free box's product is one of the first three offered products.
 constexpr int kFreeBoxChoices = 3;
 constexpr float kNextWidgetAfter = 1.0f;
+constexpr float kImminentDelivery = 2.0f;  // with this little of the wait left a hurry is not sold
 
 void Show(const Ref<GameObject>& go, bool visible) {
     if (go) go->SetActive(visible);
@@ -94,7 +95,8 @@ void GameManager::SaveBoxBeforeComing(const Prefab& product) {
         Debug::LogError("Deliveries: an ordered box cannot be saved: no product or no box drop point");
         return;
     }
-    SaveInstantiatedObject(nullptr, product.name(), kBoxUnits, &deliveryPoints[0]->gameObject());
+    const int record = SaveInstantiatedObject(nullptr, product.name(), kBoxUnits, &deliveryPoints[0]->gameObject());
+    boxesToCome.push_back({record, CleanName(product.name())});
 }
 
 void GameManager::SaveFurnitureBeforeComing(const Prefab& product) {
@@ -157,6 +159,17 @@ void GameManager::GenerateBoxProduct(const Prefab& product) {
     if (auto* io = box.GetComponent<InteractableObjects>()) {
         io->_mainProduct = product;
         io->SaveProducts();
+        // The order's record becomes the box's: the first one of its product still to come.
+        const std::string name = CleanName(product ? product.name() : "");
+        auto ordered = std::find_if(boxesToCome.begin(), boxesToCome.end(),
+                                    [&](const BoxToCome& b) { return b.product == name; });
+        if (ordered != boxesToCome.end()) {
+            io->savedRecord = ordered->record;
+            boxesToCome.erase(ordered);
+        } else if (product) {
+            // A box that came without an order's record is a loose box all the same.
+            io->savedRecord = SaveInstantiatedObject(nullptr, name, kBoxUnits, &box);
+        }
     }
 }
 
@@ -206,7 +219,7 @@ Routine GameManager::CallingOnAdHelper() {
 }
 
 void GameManager::InstantCalling() {
-    if (!(keys::Get(keys::energy) > 1 && timeWaitingDelivery > 2)) return;
+    if (!(keys::Get(keys::energy) > 1 && DeliveryTimeLeft() > kImminentDelivery)) return;
     keys::Set(keys::energy, keys::Get(keys::energy) - 2);
     if (auto* ui = UIManager::instance.get()) {
         ui->HideDeliveryCalling();
@@ -217,6 +230,10 @@ void GameManager::InstantCalling() {
 
 float GameManager::WaitingDeliveryTime() {
     return timeWaitingDelivery;
+}
+
+float GameManager::DeliveryTimeLeft() const {
+    return timeWaitingDelivery - (courotineRunning ? deliveryWaited : 0.0f);
 }
 
 void GameManager::RemoveBeforeComing(GameObject* obj) {

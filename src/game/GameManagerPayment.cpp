@@ -66,7 +66,7 @@ void BookCash(float amount) {
     Pref::IncreaseFloatPref(keys::PREF_MONEY_COUNT.name, amount);
     if (auto* ui = UIManager::instance.get()) {
         ui->SetTextValueMoneyCanvas(keys::Get(keys::PREF_MONEY_COUNT));
-        ui->CashIn(FormatGeneral(amount));
+        ui->CashIn(FormatAmount(amount));
     }
 }
 

@@ -1,6 +1,7 @@
 // The game controller's save game: the player file, the list of loose boxes and furniture, the
 // rebuild at start-up, and the name cleaning every saved name goes through.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -85,6 +86,7 @@ struct Rebuild {
     Vector3 position;
     Quaternion rotation;
     int quantity = 0;
+    int record = 0;  // the record's id, carried by the rebuilt box
     bool furniture = false;
     bool settle = true;  // furniture: gets a body to settle on the floor
 };
@@ -92,13 +94,14 @@ struct Rebuild {
 // Sorts the saved records into what is rebuilt, in the order saved. Records that make no sense
 // are skipped with a log line naming them; they stay in the file as they are (every save of the
 // list reads the file again), so nothing the player had is lost by this. Linear in the records.
-std::vector<Rebuild> PlanRebuild(const std::vector<InstantiatedObjectData>& records) {
+std::vector<Rebuild> PlanRebuild(const std::vector<InstantiatedObjectData>& records, std::vector<int>& skippedIds) {
     std::vector<Rebuild> plan;
     plan.reserve(records.size());
     std::unordered_set<uint64_t> settling;
     size_t furniture = 0;
     int skipped = 0;
     auto skip = [&](size_t i, const InstantiatedObjectData& r, const std::string& why) {
+        skippedIds.push_back(r.id);
         if (++skipped <= kNamedSkips)
             Debug::LogWarning(std::string(GameManager::kGameDataFile) + ": record " + std::to_string(i) + " (" +
                               r.prefabName + ") is skipped: " + why);
@@ -108,6 +111,7 @@ std::vector<Rebuild> PlanRebuild(const std::vector<InstantiatedObjectData>& reco
         Prefab prefab = Resources::Load("PrefabInstance/" + record.prefabName);
         if (!prefab) {
             Debug::Log(record.prefabName + " is unable to find");
+            skippedIds.push_back(record.id);
             continue;
         }
         if (auto why = PositionProblem(record.position)) {
@@ -117,6 +121,7 @@ std::vector<Rebuild> PlanRebuild(const std::vector<InstantiatedObjectData>& reco
         Rebuild b;
         b.prefab = prefab;
         b.position = record.position;
+        b.record = record.id;
         b.furniture = Templates::HasComponent<ShelfManager>(prefab);
         if (!b.furniture) {
             // A box is rebuilt upright, so only its count matters. The game saves a box with
@@ -156,6 +161,36 @@ std::vector<Rebuild> PlanRebuild(const std::vector<InstantiatedObjectData>& reco
         Debug::LogWarning(std::string(GameManager::kGameDataFile) + ": " + std::to_string(skipped - kNamedSkips) +
                           " more records are skipped");
     return plan;
+}
+// The id the next new record gets: one past the highest in the file.
+int NextRecordId(const GameData& data) {
+    int top = 0;
+    for (auto& r : data.instantiatedObjects) top = std::max(top, r.id);
+    return top + 1;
+}
+
+// Gives every record without an id (written by an older game), or with one an earlier record
+// already has, an id of its own, in the order of the file, so that the same file always reads
+// the same. True when one was given.
+bool GiveRecordsIds(GameData& data) {
+    int next = NextRecordId(data);
+    std::unordered_set<int> seen;
+    bool given = false;
+    for (auto& r : data.instantiatedObjects) {
+        if (r.id <= 0 || !seen.insert(r.id).second) {
+            r.id = next++;
+            seen.insert(r.id);
+            given = true;
+        }
+    }
+    return given;
+}
+
+InstantiatedObjectData* RecordById(GameData& data, int id) {
+    if (id <= 0) return nullptr;
+    for (auto& r : data.instantiatedObjects)
+        if (r.id == id) return &r;
+    return nullptr;
 }
 }  // namespace
 
@@ -238,15 +273,26 @@ void GameManager::LoadPlayerPosition() {
 GameData GameManager::LoadGameData() {
     GameData data;
     Json::LoadFile(DataFile(kGameDataFile), data);
+    GiveRecordsIds(data);
     return data;
 }
 
 void GameManager::SaveGameData(const GameData& gameData) {
-    Json::SaveFile(DataFile(kGameDataFile), gameData);
+    ++gameDataWrites;
+    // Records made elsewhere without an id get theirs here.
+    bool complete = true;
+    for (auto& r : gameData.instantiatedObjects) complete = complete && r.id > 0;
+    if (complete) {
+        Json::SaveFile(DataFile(kGameDataFile), gameData);
+        return;
+    }
+    GameData given = gameData;
+    GiveRecordsIds(given);
+    Json::SaveFile(DataFile(kGameDataFile), given);
 }
 
-void GameManager::SaveInstantiatedObject(GameObject* /*obj*/, const std::string& prefName, int number,
-                                         GameObject* box) {
+int GameManager::SaveInstantiatedObject(GameObject* /*obj*/, const std::string& prefName, int number,
+                                        GameObject* box) {
     GameData data = LoadGameData();
     InstantiatedObjectData record;
     record.prefabName = CleanName(prefName);
@@ -255,8 +301,11 @@ void GameManager::SaveInstantiatedObject(GameObject* /*obj*/, const std::string&
         record.rotation = box->transform().rotation();
     }
     record.quantity = number;
+    record.id = NextRecordId(data);
+    const int id = record.id;
     data.instantiatedObjects.push_back(std::move(record));
     SaveGameData(data);
+    return id;
 }
 
 Routine GameManager::DelayedSaving(Ref<GameObject> obj) {
@@ -266,16 +315,82 @@ Routine GameManager::DelayedSaving(Ref<GameObject> obj) {
 
 void GameManager::RemoveSavedObject(GameObject* obj) {
     if (!obj) return;
-    GameData data = LoadGameData();
     CleanShelfName(obj);
-    auto& list = data.instantiatedObjects;
-    for (size_t i = list.size(); i-- > 0;) {
-        if (list[i].prefabName == obj->name) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            SaveGameData(data);
+    // The box is found from the product up; a record is never matched by its product's name,
+    // which the other boxes of that product share.
+    for (Transform* t = &obj->transform(); t; t = t->parent())
+        if (auto* io = t->gameObject().GetComponent<InteractableObjects>(); io && io->type == enums::Type::box) {
+            RemoveSavedBox(t->gameObject());
             return;
         }
+}
+
+// ---- Box records ----
+
+namespace {
+struct BoxPose {
+    Vector3 at;
+    Quaternion rotation;
+};
+
+// Writes the box's own record with what it holds, at `pose` when given (else where the record
+// stands); a box that holds nothing loses its record.
+void WriteBoxRecord(GameManager& gm, GameObject& box, const BoxPose* pose) {
+    auto* io = box.GetComponent<InteractableObjects>();
+    if (!io || io->type != enums::Type::box) return;
+    GameData data = gm.LoadGameData();
+    auto& list = data.instantiatedObjects;
+    InstantiatedObjectData* own = RecordById(data, io->savedRecord);
+    // A box waiting for its filling holds, as far as its record goes, what the record says.
+    const int count = io->AwaitsFilling() && own ? own->quantity : io->BoxCount();
+    if (count <= 0) {
+        io->savedRecord = 0;
+        if (!own) return;
+        std::erase_if(list, [id = own->id](const InstantiatedObjectData& r) { return r.id == id; });
+        gm.SaveGameData(data);
+        return;
     }
+    if (!own) {
+        list.emplace_back();
+        own = &list.back();
+        own->id = NextRecordId(data);
+        // A new record without a pose of its own stands where the box is.
+        own->position = box.transform().position();
+        own->rotation = box.transform().rotation();
+    }
+    own->prefabName = GameManager::CleanName(io->BoxProduct());
+    own->quantity = count;
+    if (pose) {
+        own->position = pose->at;
+        own->rotation = pose->rotation;
+    }
+    io->savedRecord = own->id;
+    gm.SaveGameData(data);
+}
+}  // namespace
+
+void GameManager::SaveBox(GameObject& box, Vector3 at, Quaternion rotation) {
+    const BoxPose pose{at, rotation};
+    WriteBoxRecord(*this, box, &pose);
+}
+
+void GameManager::SaveBoxContents(GameObject& box) {
+    WriteBoxRecord(*this, box, nullptr);
+}
+
+void GameManager::RemoveSavedBox(GameObject& box) {
+    auto* io = box.GetComponent<InteractableObjects>();
+    if (!io || io->savedRecord <= 0) return;
+    const int id = io->savedRecord;
+    io->savedRecord = 0;
+    GameData data = LoadGameData();
+    if (std::erase_if(data.instantiatedObjects, [id](const InstantiatedObjectData& r) { return r.id == id; }) > 0)
+        SaveGameData(data);
+}
+
+bool GameManager::IsBoxRecord(const InstantiatedObjectData& record) {
+    Prefab prefab = Resources::Load("PrefabInstance/" + record.prefabName);
+    return prefab && !Templates::HasComponent<ShelfManager>(prefab);
 }
 
 bool GameManager::ComparePositions(Vector3 pos1, Vector3 pos2) {
@@ -301,6 +416,10 @@ void GameManager::RemoveAllData() {
     GameData data = LoadGameData();
     data.instantiatedObjects.clear();
     SaveGameData(data);
+    // The boxes lying about keep no record now.
+    for (auto* io : FindObjectsOfType<InteractableObjects>()) io->savedRecord = 0;
+    boxesToCome.clear();
+    boxesRebuilt = true;
 }
 
 void GameManager::ClearingData() {
@@ -327,12 +446,23 @@ Routine GameManager::LoadInstantiatedObjects() {
     // Start-up decides between the tutorial and normal play after starting this routine.
     co_await NextFrame();
     if (isTutorial) co_return;
-    const std::vector<Rebuild> plan = PlanRebuild(LoadGameData().instantiatedObjects);
+    GameData saved = LoadGameData();
+    // Records of an older game have just been given their ids: the file keeps them from now on.
+    bool withoutIds = false;
+    {
+        GameData asWritten;
+        Json::LoadFile(DataFile(kGameDataFile), asWritten);
+        for (size_t i = 0; i < asWritten.instantiatedObjects.size(); ++i)
+            withoutIds = withoutIds || asWritten.instantiatedObjects[i].id != saved.instantiatedObjects[i].id;
+    }
+    if (withoutIds) SaveGameData(saved);
+    recordsSkipped.clear();
+    const std::vector<Rebuild> plan = PlanRebuild(saved.instantiatedObjects, recordsSkipped);
     for (const Rebuild& b : plan) {
         if (!b.furniture) {
             // A product: the record is a box of it. The new box takes its quantity when it
             // starts, so the next box waits a second.
-            GenerateBoxHelper(b.prefab, b.position);
+            GenerateBoxHelper(b.prefab, b.position, b.record);
             generateQuantity = b.quantity;
             co_await Wait{1.0f};
         } else if (b.settle) {
@@ -346,13 +476,15 @@ Routine GameManager::LoadInstantiatedObjects() {
             }
         }
     }
+    boxesRebuilt = true;
 }
 
-void GameManager::GenerateBoxHelper(const Prefab& productTemplate, Vector3 pos) {
+void GameManager::GenerateBoxHelper(const Prefab& productTemplate, Vector3 pos, int record) {
     if (pos == Vector3::zero() && !deliveryPoints.empty() && deliveryPoints[0]) pos = deliveryPoints[0]->position();
     GameObject& box = Instantiate(boxPrefab, pos, Quaternion::identity());
     if (auto* io = box.GetComponent<InteractableObjects>()) {
         io->_mainProduct = productTemplate;
+        io->savedRecord = record;
         io->SaveProducts();
     }
 }

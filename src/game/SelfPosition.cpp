@@ -1,6 +1,8 @@
 #include "game/SelfPosition.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -18,9 +20,17 @@ void SelfPosition::OnEnable() {
 
 void SelfPosition::SetPositioning() {
     SelfData data = LoadGameData();
-    if (!data.instantiatedObject) return;
-    const Vector3 p = data.instantiatedObject->position;
-    const Quaternion q = data.instantiatedObject->rotation;
+    std::optional<InstantiatedSelfData> saved;
+    if (!pieceName.empty() && data.pieces)
+        for (const InstantiatedPieceData& piece : *data.pieces)
+            if (piece.name == pieceName) {
+                saved = InstantiatedSelfData{piece.position, piece.rotation};
+                break;
+            }
+    if (!saved && KeepsSingleRecord()) saved = data.instantiatedObject;
+    if (!saved) return;
+    const Vector3 p = saved->position;
+    const Quaternion q = saved->rotation;
     // A pose that is not one (not a number, outside the world, no rotation) is not used: the
     // piece stays where the scene has it.
     const bool placeable = InWorld(p);
@@ -41,8 +51,20 @@ SelfData SelfPosition::LoadGameData() {
 }
 
 void SelfPosition::SaveInstantiatedObject() {
-    SelfData data;
-    data.instantiatedObject = InstantiatedSelfData{transform().position(), transform().rotation()};
+    // The other pieces' records stay as they are.
+    SelfData data = LoadGameData();
+    const Vector3 p = transform().position();
+    const Quaternion q = transform().rotation();
+    if (!pieceName.empty()) {
+        if (!data.pieces) data.pieces.emplace();
+        auto& pieces = *data.pieces;
+        auto it = std::find_if(pieces.begin(), pieces.end(),
+                               [&](const InstantiatedPieceData& piece) { return piece.name == pieceName; });
+        if (it == pieces.end()) it = pieces.insert(pieces.end(), InstantiatedPieceData{pieceName, {}, {}});
+        it->position = p;
+        it->rotation = q;
+    }
+    if (KeepsSingleRecord()) data.instantiatedObject = InstantiatedSelfData{p, q};
     SaveGameData(data);
     if (auto* manager = GetComponent<ShelfManager>())
         for (auto& level : manager->shelfList)

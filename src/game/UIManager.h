@@ -109,6 +109,9 @@ public:
     void Vibrations();
     // The OK of the level-up details: the banner and its details panel go.
     void CloseLevelComplete();
+    // The OK of the low-energy notice and the play button of the end of the tutorial.
+    void CloseLowEnergyPopUp();
+    void CloseTutorialEndPanel();
 
     // ---- Delivery notices: the waiting strip's pacing ----
     // Schedules the arrival notice after the current delivery wait.

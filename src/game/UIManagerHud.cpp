@@ -52,8 +52,14 @@ void UIManager::LowPopUpEnergy() {
 
 // ---- The information notice ----
 
+// A notice shown while the last one slides away is a new notice: the hide that was under way,
+// and the timed hide of a level's notice it replaces, are called off, so it stays until the next
+// hide.
 void UIManager::ShowInformation() {
-    if (!information || information->activeSelf()) return;
+    if (!information) return;
+    CancelInvoke("Disabler");
+    CancelInvoke("HideInformation");
+    if (information->activeSelf()) return;
     information->SetActive(true);
     pos = information->transform().position();
 }

@@ -53,3 +53,14 @@ void UIManager::CloseLevelComplete() {
     if (_levelComplete) _levelComplete->SetActive(false);
     if (_levelCompleteCredentials) _levelCompleteCredentials->SetActive(false);
 }
+
+void UIManager::CloseLowEnergyPopUp() {
+    ClickSound();
+    if (lowEnergyPopUp) lowEnergyPopUp->SetActive(false);
+}
+
+// The interstitial that follows the panel still comes at its time.
+void UIManager::CloseTutorialEndPanel() {
+    ClickSound();
+    if (tutorialEndPanel) tutorialEndPanel->SetActive(false);
+}

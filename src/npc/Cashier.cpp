@@ -216,7 +216,7 @@ void Cashier::HireOnCash() {
     }
     Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, cost);
     Prefs::Pref::IncreaseFloatPref(keys::amountused.name, cost);
-    if (auto* ui = UIManager::instance.get()) ui->CashOut(FormatGeneral(cost));
+    if (auto* ui = UIManager::instance.get()) ui->CashOut(FormatAmount(cost));
     TakeTheJob(false);
     PlaySound(&SoundManager::buyClickSound, "Sound Manager is not found");
 }

@@ -114,6 +114,10 @@ public:
     Color color = Color::white();
     // Whether pointer events stop here (and may hit this element).
     bool raycastTarget = true;
+    // An open panel that must be answered first (a dialog, the pause menu): while it shows, a
+    // press aimed at anything drawn under it, outside its rectangle, lands on the panel and goes
+    // no further; keys and pad buttons reach only what is drawn from it up (Ui::ReachableOrder).
+    bool modal = false;
 
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
     // The nearest canvas among this object and its parents, or null.
@@ -340,8 +344,12 @@ namespace Ui {
 // parents before children and earlier siblings before later ones.
 std::vector<Graphic*> DrawOrder();
 // The topmost active graphic with raycastTarget under the point (and inside the viewports that
-// clip it), or null.
+// clip it), or null. Under the topmost open modal panel nothing is hit: a point outside it
+// answers the panel itself.
 Graphic* RaycastTopmost(Vector2 screenPoint);
+// What a key or a pad button can reach now, back to front: DrawOrder() from the topmost open
+// modal panel on (the panel, what is in it and what is drawn over it), all of it when none is open.
+std::vector<Graphic*> ReachableOrder();
 // The screen rectangle the graphic is clipped to: the viewports of the scroll views it lies in,
 // intersected; none when nothing clips it. Front ends draw only its part inside.
 std::optional<Rect> ClipRect(const Graphic& graphic);

@@ -191,10 +191,11 @@ void PlayerInteract::Update() {
 }
 
 void PlayerInteract::OnApplicationQuit() {
-    auto* box = Carried();
-    GameObject* first = box ? FirstProduct(box->productPlacedBox) : nullptr;
-    if (auto* gm = Gm(); gm && first)
-        gm->SaveInstantiatedObject(first, first->name, CountProducts(box->productPlacedBox), pickedObject.get());
+    // The carried box is saved where it is.
+    if (auto* gm = Gm(); gm && pickedObject) {
+        Transform& t = pickedObject->transform();
+        gm->SaveBox(*pickedObject, t.position(), t.rotation());
+    }
 }
 
 InteractableObjects* PlayerInteract::Carried() const {
@@ -275,7 +276,8 @@ void PlayerInteract::ShootRayCast() {
         }
         if (k == Kind::desk && !carrying && !(gm && gm->isCashier)) io->Interact();
         if (k == Kind::PC && !carrying) io->Interact();
-        if (k == Kind::board) io->Interact();
+        // The sign and the doors are used with the interact button, whatever the hands hold.
+        if (k == Kind::board || k == Kind::door) io->Interact();
         if (tutorial && k == Kind::Shelf) {
             if (carrying && !boxHasProducts) {
                 InteractButton(false);
@@ -401,17 +403,27 @@ void PlayerInteract::ShowAdFurniture() {
     if (!gm || gm->rewardedAdButtonClicked) return;
     gm->rewardedAdButtonClicked = true;
     gm->PickFurnitureReward = true;
+    adOffer_ = newtarget;
     if (auto* ads = MyAdsFunctions::instance.get()) ads->ShowRewardedAd();
 }
 
 void PlayerInteract::FurnitureAfterAd() {
-    auto* io = Target();
+    // The offer the ad was watched for, else the one in view.
+    InteractableObjects* io = Io(adOffer_);
+    adOffer_.reset();
+    if (!io || io->type != Kind::Ads) io = Target();
     if (io && io->type == Kind::Ads) {
+        GameObject* piece = nullptr;
         if (io->InstantiatingFurniture && io->AssociateFurniture) {
             Transform& at = io->AssociateFurniture->transform();
-            Instantiate(io->InstantiatingFurniture, at.position(), at.rotation());
+            piece = &Instantiate(io->InstantiatingFurniture, at.position(), at.rotation());
         }
         if (io->AssociateFurniture) Destroy(io->AssociateFurniture.get());
+        // The taken offer goes, with its collider and its button: the piece stands free, to be
+        // lifted and put down like any other, and no second press plays another ad.
+        Destroy(&io->gameObject());
+        // The piece is the store's now: saved where it stands, so a restart finds it there.
+        if (auto* gm = Gm(); gm && piece) gm->SaveInstantiatedObject(piece, piece->name, 0, piece);
     }
     if (auto* gm = Gm()) {
         gm->furDelivered = false;
@@ -510,11 +522,13 @@ void PlayerInteract::PickUpObject() {
     open = false;
     GameObject& box = *newtarget;
     if (GameObject* label = Child(box, kBoxLabel)) label->SetActive(false);
+    // A box in hand stays saved, where it was picked up, until it is thrown or used up: a game
+    // that ends without its quit (a crash, a power cut) still has it.
+    const Vector3 spot = box.transform().position();
+    const Quaternion turned = box.transform().rotation();
     Hold(box);
-    if (GameObject* first = FirstProduct(io->productPlacedBox)) {
-        obj = first;
-        if (gm) gm->RemoveSavedObject(first);
-    }
+    if (GameObject* first = FirstProduct(io->productPlacedBox)) obj = first;
+    if (gm) gm->SaveBox(box, spot, turned);
     if (Tutorial()) {
         if (GameObject* marker = Child(box, kBoxTutorialMarker)) marker->SetActive(false);
         EnableBoxOpenButton();
@@ -553,9 +567,12 @@ void PlayerInteract::PickupObjectAfterAd() {
     io->isAdBox = false;
     picked = true;
     open = false;
+    // Taken, the free box is the store's: saved from now on, where it stood.
+    const Vector3 spot = box.transform().position();
+    const Quaternion turned = box.transform().rotation();
     Hold(box);
     PlaySound(&SoundManager::boxPickSound, "Sound manager not found in Picking object with exception");
-    if (GameObject* first = FirstProduct(io->productPlacedBox); first && gm) gm->RemoveSavedObject(first);
+    if (gm) gm->SaveBox(box, spot, turned);
     if (Tutorial()) {
         if (GameObject* marker = Child(box, kBoxTutorialMarker)) marker->SetActive(false);
         EnableBoxOpenButton();
@@ -593,10 +610,8 @@ void PlayerInteract::Through() {
         body->useGravity = true;
         t.SetLocalScale(t.localScale() * kCarryShrink);
         body->AddRelativeForce((Vector3::forward() * 0.6f + Vector3::up() * 0.4f) * throwForce, ForceMode::Force);
-        auto* io = box->GetComponent<InteractableObjects>();
-        GameObject* first = io ? FirstProduct(io->productPlacedBox) : nullptr;
-        if (auto* gm = Gm(); gm && first)
-            gm->SaveInstantiatedObject(first, first->name, CountProducts(io->productPlacedBox), box);
+        // Its record where it is at the throw, with what it holds (an empty box has none).
+        if (auto* gm = Gm()) gm->SaveBox(*box, t.position(), t.rotation());
         if (Tutorial()) StartRoutine(DestroyObject(box));
     }
     ThrowButton(false);
@@ -609,7 +624,10 @@ void PlayerInteract::Through() {
 
 Routine PlayerInteract::DestroyObject(GameObjectRef target) {
     co_await Wait(1.0f);
-    if (GameObject* go = target.get()) Destroy(go);
+    if (GameObject* go = target.get()) {
+        if (auto* gm = Gm()) gm->RemoveSavedBox(*go);
+        Destroy(go);
+    }
 }
 
 void PlayerInteract::OpenBox() {
@@ -648,6 +666,7 @@ void PlayerInteract::PlaceProducts() {
         shelf->PlaceTheProductOnTheShelf(product, InteractableObjects::kFridgeScale);
         shelf->UpdateProductPrice();
         box->productPlacedBox.pop_back();
+        if (auto* gm = Gm()) gm->SaveBoxContents(*pickedObject);
         return;
     }
     if (shelf->isFridge != fridgeProduct) {
@@ -662,6 +681,7 @@ void PlayerInteract::PlaceProducts() {
     shelf->PlaceTheProductOnTheShelf(product, InteractableObjects::kRackScale);
     shelf->UpdateProductPrice();
     box->productPlacedBox.pop_back();
+    if (auto* gm = Gm()) gm->SaveBoxContents(*pickedObject);
     if (!Tutorial()) return;
     if (++i >= 9) {
         auto* gm = Gm();
@@ -687,6 +707,7 @@ void PlayerInteract::TakeBackPlacedProducts() {
     if (box->productPlacedBox.size() >= box->productsPlaceHolderBox.size()) return;
     shelf->productPlacedShelf.pop_back();
     box->PlaceTheProductOnTheBox(product);
+    if (auto* gm = Gm()) gm->SaveBoxContents(*pickedObject);
     // The shelf keeps what it still holds, so a restart does not bring the product back.
     shelf->UpdateProductPrice();
     shelf->SaveProducts();

@@ -116,6 +116,8 @@ private:
     InteractableObjects* Target() const;
     engine::Routine TurnTowards(GameObjectRef target);
     void Hold(engine::GameObject& box);
+    // The free furniture offer whose ad is playing: the player may look away meanwhile.
+    GameObjectRef adOffer_;
     float carriedMass_ = 1.0f;
     int carriedLayer_ = 0;
     // The running undocking, stopped by a docking that comes before it ends.

@@ -43,7 +43,7 @@ void BuyButton::Start() {
         });
     }
     productPrice = OrderPrice();
-    if (_price) _price->text = FormatGeneral(productPrice) + "$";
+    if (_price) _price->text = FormatAmount(productPrice) + "$";
 }
 
 void BuyButton::OnDestroy() {

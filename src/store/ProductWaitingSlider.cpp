@@ -1,5 +1,6 @@
 #include "store/ProductWaitingSlider.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -86,8 +87,11 @@ void ProductWaitingSlider::InstantCalling() {
         if (ui) ui->LowPopUpEnergy();
         return;
     }
-    // The delivery is imminent: nothing is charged.
-    if (!(gm->timeWaitingDelivery > kImminentDelivery)) return;
+    // The delivery is imminent: nothing is charged. What is left is the controller's wait less
+    // what its routine has waited, or this widget's own countdown when that is shorter (an item
+    // bought with the computer's direct-buy button waits on its own).
+    const float left = std::min(gm->DeliveryTimeLeft(), totalTime);
+    if (!(left > kImminentDelivery)) return;
     hurried_ = true;
     keys::Set(keys::energy, keys::Get(keys::energy) - price);
     gm->timeWaitingDelivery = kHurriedWait;

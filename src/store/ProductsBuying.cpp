@@ -59,7 +59,7 @@ void ProductsBuying::OnEnable() {
     if (!store) store = StoreHandling::instance;
     if (!infoPanel && store) infoPanel = store->cartList;
     if (Transform* price = transform().GetChild(2))
-        if (auto* text = price->gameObject().GetComponent<Text>()) text->text = "$" + FormatGeneral(OrderPrice());
+        if (auto* text = price->gameObject().GetComponent<Text>()) text->text = "$" + FormatAmount(OrderPrice());
     if (buyButton) {
         buyButton->onClick.RemoveAllListeners();
         Ref<ProductsBuying> self = this;

@@ -123,7 +123,7 @@ int StoreHandling::FindLine(const std::string& product, bool furniture) const {
 }
 
 void StoreHandling::ShowRow(GameObject& row, const Line& line) {
-    SetChildText(row, 1, FormatGeneral(line.price));
+    SetChildText(row, 1, FormatAmount(line.price));
     SetChildText(row, 2, std::to_string(line.units));
 }
 
@@ -150,7 +150,7 @@ void StoreHandling::TotalValues() {
     float sum = 0;
     for (auto& [name, v] : newValues) sum += v;
     value = Sound(sum);
-    if (totalValue) totalValue->text = FormatGeneral(value) + "$";
+    if (totalValue) totalValue->text = FormatAmount(value) + "$";
 }
 
 int StoreHandling::RemoveAllValuesWithKey(const std::string& key) {
@@ -238,7 +238,7 @@ void StoreHandling::BuyProducts() {
             gm->SaveFurnitureBeforeComing(p);
         }
     }
-    if (auto* ui = UIManager::instance.get()) ui->CashOut(FormatGeneral(spent));
+    if (auto* ui = UIManager::instance.get()) ui->CashOut(FormatAmount(spent));
     PlaySound(&SoundManager::buyClickSound);
     GMCallingHelper();
 }

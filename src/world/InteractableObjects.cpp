@@ -272,8 +272,24 @@ Prefab InteractableObjects::FindProductTemplate(const std::string& name) const {
     return {};
 }
 
+int InteractableObjects::BoxCount() const {
+    if (filled_) {
+        int n = 0;
+        for (auto& p : productPlacedBox) n += p ? 1 : 0;
+        return n;
+    }
+    return _mainProduct ? std::min(fillQuantity_, static_cast<int>(productsPlaceHolderBox.size())) : 0;
+}
+
+std::string InteractableObjects::BoxProduct() const {
+    for (auto& p : productPlacedBox)
+        if (p) return p->name;
+    return _mainProduct ? _mainProduct.name() : std::string();
+}
+
 void InteractableObjects::LoadAndGenerateProduct() {
     if (type == enums::Type::box) {
+        filled_ = true;
         if (!_mainProduct) return;
         const bool fridge = IsFridgeTemplate(_mainProduct);
         const int count = std::min(fillQuantity_, static_cast<int>(productsPlaceHolderBox.size()));
@@ -403,6 +419,9 @@ void InteractableObjects::DescribeState(nlohmann::ordered_json& o) const {
             break;
         case enums::Type::board:
             o["open"] = openBoard && openBoard->activeSelf();
+            break;
+        case enums::Type::door:
+            o["open"] = DoorIsOpen();
             break;
         default:
             break;

@@ -30,6 +30,9 @@ public:
     Ref<engine::Animation> anim;
     Ref<engine::Text> adsRemainingTimeText;
     bool isAdBox = false;
+    // A box's record in "gamedata.json" (its id), 0 while it has none: the free box on offer,
+    // a box that holds nothing.
+    int savedRecord = 0;
     bool open = false;
     Ref<engine::Animator> animatorDoor;
     GameObjectRef openBoard, closeBoard;
@@ -117,6 +120,11 @@ public:
     bool PlaceTheProductOnTheBox(engine::GameObject* product);
     // Writes the object's contents to the stored settings (shelves and boxes).
     void SaveProducts();
+    // A box between its start and its filling, which brings it the products of its record.
+    bool AwaitsFilling() const { return type == enums::Type::box && !filled_; }
+    // What a box holds (or, waiting for its filling, is to hold): the count and the product's name.
+    int BoxCount() const;
+    std::string BoxProduct() const;
     // Fills a new box, or restores a shelf's products.
     void LoadAndGenerateProduct();
     // The price label: " 0 $" while empty, else the first product's selling price ("2.50$").
@@ -158,6 +166,8 @@ public:
     // A plain door turns 120 degrees on its hinge; each use alternates closed and open.
     void OpenDoor();
     void CloseDoor();
+    // Whether a plain door stands open (turned from where it was shut).
+    bool DoorIsOpen() const;
     // A plain door's hinge angle when shut, taken at its first use; the door's angles are read
     // against it, so a door authored at any yaw opens to 120 degrees from where it stood.
     float doorClosedYaw = 0;
@@ -217,6 +227,7 @@ private:
     void FaceLikeTheShelf(engine::Transform& product) const;
     engine::Prefab FindProductTemplate(const std::string& name) const;
     int fillQuantity_ = 0;
+    bool filled_ = false;
     engine::ListenerId priceListener_ = 0;
     // The counter: the customer it chose from its queue to serve, the products it laid out for
     // that customer, and forgetting them once the customer is no longer first in the queue.

@@ -140,6 +140,11 @@ void InteractableObjects::OpenDoor() {
         transform().Rotate(Vector3{0, -kDoorSwing, 0});
 }
 
+bool InteractableObjects::DoorIsOpen() const {
+    if (!doorClosedYawKnown) return false;
+    return std::fabs(Wrap(Wrap(transform().localEulerAngles().y) - doorClosedYaw) - kDoorOpenAngle) <= kAngleTolerance;
+}
+
 void InteractableObjects::CloseDoor() {
     transform().Rotate(Vector3{0, kDoorSwing, 0});
 }

@@ -28,13 +28,9 @@ void TrashBin::OnCollisionEnter(const Collision& collision) {
     collided = box;
     if (auto* hands = PlayerInteract::instance.get()) hands->RemovingObjects();
     GameManager* gm = GameManager::instance.get();
-    // A box that still holds products has a loose-box record, named after its first product.
-    if (auto* contents = box->GetComponent<InteractableObjects>(); gm && contents)
-        for (auto& product : contents->productPlacedBox)
-            if (product) {
-                gm->RemoveSavedObject(product.get());
-                break;
-            }
+    // The box's own record goes with it, whatever it holds: a box rebuilt over the bin falls in
+    // before its products are in it.
+    if (gm) gm->RemoveSavedBox(*box);
     if (gm && gm->soundManager && gm->audioSource)
         gm->audioSource->PlayOneShot(gm->soundManager->deleteSound);
     else

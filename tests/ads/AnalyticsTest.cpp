@@ -18,12 +18,14 @@
 #include "ads/MyAdsFunctions.h"
 #include "ads/OrvanAnalysisManager.h"
 #include "ads/OrvanSessionAnalyticsManager.h"
+#include "game/UIManager.h"
 #include "platform/fields.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/sdk_analytics.h"
 #include "platform/sdk_attribution.h"
 #include "platform/sdk_crash.h"
+#include "platform/settings.h"
 #include "platform/time.h"
 #include "support/TestAds.h"
 #include "support/TestWorld.h"
@@ -269,6 +271,26 @@ TEST_F(AnalyticsTest, TheGamesEventsGoThroughTheManagerAndReachTheServiceWithout
     ads.PulseEvent("Tutorial_Shop_Open");
     EXPECT_EQ(analytics->Names(), (std::vector<std::string>{"videoOne_skipped", "Tutorial_Shop_Open"}));
     EXPECT_TRUE(Debug::LogContains("PulseEvent Tutorial_Shop_Open"));
+}
+
+TEST_F(AnalyticsTest, TheThirdFifthAndSeventhLevelsReachedSendTheLevelStartToTheAttributionService) {
+    GameObject::Create("Facade").AddComponent<MyAdsFunctions>();
+    auto& hud = GameObject::Create("HUD").AddComponent<UIManager>();
+    Frame();
+    Debug::ClearRecorded();
+    for (int i = 0; i < 8; ++i) {
+        Settings::SetFloat("XP", 1e6f);
+        hud.IncreaseFillAmount();
+    }
+    EXPECT_EQ(Settings::GetInt(MyAdsFunctions::AppOpenLevelWinCounterString), 8);
+    EXPECT_TRUE(Debug::LogContains("Total Levels Win = 1"));
+    EXPECT_TRUE(Debug::LogContains("Total Levels Win = 8"));
+    using Sent = std::pair<std::string, std::map<std::string, std::string>>;
+    const std::vector<Sent> expected = {{"Event_", {{"Tracer_Level_Num_3_Start_", "3"}}},
+                                        {"Event_", {{"Tracer_Level_Num_5_Start_", "5"}}},
+                                        {"Event_", {{"Tracer_Level_Num_7_Start_", "7"}}}};
+    EXPECT_EQ(attribution->events, expected);
+    EXPECT_TRUE(Debug::LogContains("Event_Tracer_Level_Num_5_Start"));
 }
 
 TEST_F(AnalyticsTest, ARewardedAdShownSendsItsEventThenItsPaidImpression) {

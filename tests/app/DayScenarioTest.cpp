@@ -104,6 +104,25 @@ TEST_F(DayScenarioTest, NineOClockEndsTheDayWithItsAccountsAndContinuingStartsDa
     EXPECT_EQ(morning["files"]["playerFile.json"]["hours"], 7.0);
 }
 
+// The day's amounts as nine 0.99 boxes bought one by one leave them, and the next day begun at once.
+TEST_F(DayScenarioTest, TheSummaryReadsToTheCentAndTheNextDaysNoticeStaysWhenItIsClosedAtOnce) {
+    Play(0.1);
+    SavedClock(20, 58);
+    json summary = Play(
+        3.0, json::array({{{"at", 0},
+                           {"set", {{"amountused", 8.909999}, {"productsselling", 0}, {"PREF_MONEY_COUNT", 82.17999}}}},
+                          {{"at", 1.0}, {"press", "DayEndButton"}, {"within", 90}}}));
+    EXPECT_EQ(Hud(summary, "AmountSpend"), "8.91");
+    EXPECT_EQ(Hud(summary, "Loss"), "8.91");
+    EXPECT_EQ(Hud(summary, "AmountRemaining"), "82.18");
+
+    SavedClock(20, 58);
+    json morning = Play(7.0, json::array({{{"at", 1.0}, {"press", "DayEndButton"}, {"within", 90}},
+                                          {{"at", 1.3}, {"press", "ContinueButton"}}}));
+    EXPECT_EQ(Hud(morning, "DayText"), "2");
+    EXPECT_EQ(Hud(morning, "InformationText"), "open the store") << "five seconds into the new day";
+}
+
 TEST_F(DayScenarioTest, AWholeDayFromSevenReachesNineOClockAfterAbout840Seconds) {
     // A save at 835 s is kept as the backup by the quit save at the end. Interstitials are off:
     // the game's time stands still under each one, and the day is counted in game time.

@@ -3,8 +3,11 @@
 // parses, no write the game had finished is lost and the next start is a normal one.
 //
 // The suite kills a few runs; scripts/killtest kills as many as asked (KILLTEST_RUNS, KILLTEST_SEED).
+// A box is killed with too: while it is carried, and while it flies into the bin; the next start
+// has exactly the boxes the store had.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -248,6 +251,124 @@ TEST(KillTest, GameKilledWhileSavingLosesNothingItFinishedAndStartsNormally) {
     std::printf("kill test: %d runs, %d failures, %d killed after a confirmed write (seed %d)\n", runs, failures,
                 withCounter, seed);
     EXPECT_EQ(failures, 0) << firstFailure;
+}
+
+// Starts the game and kills it the moment its output has shown `marker` (the scenario's own
+// line, so the kill lands at that point of its play); false when it ended first.
+bool RunAndKillAt(const std::vector<std::string>& args, const std::string& marker, std::string& log) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return false;
+    }
+    bool killed = false;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
+        log.append(buf, static_cast<size_t>(n));
+        if (log.find(marker) != std::string::npos) {
+            kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return killed;
+}
+
+// The loose boxes of a dump (the free box on offer aside), and the box records of its save.
+int LooseBoxes(const json& dump) {
+    int n = 0;
+    for (auto& o : dump["scene"])
+        if (o.value("type", "") == "box" && !o.value("isAdBox", false) && !o["products"].empty()) ++n;
+    return n;
+}
+int BoxRecords(const json& dump) {
+    int n = 0;
+    for (auto& r : dump["files"]["gamedata.json"]["instantiatedObjects"]) n += r.value("quantity", 0) > 0 ? 1 : 0;
+    return n;
+}
+
+TEST(KillTest, GameKilledWhileABoxIsCarriedOrFliesIntoTheBinKeepsExactlyItsBoxes) {
+    const struct {
+        const char* moment;
+        const char* marker;
+        int boxes;  // the loose boxes the next start has; -1: whatever the box did in the air
+    } cases[] = {
+        {"carried", "stored killTestStage = 1", 1},
+        // Rebuilt where it was thrown from, it drops by the bin or into it (and goes).
+        {"flying into the bin", "stored killTestStage = 2", -1},
+    };
+    // Picked up at 3.5 s, carried to the bin and thrown at 5.1 s (the throw itself 0.2 s later);
+    // each stage is marked by a stored value, whose log line the kill waits for.
+    const json steps = json::array({
+        {{"at", 0}, {"set", {{"tutsDone", 1}}}},
+        {{"at", 3.0}, {"aim", "Box(Clone)"}},
+        {{"at", 3.5}, {"press", "InteractButton"}},
+        {{"at", 3.6}, {"set", {{"killTestStage", 1}}}},
+        {{"at", 4.0}, {"aim", "Trash Bin/Body"}},
+        {{"at", 4.1}, {"axis", {{"Horizontal", 0}, {"Vertical", 1}}}},
+        {{"at", 4.6}, {"axis", {{"Horizontal", 0}, {"Vertical", 0}}}},
+        {{"at", 5.1}, {"press", "ThrowButton"}},
+        {{"at", 5.31}, {"set", {{"killTestStage", 2}}}},
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        TempDir data, scratch;
+        {
+            std::ofstream save(data.file("gamedata.json"), std::ios::binary);
+            save << R"({"instantiatedObjects": [{"prefabName": "BBQ Pringles1", "position": {"x": 0, "y": 0, "z": 0},)"
+                    R"( "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "quantity": 9}]})";
+            std::ofstream script(scratch.file("scenario.json"), std::ios::binary);
+            script << steps.dump();
+        }
+        std::string killedLog;
+        ASSERT_TRUE(RunAndKillAt({STORE_BINARY, "--headless", "--verbose", "--seconds", "60", "--step", "0.001",
+                                  "--data-dir", data.path(), "--script", scratch.file("scenario.json")},
+                                 c.marker, killedLog))
+            << killedLog;
+        // Two starts after the kill, each with every invariant checked (the box records are the
+        // boxes): what the first start has, the second has again, no box more and none less.
+        int first = -1;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start) + " after the kill");
+            const std::string dumpFile = scratch.file("after.json");
+            fs::remove(dumpFile);
+            Outcome next = RunToEnd("--check --seconds 6 --step 0.05 --data-dir " + data.path() + " --dump " + dumpFile);
+            ASSERT_EQ(next.exitCode, 0) << next.output;
+            json after = json::parse(ReadText(dumpFile), nullptr, false);
+            ASSERT_FALSE(after.is_discarded());
+            const int boxes = LooseBoxes(after);
+            if (c.boxes >= 0) {
+                EXPECT_EQ(boxes, c.boxes) << after["scene"].dump();
+            }
+            EXPECT_LE(boxes, 1);
+            EXPECT_EQ(BoxRecords(after), boxes) << after["files"]["gamedata.json"].dump();
+            if (first >= 0) {
+                EXPECT_EQ(boxes, first) << "the second start has what the first had";
+            }
+            first = boxes;
+            if (boxes == 1)
+                for (auto& o : after["scene"])
+                    if (o.value("type", "") == "box" && !o.value("isAdBox", false)) {
+                        EXPECT_EQ(o["products"].size(), 9u) << "the carried box has all it held";
+                    }
+        }
+    }
 }
 
 }  // namespace

@@ -163,6 +163,23 @@ TEST_F(OrderingScenarioTest, OrderedBoxesArriveOneByOneAndARestartBeforehandDeli
     EXPECT_NEAR(next["settings"]["PREF_MONEY_COUNT"].get<double>(), 100 - kTwoBoxes, 1e-3) << "paid once";
 }
 
+// The order's wait steps whole seconds from 3.5 s: a hurry pressed at 30 s brings the first box a
+// second later for 2 energy; pressed at 31.7 s, with under 2 s left, it does nothing at all.
+TEST_F(OrderingScenarioTest, TheEnergyButtonHurriesTheBoxOnlyWithMoreThanTwoSecondsLeft) {
+    auto order = [](double pressAt) {
+        return json::array({json{{"at", 3.5}, {"press", "OrderButton"}},
+                            json{{"at", 3.7}, {"press", "ComputerPanel/CloseButton"}},
+                            json{{"at", pressAt}, {"press", "EnergyButton"}}});
+    };
+    json hurried = Play(order(30.0), true, 31.2);
+    EXPECT_EQ(BoxesAtTheDropPoint(hurried), 1) << output;
+    EXPECT_EQ(hurried["settings"]["energy"], 98);
+    Forget();
+    json late = Play(order(31.7), true, 33.0);
+    EXPECT_EQ(BoxesAtTheDropPoint(late), 0) << "the box keeps its time\n" << output;
+    EXPECT_EQ(late["settings"]["energy"], 100) << "nothing is charged";
+}
+
 TEST_F(OrderingScenarioTest, AWatchedAdOnTheWaitingWidgetBringsTheOrderAtOnce) {
     const json order =
         json::array({json{{"at", 3.5}, {"press", "OrderButton"}}, json{{"at", 4.0}, {"press", "AdButton"}}});

@@ -341,6 +341,57 @@ TEST_F(UiTest, ScreenClickPressesOnlyTheTopmostVisibleElement) {
     (void)over;
 }
 
+// An open modal panel takes every press aimed past it: clicks on what is under it land on it,
+// and only the panel, what is in it and what is drawn over it are left to keys and pad buttons.
+TEST_F(UiTest, AnOpenModalPanelTakesThePressesAimedAtWhatIsUnderIt) {
+    auto& overlay = MakeCanvas("Overlay", 5);
+    auto& hud = MakeCanvas("HUD", 0);
+    CountingButton(hud, "Under", {300, 300}, {200, 200});
+    auto& panel = Element(hud, "Panel", {1000, 500}, {600, 400});
+    panel.GetComponent<Image>()->modal = true;
+    panel.GetComponent<Image>()->raycastTarget = false;  // its shade lets nothing through all the same
+    CountingButton(*panel.GetComponent<RectTransform>(), "Inside", {300, 200}, {100, 100});
+    CountingButton(overlay, "Over", {1700, 900}, {100, 100});
+    const float s = 2.0f / 3.0f;
+
+    struct Case {
+        const char* what;
+        Vector2 point;  // canvas units
+        const char* pressed;
+    };
+    const Case cases[] = {
+        {"a button under the panel, outside it", {300, 300}, nullptr},
+        {"the panel's own button", {1000, 500}, "Inside"},
+        {"a higher canvas", {1700, 900}, "Over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        presses.clear();
+        Input::QueueScreenClick(c.point * s);
+        Frame();
+        int total = 0;
+        for (auto& [name, n] : presses) total += n;
+        EXPECT_EQ(total, c.pressed ? 1 : 0);
+        if (c.pressed) {
+            EXPECT_EQ(presses[c.pressed], 1);
+        }
+    }
+    EXPECT_EQ(Ui::RaycastTopmost(Vector2{300, 300} * s), panel.GetComponent<Image>());
+    Input::SetMousePosition(Vector2{100, 100} * s);
+    EXPECT_TRUE(EventSystem::IsPointerOverGameObject()) << "the panel covers the whole screen for presses";
+
+    std::vector<std::string> reachable;
+    for (Graphic* g : Ui::ReachableOrder()) reachable.push_back(g->name());
+    EXPECT_EQ(reachable, (std::vector<std::string>{"Panel", "Inside", "Over"}));
+
+    panel.SetActive(false);
+    presses.clear();
+    Input::QueueScreenClick(Vector2{300, 300} * s);
+    Frame();
+    EXPECT_EQ(presses["Under"], 1) << "closed, it takes nothing";
+    EXPECT_EQ(Ui::ReachableOrder().size(), Ui::DrawOrder().size());
+}
+
 TEST_F(UiTest, PointerIsOverUiOnlyAboveActiveRaycastTargets) {
     auto& hud = MakeCanvas("HUD", 0);
     auto& panel = Element(hud, "Panel", {300, 300}, {200, 200});

@@ -258,10 +258,30 @@ TEST_F(DayClockTest, TheSummaryShowsTheDaysAccounts) {
     }
 }
 
+TEST_F(DayClockTest, TheSummaryShowsAmountsAddedUpDuringTheDayToTheCent) {
+    float spent = 0.0f;
+    for (int i = 0; i < 9; ++i) spent += 0.99f;  // nine boxes bought one by one
+    float cash = 100.0f;
+    for (int i = 0; i < 2; ++i) cash -= 8.91f;
+    Settings::SetFloat("amountused", spent);
+    Settings::SetFloat("productsselling", 0.0f);
+    Settings::SetFloat("PREF_MONEY_COUNT", cash);
+    gm->clockHours = 21;
+    Frame();
+    gm->DayComplete();
+    ASSERT_TRUE(ui->dayEndPanel->activeSelf());
+    EXPECT_EQ(ui->_amountSpend->text, "8.91");
+    EXPECT_EQ(ui->_productSelling->text, "0");
+    EXPECT_EQ(ui->_loss->text, "8.91");
+    EXPECT_EQ(ui->_profit->text, "0");
+    EXPECT_EQ(ui->_amountRemaining->text, "82.18");
+}
+
 TEST_F(DayClockTest, ContinuingStartsTheNextDayAt7WithEmptyAccounts) {
     ASSERT_EQ(gm->dayCounter->text, "1") << "a new game is day 1";
     Settings::SetFloat("amountused", 30);
     Settings::SetFloat("productsselling", 45);
+    Run(1.1f);  // past the sign's closing at start-up, which has a notice of its own
     gm->clockHours = 20;
     gm->clockTimer = 60.5f;
     ASSERT_TRUE(RunUntil([&] { return ButtonShown(); }, 2.0f));
@@ -293,6 +313,18 @@ TEST_F(DayClockTest, ContinuingStartsTheNextDayAt7WithEmptyAccounts) {
     Restart();
     EXPECT_EQ(gm->dayCounter->text, "2") << "the day number is kept";
     EXPECT_EQ(gm->clockHours, 7.0f);
+}
+
+TEST_F(DayClockTest, TheNextDaysNoticeStaysWhenTheSummaryIsClosedAtOnce) {
+    Run(1.1f);  // past the sign's closing at start-up
+    gm->clockHours = 21;
+    Frame();
+    ASSERT_EQ(Notice(), "end your day! no customer will come at night");
+    gm->DayComplete();
+    Run(0.3f);
+    gm->DayEndContinue();
+    Run(5.0f);
+    EXPECT_EQ(Notice(), "open the store") << "the night's notice sliding away does not take the morning's with it";
 }
 
 TEST_F(DayClockTest, TheDayEndHintShowsTheFirstTimeOnlyAcrossRestarts) {

@@ -202,6 +202,36 @@ TEST_F(DeliveryTest, EnergyHurriesTheCurrentItemAndTheNextWaitsTheFullTime) {
     EXPECT_NEAR(2.0f + next, 30.0f, 1.0f) << "the second box waits its full 30 s after the first";
 }
 
+// The wait counts whole seconds: pressed with more than 2 s to go, a hurry saves at least 2 s;
+// with 2 s or less the button does nothing at all.
+TEST_F(DeliveryTest, EnergyBuysAHurryOnlyWithMoreThanTwoSecondsOfTheWaitLeft) {
+    struct Case {
+        float pressedAt;  // seconds into the 30 s wait
+        bool hurried;
+    };
+    for (const Case c : {Case{26.5f, true}, Case{27.5f, true}, Case{28.2f, false}, Case{29.5f, false}}) {
+        SCOPED_TRACE(c.pressedAt);
+        const int boxesBefore = BoxesAtDrop();
+        OrderBox();
+        gm->CallingHelper();
+        Settings::SetInt("energy", 10);
+        Run(c.pressedAt);
+        ASSERT_EQ(BoxesAtDrop(), boxesBefore);
+        ButtonOf(*Widgets()[0], "EnergyButton").Press();
+        Frame();
+        EXPECT_EQ(Settings::GetInt("energy"), c.hurried ? 8 : 10);
+        EXPECT_EQ(ui->energyOut->activeSelf(), c.hurried);
+        const float arrived = SecondsUntil([&] { return BoxesAtDrop() == boxesBefore + 1; }, 3);
+        ASSERT_GE(arrived, 0.0f);
+        if (c.hurried) {
+            EXPECT_LE(c.pressedAt + arrived, 30.0f - 2.0f + 0.1f) << "at least 2 s saved";
+        }
+        Run(3.0f);
+        EXPECT_TRUE(Widgets().empty());
+        ui->energyOut->SetActive(false);
+    }
+}
+
 TEST_F(DeliveryTest, AnOrderPlacedRightAfterAHurryKeepsTheHurry) {
     OrderBox();
     gm->CallingHelper();

@@ -301,6 +301,42 @@ TEST_F(EconomyTest, ShowingTheNoticeTwiceKeepsThePositionOfTheFirstShow) {
     EXPECT_FALSE(ui->information->activeSelf());
 }
 
+// A notice shown while the last one slides away is a new notice: it stays until the next hide.
+TEST_F(EconomyTest, ANoticeShownWhileTheLastOneSlidesAwayStaysUntilTheNextHide) {
+    StartStore();
+    for (float after : {0.0f, 0.5f, 0.95f}) {
+        SCOPED_TRACE(after);
+        ui->ShowInformation();
+        ui->InformationDetail("go to counter");
+        Run(0.2f);
+        ui->HideInformation();
+        Run(after);
+        ui->ShowInformation();
+        ui->InformationDetail("open the store");
+        Run(5.0f);
+        EXPECT_TRUE(ui->information->activeSelf());
+        EXPECT_EQ(ui->informationText->text, "open the store");
+        EXPECT_NEAR(ui->information->transform().position().y, 500.0f, 1e-3f);
+
+        ui->HideInformation();
+        Run(1.1f);
+        EXPECT_FALSE(ui->information->activeSelf()) << "the next hide withdraws it";
+    }
+}
+
+TEST_F(EconomyTest, ALevelsTimedHideDoesNotTakeTheNoticeThatReplacedIt) {
+    Settings::SetInt("_level", 1);
+    StartStore();
+    GainXp(1e6f);
+    ASSERT_EQ(ui->informationText->text, "cashier and new license is avialable now");
+    Run(10.0f);
+    ui->ShowInformation();
+    ui->InformationDetail("go to counter");
+    Run(25.0f);
+    EXPECT_TRUE(ui->information->activeSelf()) << "past the level notice's 30 s";
+    EXPECT_EQ(ui->informationText->text, "go to counter");
+}
+
 TEST_F(EconomyTest, PopUpsShowTheSignedAmountOnTheirFirstChildAndGoAway) {
     StartStore();
     using Show = void (UIManager::*)(const std::string&);

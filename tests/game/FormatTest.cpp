@@ -77,6 +77,33 @@ TEST(FormatTest, GeneralFormIsShortestOfSevenSignificantDigits) {
     for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value), c.text) << "value " << c.value;
 }
 
+// Sums of prices carry a float's error ("8.909999" for nine boxes at 0.99); money in the general
+// form is rounded to the cent before it is written.
+TEST(FormatTest, MoneyInTheGeneralFormIsRoundedToTheCentFirst) {
+    float nineAt99 = 0.0f;
+    for (int i = 0; i < 9; ++i) nineAt99 += 0.99f;
+    float cash = 100.0f;
+    for (int i = 0; i < 2; ++i) cash -= 8.91f;
+    ASSERT_EQ(FormatGeneral(nineAt99), "8.909999");
+    const FloatCase cases[] = {
+        {nineAt99, "8.91"},
+        {cash, "82.18"},
+        {8.940001f, "8.94"},
+        {1.799999f, "1.8"},
+        {-1.799999f, "-1.8"},
+        // Whole cents and less than a cent.
+        {100.0f, "100"},
+        {2.5f, "2.5"},
+        {0.0f, "0"},
+        {0.004f, "0"},
+        {-0.004f, "0"},
+        {0.125f, "0.12"},
+        {1234567.8f, "1234568"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatAmount(c.value), c.text) << "value " << c.value;
+    EXPECT_EQ(FormatAmount(std::numeric_limits<float>::infinity()), "Infinity");
+}
+
 TEST(FormatTest, SpecialValuesHaveNames) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -483,21 +483,27 @@ TEST_F(GameManagerTest, SaveFilesAreWrittenInTheirExactForm) {
     EXPECT_EQ(ReadFile(dir.file("gamedata.json")), ReadFile(golden + "gamedata.json"));
 }
 
-TEST_F(GameManagerTest, RemovingABoxDropsTheLastRecordOfItsNameAndFurnitureAlsoMatchesX) {
+TEST_F(GameManagerTest, RemovingABoxDropsItsOwnRecordAndFurnitureTheLastOfItsNameAtThatX) {
     auto save = [&](const char* name, Vector3 at) {
         auto& o = GameObject::Create("tmp");
         o.transform().SetPosition(at);
-        gm->SaveInstantiatedObject(nullptr, name, 9, &o);
+        return gm->SaveInstantiatedObject(nullptr, name, 9, &o);
     };
-    save("BBQ Pringles1", {1, 0, 0});
+    const int firstBox = save("BBQ Pringles1", {1, 0, 0});
     save("Rack Small", {2.2f, 0, 0});
     save("BBQ Pringles1", {5, 0, 0});
     save("Rack Small", {2.7f, 0, 9});
     save("Rack Small", {8, 0, 0});
 
-    auto& picked = GameObject::Create("BBQ Pringles1(Clone)");
+    // The box of the first record, picked up: its product names the box, not the record.
+    auto& box = GameObject::Create("Box(Clone)");
+    box.AddComponent<InteractableObjects>().savedRecord = firstBox;
+    auto& picked = GameObject::Create("BBQ Pringles1(Clone)", &box.transform());
     gm->RemoveSavedObject(&picked);
     EXPECT_EQ(picked.name, "BBQ Pringles1") << "the object is renamed to its clean name";
+    EXPECT_EQ(box.GetComponent<InteractableObjects>()->savedRecord, 0);
+    auto& loose = GameObject::Create("BBQ Pringles1(Clone)");
+    gm->RemoveSavedObject(&loose);
     auto& rack = GameObject::Create("Rack Small(Clone)");
     rack.transform().SetPosition({2.4f, 0, 3});
     gm->RemoveSavedFurniture(&rack);
@@ -507,8 +513,8 @@ TEST_F(GameManagerTest, RemovingABoxDropsTheLastRecordOfItsNameAndFurnitureAlsoM
 
     auto list = gm->LoadGameData().instantiatedObjects;
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].position.x, 1.0f) << "the earlier box record stays";
-    EXPECT_EQ(list[1].position.x, 2.2f) << "the later rack at x 2.x went";
+    EXPECT_EQ(list[0].position.x, 2.2f) << "the later rack at x 2.x went";
+    EXPECT_EQ(list[1].position.x, 5.0f) << "the other box of the product keeps its record";
     EXPECT_EQ(list[2].position.x, 8.0f);
     gm->RemoveAllData();
     EXPECT_TRUE(gm->LoadGameData().instantiatedObjects.empty());
@@ -735,7 +741,63 @@ protected:
         rack.AddComponent<SelfPosition>();
         return rack;
     }
+    // One of the store's fittings, its pose kept under its name.
+    GameObject& Fitting(const std::string& name, Vector3 at, bool keepsFirstRecord = false) {
+        auto& piece = GameObject::Create(name);
+        piece.SetActive(false);
+        piece.transform().SetPosition(at);
+        piece.AddComponent<ShelfManager>();
+        auto& self = piece.AddComponent<SelfPosition>();
+        self.pieceName = name;
+        self.keepsFirstRecord = keepsFirstRecord;
+        piece.SetActive(true);
+        return piece;
+    }
+    static void MoveAndSave(GameObject& piece, Vector3 to, float yaw = 0) {
+        piece.transform().SetPosition(to);
+        piece.transform().SetEulerAngles({0, yaw, 0});
+        piece.GetComponent<SelfPosition>()->SaveInstantiatedObject();
+    }
 };
+
+TEST_F(SelfPositionTest, EachFittingKeepsItsOwnPoseAndAFileOfOneRecordPlacesOnlyThePieceItBelongedTo) {
+    // A file from before every fitting had its own record.
+    {
+        std::ofstream(dir.file("selfdata.json"))
+            << R"({"instantiatedObject":{"position":{"x":1,"y":0,"z":1},"rotation":{"x":0,"y":0,"z":0,"w":1}}})";
+    }
+    EXPECT_EQ(Fitting("Rack", {-4, 0, 3}, true).transform().position(), (Vector3{1, 0, 1}));
+    GameObject& second = Fitting("Rack 2", {-2, 0, 3});
+    GameObject& fridge = Fitting("Fridge", {-5, 0, 5});
+    EXPECT_EQ(second.transform().position(), (Vector3{-2, 0, 3})) << "the old record is not its";
+    MoveAndSave(second, {3, 0, -1});
+    MoveAndSave(fridge, {0, 0, -4}, 90);
+
+    MakeWorld();
+    EXPECT_EQ(Fitting("Rack", {-4, 0, 3}, true).transform().position(), (Vector3{1, 0, 1}));
+    EXPECT_EQ(Fitting("Rack 2", {-2, 0, 3}).transform().position(), (Vector3{3, 0, -1}));
+    GameObject& turned = Fitting("Fridge", {-5, 0, 5});
+    EXPECT_EQ(turned.transform().position(), (Vector3{0, 0, -4}));
+    EXPECT_NEAR(turned.transform().eulerAngles().y, 90.0f, 0.01f);
+    EXPECT_EQ(Fitting("Freezer", {6, 0, 6}).transform().position(), (Vector3{6, 0, 6})) << "never moved";
+
+    // The piece the single record belonged to keeps it, beside its own, for a game that reads
+    // only that one.
+    MakeWorld();
+    MoveAndSave(Fitting("Rack", {-4, 0, 3}, true), {5, 0, 5});
+    SelfData data;
+    ASSERT_EQ(Json::LoadFile(dir.file("selfdata.json"), data), Json::LoadResult::Loaded);
+    ASSERT_TRUE(data.instantiatedObject && data.pieces);
+    EXPECT_EQ(data.instantiatedObject->position, (Vector3{5, 0, 5}));
+    ASSERT_EQ(data.pieces->size(), 3u);
+    EXPECT_EQ((*data.pieces)[0].name, "Rack 2");
+    EXPECT_EQ((*data.pieces)[1].name, "Fridge");
+    EXPECT_EQ((*data.pieces)[2].name, "Rack");
+    EXPECT_EQ((*data.pieces)[2].position, (Vector3{5, 0, 5}));
+    MakeWorld();
+    EXPECT_EQ(Fitting("Rack", {-4, 0, 3}, true).transform().position(), (Vector3{5, 0, 5}));
+    EXPECT_EQ(Fitting("Rack 2", {-2, 0, 3}).transform().position(), (Vector3{3, 0, -1}));
+}
 
 TEST_F(SelfPositionTest, BuiltInPieceStaysWhereTheSceneHasItUntilMovedThenComesBackThere) {
     auto& rack = BuiltInRack();

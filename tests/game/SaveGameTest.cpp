@@ -154,9 +154,9 @@ TEST_F(SaveGameTest, EverySaveKeepsTheLastGoodVersionAsItsBackup) {
     ASSERT_TRUE(Json::SaveFile(player, PlayerData{{}, 10, 0, 1}));
     EXPECT_EQ(Get(player + ".bak"), Json::ToText(PlayerData{{}, 9, 12.5f, 1}));
     const std::string self = dir.file("selfdata.json");
-    ASSERT_TRUE(Json::SaveFile(self, SelfData{InstantiatedSelfData{{1, 0, 1}, {}}}));
-    ASSERT_TRUE(Json::SaveFile(self, SelfData{InstantiatedSelfData{{2, 0, 2}, {}}}));
-    EXPECT_EQ(Get(self + ".bak"), Json::ToText(SelfData{InstantiatedSelfData{{1, 0, 1}, {}}}));
+    ASSERT_TRUE(Json::SaveFile(self, SelfData{InstantiatedSelfData{{1, 0, 1}, {}}, {}}));
+    ASSERT_TRUE(Json::SaveFile(self, SelfData{InstantiatedSelfData{{2, 0, 2}, {}}, {}}));
+    EXPECT_EQ(Get(self + ".bak"), Json::ToText(SelfData{InstantiatedSelfData{{1, 0, 1}, {}}, {}}));
 }
 
 TEST_F(SaveGameTest, ADamagedSaveComesBackFromItsBackupWhenTheBackupReads) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "content/StoreScene.h"
 #include "game/GameManager.h"
 #include "game/SaveData.h"
+#include "game/SelfPosition.h"
 #include "game/UIManager.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -257,16 +259,53 @@ INSTANTIATE_TEST_SUITE_P(Furniture, RefusedReleaseTest,
                              return name;
                          });
 
-TEST_F(FurnitureTest, AFittingThatKeepsNoPoseOfItsOwnStaysWhereItIs) {
+TEST_F(FurnitureTest, EveryFittingKeepsAPoseOfItsOwnAndOneThatKeptNoneWouldStayWhereItIs) {
     Start();
+    // Each of the store's fittings saves its pose under a name of its own in the store.
+    std::set<std::string> names;
+    for (size_t i = 0; i < 3; ++i) {
+        auto* self = Unit(i).GetComponent<SelfPosition>();
+        ASSERT_NE(self, nullptr) << Unit(i).name;
+        EXPECT_EQ(self->pieceName, Unit(i).name);
+        EXPECT_TRUE(names.insert(self->pieceName).second) << self->pieceName;
+        for (auto& level : Unit(i).GetComponent<ShelfManager>()->shelfList) EXPECT_EQ(level->selfpos.get(), self);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"Rack Small", "Rack Small 2", "Fridge Upright"}));
+
+    // A fitting without one would be back at its old place after a restart, with its products
+    // stored at the new one: it stays where it is.
     InteractableObjects& level = Level(Unit(1));
-    ASSERT_TRUE(level.isBuiltIn && !level.selfpos);
+    for (auto& l : Unit(1).GetComponent<ShelfManager>()->shelfList) l->selfpos.reset();
     hands->newtarget = &level.gameObject();
     hands->InteractFurniture();
     Run(0.1f);
     EXPECT_FALSE(level.carried);
     EXPECT_EQ(Ghost(level), nullptr);
     EXPECT_EQ(Notice(), "this one stays where it is");
+}
+
+TEST_F(FurnitureTest, TheFreePieceIsGivenForTheOfferWhoseAdWasWatchedThoughThePlayerLookedAwayMeanwhile) {
+    Start();
+    GameObject* offer = gm->adsFurnitureInstantiated.get();
+    ASSERT_NE(offer, nullptr);
+    const Vector3 spot = offer->transform().position();
+    hands->newtarget = offer;
+    hands->ShowAdFurniture();
+    ASSERT_TRUE(gm->PickFurnitureReward);
+    hands->newtarget = &Level(Unit(0)).gameObject();
+    gm->GiveRewardAfterAd(true);
+    Run(0.1f);
+
+    EXPECT_FALSE(gm->adsFurnitureInstantiated) << "the taken offer is gone";
+    EXPECT_FALSE(gm->furDelivered);
+    GameObject* piece = nullptr;
+    for (auto* manager : FindObjectsOfType<ShelfManager>())
+        if (Vector3::Distance(manager->transform().position(), spot) < 0.01f) piece = &manager->gameObject();
+    ASSERT_NE(piece, nullptr) << "the piece stands where the offer stood";
+    const GameData saved = SavedPieces();
+    ASSERT_EQ(saved.instantiatedObjects.size(), 1u);
+    EXPECT_EQ(saved.instantiatedObjects[0].prefabName, "Rack Small");
+    EXPECT_EQ(saved.instantiatedObjects[0].position, piece->transform().position());
 }
 
 // ---- Putting down, saving, and the navigation ----

@@ -53,9 +53,10 @@ protected:
         return box;
     }
 
+    // Records of boxes of "BBQ Pringles1", with ids 1, 2, ...
     void SaveBoxRecords(int count) {
         GameData data;
-        for (int i = 0; i < count; ++i) data.instantiatedObjects.push_back({"BBQ Pringles1", {3, 0, 1}, {}, 9});
+        for (int i = 0; i < count; ++i) data.instantiatedObjects.push_back({"BBQ Pringles1", {3, 0, 1}, {}, 9, i + 1});
         gm->SaveGameData(data);
     }
 
@@ -66,8 +67,11 @@ protected:
 TEST_F(TrashBinTest, BoxHittingTheBinIsDestroyedWithItsSaveRecordAndTheDeleteSound) {
     SaveBoxRecords(2);
     Ref<GameObject> box = &ThrowBox("Box", 3);
+    box->GetComponent<InteractableObjects>()->savedRecord = 1;
     ASSERT_TRUE(RunUntil([&] { return !box; }, 3.0f)) << "the box falls onto the bin and is destroyed";
-    EXPECT_EQ(gm->LoadGameData().instantiatedObjects.size(), 1u) << "one record, the thrown box's, goes";
+    auto left = gm->LoadGameData().instantiatedObjects;
+    ASSERT_EQ(left.size(), 1u) << "one record, the thrown box's, goes";
+    EXPECT_EQ(left[0].id, 2) << "the other box of its product keeps its own";
     EXPECT_EQ(Audio::PlayCount("delete"), 1);
     EXPECT_EQ(TrashBin::instance.get(), bin);
 }

@@ -236,7 +236,7 @@ HudInput Controls::hudInput() const {
     in.keyboardMove = {axisH_, axisV_};
     in.pressing = leftDown_;
     if (!mouseLook_ && !hud_.WantsMouse()) in.hovered = HudTargetAt(mouse_);
-    const auto order = Ui::DrawOrder();  // once for all the badges
+    const auto order = Ui::ReachableOrder();  // once for all the badges; none under an open panel
     auto badge = [&](const std::vector<const char*>& buttons, const std::string& label) {
         for (const char* name : buttons)
             if (Button* button = FindPressable(order, name)) {
@@ -284,6 +284,8 @@ void Controls::PauseOrBack() {
     for (const KeyBinding& b : FixedKeyBindings())
         if (b.key == SDLK_ESCAPE && PressFirstOf(b.buttons)) return;
     if (PressNamed("PauseButton")) return;
+    // A pause button shown under an open dialog (the rating) waits for the dialog's answer.
+    if (FindByName("PauseButton")) return;
     settingsOpen = true;
 }
 

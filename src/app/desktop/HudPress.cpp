@@ -23,8 +23,10 @@ Button* FindPressable(const std::vector<Graphic*>& order, const char* name) {
     return nullptr;
 }
 
+// Under the topmost open panel nothing is reached: the pause menu over the welcome pictures
+// keeps Enter from starting the tutorial behind it.
 Button* FindPressable(const char* name) {
-    return FindPressable(Ui::DrawOrder(), name);
+    return FindPressable(Ui::ReachableOrder(), name);
 }
 
 bool PressNamed(const char* name) {

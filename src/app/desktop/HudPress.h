@@ -13,7 +13,8 @@ namespace desktop {
 // The control a press at a screen point (model pixels) would reach, or null over no HUD (or over
 // the look surface).
 const engine::GameObject* HudTargetAt(engine::Vector2 p);
-// The topmost active button of that name that can be pressed now, or null.
+// The topmost active button of that name that can be pressed now, or null: only the topmost open
+// panel, what is in it and what is drawn over it can be (Ui::ReachableOrder).
 engine::Button* FindPressable(const std::vector<engine::Graphic*>& order, const char* name);
 engine::Button* FindPressable(const char* name);
 // Presses the button of that name: a click where it shows, as the mouse would give (a button

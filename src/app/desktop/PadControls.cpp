@@ -167,8 +167,9 @@ void PadControls::Apply(const PadFrame& f, bool& settingsOpen) {
             case PadButton::Start:
                 if (OpenPauseMenu())
                     PressNamed("ResumeButton");
-                else if (!PressNamed("PauseButton"))
+                else if (!PressNamed("PauseButton") && !FindByName("PauseButton"))
                     settingsOpen = true;  // a scene without a pause menu (the main menu)
+                // A pause button under an open dialog (the rating) is not reached: Start waits.
                 break;
             case PadButton::DpadUp:
                 MoveHighlight({0, 1});
