@@ -199,10 +199,11 @@ void BuildUnits(Fields& s, const FurnitureCatalogue& furniture, GameObject& pare
             continue;
         }
         Pose pose = store::ReadPose((*list)[i], where);
-        if (pose.outside) continue;
         // Each fitting has a name of its own in the store, which keys its saved pose: the second
-        // unit of a kind is "<kind> 2", the third "<kind> 3".
+        // unit of a kind is "<kind> 2", the third "<kind> 3" (one left out keeps its number, so
+        // the others keep their names and poses).
         const int nth = ++sameName[def->name];
+        if (pose.outside) continue;
         GameObject& unit = store::Point(parent, nth == 1 ? def->name : def->name + " " + std::to_string(nth), pose);
         BuildShelfUnit(*def, unit, true);
         auto& self = unit.AddComponent<SelfPosition>();

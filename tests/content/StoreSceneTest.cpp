@@ -548,6 +548,9 @@ TEST_F(StoreSceneTest, APositionSizeOrCountBeyondTheStoreIsRefusedWithItsFileAnd
          R"(store.json walls[0] member "position" [0,1.6,60000] is outside the store's world)"},
         {R"("size": [16.4, 3.2, 0.2])", R"("size": [1e30, 1e30, 1e30])",
          R"(store.json walls[0] member "size" [1e+30,1e+30,1e+30] is larger than the store's world; [1.0,1.0,1.0] is used)"},
+        {R"({"furniture": "Rack Small", "position": [-5.5, 0, 1.5])",
+         R"({"furniture": "Rack Small", "position": [-55000, 0, 1.5])",
+         R"(store.json units[0] member "position" [-55000,0,1.5] is outside the store's world)"},
         {R"("customerPool": 12)", R"("customerPool": 100000000)",
          R"(store.json member "customerPool" 100000000 is not a pool of 0 to 200 customers; 10 is used)"},
         // Nine kilometres away is in the world: the arrows to the entrance are spread out.
@@ -570,6 +573,10 @@ TEST_F(StoreSceneTest, APositionSizeOrCountBeyondTheStoreIsRefusedWithItsFileAnd
         EXPECT_TRUE(InWorld(gm->player->transform().position())) << c.to;
         EXPECT_EQ(FindByName("Back Wall") == nullptr, std::string(c.to).find("60000") != std::string::npos)
             << "a piece of a list outside the world is left out: " << c.to;
+        if (std::string(c.to).find("-55000") != std::string::npos) {
+            EXPECT_EQ(gm->shelfes.size(), 2u) << "the unit is left out";
+            EXPECT_NE(FindByName("Rack Small 2"), nullptr) << "the next one keeps its name and so its saved pose";
+        }
         for (GameObject* path : FloorPaths()) EXPECT_LE(path->transform().childCount(), 300) << path->name << ": " << c.to;
         EXPECT_LT(AllGameObjects().size(), usual + 1500) << c.to;
     }
