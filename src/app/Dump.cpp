@@ -21,6 +21,7 @@
 #include "npc/PedestrianSpawner.h"
 #include "platform/fields.h"
 #include "platform/files.h"
+#include "platform/json.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -30,6 +31,7 @@
 #include "platform/ui.h"
 #include "store/StoreHandling.h"
 #include "world/InteractableObjects.h"
+#include "world/ShelfManager.h"
 
 namespace app {
 
@@ -37,9 +39,6 @@ using namespace engine;
 using nlohmann::ordered_json;
 
 namespace {
-
-// Far deeper than any save file the game writes (a handful of levels).
-constexpr size_t kDeepestSaveFile = 512;
 
 ordered_json Vec(Vector3 v) {
     return ordered_json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
@@ -78,31 +77,6 @@ ordered_json Settings() {
     return out;
 }
 
-// How deeply the text nests its arrays and objects, counted up to `limit` + 1 (brackets inside
-// strings aside). Done before parsing: a file nested 200,000 deep parses, but writing it out or
-// walking it would run out of stack.
-size_t NestingDepth(const std::string& text, size_t limit) {
-    size_t depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) break;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 ordered_json SaveFiles() {
     ordered_json out = ordered_json::object();
     std::string dir = Files::PersistentDataPath();
@@ -121,8 +95,10 @@ ordered_json SaveFiles() {
     for (auto& name : names) {
         auto text = Files::ReadAllText(dir + "/" + name);
         if (!text) continue;
-        if (NestingDepth(*text, kDeepestSaveFile) > kDeepestSaveFile) {
-            out[name] = ordered_json{{"unreadable", "nested deeper than " + std::to_string(kDeepestSaveFile)}};
+        // Looked at before parsing: a file nested 200,000 deep parses, but writing it out would
+        // run out of stack.
+        if (Json::NestingDepth(*text) > Json::kDeepestNesting) {
+            out[name] = ordered_json{{"unreadable", "nested deeper than " + std::to_string(Json::kDeepestNesting)}};
             continue;
         }
         ordered_json parsed = ordered_json::parse(*text, nullptr, false);
@@ -193,19 +169,27 @@ ordered_json CashierState() {
 }
 
 // Every shelf unit and furniture piece of the store: its name, where it stands, its heading in
-// degrees (0 ... 360), and whether it is being moved.
+// degrees (0 ... 360), and whether it is being moved. The units customers shop at come first, in
+// their order, then the pieces not yet put down (an ordered one at its drop point).
 ordered_json Furniture() {
     ordered_json out = ordered_json::array();
     auto* gm = GameManager::instance.get();
     if (!gm) return out;
     const InteractableObjects* moving = InteractableObjects::movingPiece.get();
-    for (auto& unit : gm->shelfes) {
-        if (!unit) continue;
-        out.push_back({{"name", unit->name},
-                       {"position", Vec(unit->transform().position())},
-                       {"rotationY", unit->transform().eulerAngles().y},
-                       {"moving", moving && moving->furnitureShelf.get() == unit.get()}});
-    }
+    std::vector<const GameObject*> listed;
+    auto add = [&](const GameObject& unit) {
+        out.push_back({{"name", unit.name},
+                       {"position", Vec(unit.transform().position())},
+                       {"rotationY", unit.transform().eulerAngles().y},
+                       {"moving", moving && moving->furnitureShelf.get() == &unit}});
+        listed.push_back(&unit);
+    };
+    for (auto& unit : gm->shelfes)
+        if (unit) add(*unit);
+    for (GameObject* go : AllGameObjects())
+        if (go->activeInHierarchy() && go->GetComponent<ShelfManager>() &&
+            std::find(listed.begin(), listed.end(), go) == listed.end())
+            add(*go);
     return out;
 }
 

@@ -140,6 +140,12 @@ int RunHeadless(const RunOptions& given) {
         ++frames;
         if (checks && !CheckAfterFrame(*checks, frames, exitCode)) break;
     }
+    // A step the run ended before (its time never came, or its object never did) is a mistake of
+    // the scenario, not a step to drop quietly.
+    if (script && exitCode == 0 && !script->finished()) {
+        std::fprintf(stderr, "cornershop: %s\n", script->Unreached(engine::Time::time).c_str());
+        exitCode = 3;
+    }
     // The quit handler runs once: a scripted quit has already sent it.
     if (!quitByScript) engine::Application::SendQuit();
     const int stoppedBy = gStopSignal;

@@ -17,6 +17,7 @@
 #include "game/Tags.h"
 #include "platform/application.h"
 #include "platform/input.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -163,6 +164,11 @@ GameObject* FindActive(const std::string& name, bool tappable) {
 }
 
 std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
+    // Refused before parsing, as every text the game reads: nothing walks a deeper one.
+    if (Json::NestingDepth(text) > Json::kDeepestNesting) {
+        error = "the scenario is nested deeper than " + std::to_string(Json::kDeepestNesting);
+        return std::nullopt;
+    }
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         error = "the scenario is not valid JSON";
@@ -308,6 +314,19 @@ bool Script::RunDue(double gameTime, std::string& error, bool& quit) {
         if (quit) return true;
     }
     return true;
+}
+
+std::string Script::Unreached(double gameTime) const {
+    if (finished()) return {};
+    const ScriptStep& step = steps_[next_];
+    auto seconds = [](double s) { return FormatGeneral(static_cast<float>(std::round(s * 100.0) / 100.0)) + " s"; };
+    std::string text = StepLabel(step) + (waited_ ? ": still waiting for its object when the run ended"
+                                                  : ": not reached; the run ended first");
+    text += ", at " + seconds(gameTime) + " of game time (" + seconds(Clock(gameTime)) +
+            " on the scenario's clock, the step is at " + seconds(step.at) + ")";
+    if (const size_t after = steps_.size() - next_ - 1; after > 0)
+        text += ", and " + std::to_string(after) + (after == 1 ? " step after it" : " steps after it");
+    return text;
 }
 
 double Script::Clock(double gameTime) const {

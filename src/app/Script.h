@@ -41,6 +41,10 @@ public:
     // carried out; sets `quit` after a quit step.
     bool RunDue(double gameTime, std::string& error, bool& quit);
     bool finished() const { return next_ >= steps_.size(); }
+    // The first step the run has not carried out, as a mistake of the scenario once the run has
+    // ended at `gameTime` ("step 4 (press): not reached; the run ended first, ..."); empty when
+    // every step ran.
+    std::string Unreached(double gameTime) const;
     // The scenario's own clock at that game time: the game time less the seconds it stood still
     // for steps that waited (and standing at a step that is waiting now). A step with this `at`
     // added to the scenario runs at this moment of the game.

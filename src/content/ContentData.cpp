@@ -1,6 +1,9 @@
 #include "content/ContentData.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -137,6 +140,17 @@ std::string Fields::String(const char* key, std::string fallback) {
     return v->get<std::string>();
 }
 
+namespace {
+// The number as a float; false when it is not a number or too large for one (1e308).
+bool AsFloat(const Value& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+}  // namespace
+
 float Fields::Number(const char* key, float fallback) {
     const Value* v = Member(key);
     if (!v) return fallback;
@@ -144,7 +158,12 @@ float Fields::Number(const char* key, float fallback) {
         WrongType(key, "a number");
         return fallback;
     }
-    return v->get<float>();
+    float f = fallback;
+    if (!AsFloat(*v, f)) {
+        WrongType(key, "a number a float can hold");
+        return fallback;
+    }
+    return f;
 }
 
 int Fields::Int(const char* key, int fallback) {
@@ -169,25 +188,28 @@ bool Fields::Bool(const char* key, bool fallback) {
 
 namespace {
 // Reads n numbers from [a, b, ...] or {"x": a, "y": b, ...}.
-bool ReadNumbers(const Value& v, float* out, int n) {
+bool ReadDoubles(const Value& v, double* out, int n) {
     static const char* kNames[] = {"x", "y", "z", "w"};
-    if (v.is_array()) {
-        if (static_cast<int>(v.size()) != n) return false;
-        for (int i = 0; i < n; ++i) {
-            if (!v[static_cast<size_t>(i)].is_number()) return false;
-            out[i] = v[static_cast<size_t>(i)].get<float>();
-        }
-        return true;
+    for (int i = 0; i < n; ++i) {
+        const Value* e = nullptr;
+        if (v.is_array() && static_cast<int>(v.size()) == n) e = &v[static_cast<size_t>(i)];
+        if (v.is_object())
+            if (auto it = v.find(kNames[i]); it != v.end()) e = &*it;
+        if (!e || !e->is_number()) return false;
+        out[i] = e->get<double>();
     }
-    if (v.is_object()) {
-        for (int i = 0; i < n; ++i) {
-            auto it = v.find(kNames[i]);
-            if (it == v.end() || !it->is_number()) return false;
-            out[i] = it->get<float>();
-        }
-        return true;
+    return true;
+}
+
+// As floats; false also when one is too large for a float.
+bool ReadNumbers(const Value& v, float* out, int n) {
+    double d[4];
+    if (!ReadDoubles(v, d, n)) return false;
+    for (int i = 0; i < n; ++i) {
+        if (!(std::fabs(d[i]) <= std::numeric_limits<float>::max())) return false;
+        out[i] = static_cast<float>(d[i]);
     }
-    return false;
+    return true;
 }
 }  // namespace
 
@@ -200,6 +222,49 @@ engine::Vector3 Fields::Vec3(const char* key, engine::Vector3 fallback) {
         return fallback;
     }
     return {n[0], n[1], n[2]};
+}
+
+std::optional<engine::Vector3> Fields::Position(const char* key, engine::Vector3 fallback) {
+    const Value* v = Member(key);
+    if (!v) return fallback;
+    double n[3];
+    if (!ReadDoubles(*v, n, 3)) {
+        WrongType(key, "a 3-vector [x, y, z]");
+        return fallback;
+    }
+    const bool inWorld = std::fabs(n[0]) <= engine::kWorldReach && std::fabs(n[1]) <= engine::kWorldHeight &&
+                         std::fabs(n[2]) <= engine::kWorldReach;
+    const engine::Vector3 p = inWorld ? engine::Vector3{static_cast<float>(n[0]), static_cast<float>(n[1]),
+                                                        static_cast<float>(n[2])}
+                                      : engine::Vector3{};
+    if (!inWorld) {
+        char reach[96];
+        std::snprintf(reach, sizeof reach, "%.0f m of the origin along x and z, %.0f m up or down",
+                      static_cast<double>(engine::kWorldReach), static_cast<double>(engine::kWorldHeight));
+        Problem(std::string("member \"") + key + "\" " + v->dump() + " is outside the store's world (within " +
+                reach + "); it is not used");
+        return std::nullopt;
+    }
+    return p;
+}
+
+engine::Vector3 Fields::Size(const char* key, engine::Vector3 fallback) {
+    const Value* v = Member(key);
+    if (!v) return fallback;
+    double n[3];
+    if (!ReadDoubles(*v, n, 3)) {
+        WrongType(key, "a 3-vector [x, y, z]");
+        return fallback;
+    }
+    if (!(std::fabs(n[0]) <= 2.0 * engine::kWorldReach && std::fabs(n[1]) <= 2.0 * engine::kWorldHeight &&
+          std::fabs(n[2]) <= 2.0 * engine::kWorldReach)) {
+        Problem(std::string("member \"") + key + "\" " + v->dump() + " is larger than the store's world; " +
+                engine::Json::Value::array({engine::Json::FloatValue(fallback.x), engine::Json::FloatValue(fallback.y),
+                                            engine::Json::FloatValue(fallback.z)})
+                    .dump() + " is used");
+        return fallback;
+    }
+    return {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
 }
 
 engine::Vector2 Fields::Vec2(const char* key, engine::Vector2 fallback) {

@@ -52,11 +52,19 @@ public:
     // The member as it is (any type), or null when it is absent.
     const engine::Json::Value* Raw(const char* key) const { return Member(key); }
     std::string String(const char* key, std::string fallback = {});
+    // A number too large for a float is logged and gives the fallback.
     float Number(const char* key, float fallback = 0.0f);
     int Int(const char* key, int fallback = 0);
     bool Bool(const char* key, bool fallback = false);
     // [x, y, z] or {"x", "y", "z"}.
     engine::Vector3 Vec3(const char* key, engine::Vector3 fallback = {});
+    // A place in the store's world (engine::InWorld), as Vec3; absent or of the wrong type: the
+    // fallback. Outside the world: logged, and nothing: a piece of a list is then left out, a
+    // single piece stands at its fallback.
+    std::optional<engine::Vector3> Position(const char* key, engine::Vector3 fallback = {});
+    // An extent in the store's world, as Vec3; one larger than the world across (twice its reach,
+    // twice its height) is logged and gives the fallback.
+    engine::Vector3 Size(const char* key, engine::Vector3 fallback);
     // [x, y] or {"x", "y"}.
     engine::Vector2 Vec2(const char* key, engine::Vector2 fallback = {});
     // "#rrggbb" or "#rrggbbaa".

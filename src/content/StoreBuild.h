@@ -16,10 +16,14 @@ namespace content::store {
 struct Pose {
     engine::Vector3 position;
     engine::Vector3 euler;
+    // Its position was outside the store's world (logged) and is not used: a piece of a list is
+    // left out, a single piece stands at its fallback.
+    bool outside = false;
     engine::Quaternion rotation() const { return engine::Quaternion::Euler(euler); }
 };
 
-// [x, y, z] or {"position", "yaw" | "euler"}; a missing pose keeps the fallback.
+// [x, y, z] or {"position", "yaw" | "euler"}; a missing pose, or one outside the world, keeps the
+// fallback. A list leaves out its poses outside the world.
 Pose ReadPose(Fields& parent, const char* key, Pose fallback = {});
 Pose ReadPose(const engine::Json::Value& j, const std::string& where);
 std::vector<Pose> ReadPoses(Fields& parent, const char* key);

@@ -2,6 +2,7 @@
 // and the player, each laid out from its entry in store.json.
 
 #include <cmath>
+#include <optional>
 
 #include "content/Layers.h"
 #include "content/Shapes.h"
@@ -55,25 +56,33 @@ Pose ReadPose(const Json::Value& j, const std::string& where) {
         Json::Value wrapper = Json::Value::object();
         wrapper["position"] = j;
         Fields f(wrapper, where);
-        pose.position = f.Vec3("position");
+        std::optional<Vector3> at = f.Position("position");
+        pose.position = at.value_or(Vector3{});
+        pose.outside = !at;
         return pose;
     }
     Fields f(j, where);
-    pose.position = f.Vec3("position");
+    std::optional<Vector3> at = f.Position("position");
+    pose.position = at.value_or(Vector3{});
+    pose.outside = !at;
     pose.euler = f.Has("euler") ? f.Vec3("euler") : Vector3{0, f.Number("yaw"), 0};
     return pose;
 }
 
 Pose ReadPose(Fields& parent, const char* key, Pose fallback) {
     const Json::Value* j = parent.Raw(key);
-    return j ? ReadPose(*j, parent.where() + " " + key) : fallback;
+    if (!j) return fallback;
+    Pose pose = ReadPose(*j, parent.where() + " " + key);
+    return pose.outside ? fallback : pose;
 }
 
 std::vector<Pose> ReadPoses(Fields& parent, const char* key) {
     std::vector<Pose> out;
     if (const Json::Value* list = parent.Array(key))
-        for (size_t i = 0; i < list->size(); ++i)
-            out.push_back(ReadPose((*list)[i], parent.where() + " " + key + "[" + std::to_string(i) + "]"));
+        for (size_t i = 0; i < list->size(); ++i) {
+            Pose pose = ReadPose((*list)[i], parent.where() + " " + key + "[" + std::to_string(i) + "]");
+            if (!pose.outside) out.push_back(pose);
+        }
     return out;
 }
 
@@ -123,7 +132,8 @@ GameObject& BuildCounter(Fields& store, GameObject& parent) {
     Fields f(entry ? *entry : empty, store.where() + " counter");
     if (!entry) f.Problem("is missing: the counter stands at the origin");
     Pose pose = ReadPose(*(entry ? entry : &empty), f.where());
-    const Vector3 size = f.Vec3("size", {0.8f, 1.0f, 2.6f});
+    if (pose.outside) pose = {};
+    const Vector3 size = f.Size("size", {0.8f, 1.0f, 2.6f});
 
     GameObject& root = Placed(parent, "Counter", pose);
     root.layer = layers::kInteractable;
@@ -191,7 +201,9 @@ GameObject& BuildMainDoor(Fields& store, GameObject& parent) {
     const Json::Value* entry = store.Object("mainDoor");
     Fields f(entry ? *entry : empty, store.where() + " mainDoor");
     const float width = f.Number("width", 2.4f), height = f.Number("height", 2.2f);
-    GameObject& root = Placed(parent, "Main Door", ReadPose(*(entry ? entry : &empty), f.where()));
+    Pose pose = ReadPose(*(entry ? entry : &empty), f.where());
+    if (pose.outside) pose = {};
+    GameObject& root = Placed(parent, "Main Door", pose);
     Box(root, "Leaf L", {-width * 0.25f, height * 0.5f, 0}, {width * 0.5f - 0.02f, height, 0.05f}, kGlass);
     Box(root, "Leaf R", {width * 0.25f, height * 0.5f, 0}, {width * 0.5f - 0.02f, height, 0.05f}, kGlass);
     auto controller = std::make_shared<AnimatorController>();
@@ -239,8 +251,10 @@ void BuildPlainDoors(Fields& store, GameObject& parent) {
         const std::string where = store.where() + " doors[" + std::to_string(i) + "]";
         Fields f((*list)[i], where);
         const float width = f.Number("width", 1.0f), height = f.Number("height", 2.1f);
+        const Pose pose = ReadPose((*list)[i], where);
+        if (pose.outside) continue;
         // The object stands on the hinge, so turning it swings the leaf.
-        GameObject& hinge = Placed(parent, f.String("name", "Door"), ReadPose((*list)[i], where));
+        GameObject& hinge = Placed(parent, f.String("name", "Door"), pose);
         hinge.layer = layers::kInteractable;
         auto& door = hinge.AddComponent<InteractableObjects>();
         door.type = enums::Type::door;

@@ -1,7 +1,9 @@
 #include "content/StoreScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,8 @@ constexpr const char* kStoreEntranceZone = "Store Entrance";
 constexpr const char* kOutdoorZone = "Outdoor Zone";
 // A shelf unit's child that points at it in the tutorial.
 constexpr int kUnitTutorialMarker = 5;
+// The floor arrows of one leg of a tutorial path, one about every metre, at most.
+constexpr int kMostArrowsPerLeg = 100;
 
 // Coloured boxes of the layout; floors are the ground and carry its tag.
 void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback, bool ground, bool solid) {
@@ -58,8 +62,10 @@ void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback,
     if (!list) return;
     for (size_t i = 0; i < list->size(); ++i) {
         Fields b((*list)[i], s.where() + " " + key + "[" + std::to_string(i) + "]");
-        Vector3 size = b.Vec3("size", {1, 1, 1});
-        GameObject& go = Child(parent, b.String("name", key), b.Vec3("position"));
+        std::optional<Vector3> at = b.Position("position");
+        if (!at) continue;
+        Vector3 size = b.Size("size", {1, 1, 1});
+        GameObject& go = Child(parent, b.String("name", key), *at);
         Look(go, PrimitiveType::Cube, size, b.Colour("colour", fallback));
         if (ground) go.tag = tags::kGround;
         if (solid) Solid(go, size);
@@ -114,7 +120,7 @@ void BuildCeilingLamps(Fields& s, GameObject& parent, GameManager& gm) {
     const Color glow = lamps.Colour("colour", {1.0f, 0.95f, 0.84f, 1});
     const float intensity = lamps.Number("intensity", 1.0f);
     const float range = lamps.Number("range", 8.0f);
-    const Vector3 size = lamps.Vec3("size", {1.2f, 0.06f, 0.4f});
+    const Vector3 size = lamps.Size("size", {1.2f, 0.06f, 0.4f});
     const Json::Value* list = lamps.Array("positions");
     if (!list) return;
     std::vector<bool> withLight(list->size(), false);
@@ -132,8 +138,14 @@ void BuildCeilingLamps(Fields& s, GameObject& parent, GameManager& gm) {
             lamps.Problem("positions[" + std::to_string(i) + "] is not an [x, z] pair");
             continue;
         }
+        const double x = p[0].get<double>(), z = p[1].get<double>();
+        if (!(std::fabs(x) <= kWorldReach && std::fabs(z) <= kWorldReach && std::fabs(height) <= kWorldHeight)) {
+            lamps.Problem("positions[" + std::to_string(i) + "] " + p.dump() +
+                          " is outside the store's world; the lamp is left out");
+            continue;
+        }
         GameObject& lamp =
-            Child(group, "Ceiling Lamp " + std::to_string(i + 1), {p[0].get<float>(), height, p[1].get<float>()});
+            Child(group, "Ceiling Lamp " + std::to_string(i + 1), {static_cast<float>(x), height, static_cast<float>(z)});
         Look(lamp, PrimitiveType::Cube, size, {0.85f, 0.85f, 0.82f, 1});
         GameObject& lit = Child(lamp, "Glow", {0, -size.y * 0.5f - 0.01f, 0});
         Look(lit, PrimitiveType::Cube, {size.x * 0.9f, 0.02f, size.z * 0.8f}, glow).sharedMaterial().SetEmission(glow);
@@ -189,8 +201,10 @@ void BuildUnits(Fields& s, const FurnitureCatalogue& furniture, GameObject& pare
         }
         Pose pose = store::ReadPose((*list)[i], where);
         // Each fitting has a name of its own in the store, which keys its saved pose: the second
-        // unit of a kind is "<kind> 2", the third "<kind> 3".
+        // unit of a kind is "<kind> 2", the third "<kind> 3" (one left out keeps its number, so
+        // the others keep their names and poses).
         const int nth = ++sameName[def->name];
+        if (pose.outside) continue;
         GameObject& unit = store::Point(parent, nth == 1 ? def->name : def->name + " " + std::to_string(nth), pose);
         BuildShelfUnit(*def, unit, true);
         auto& self = unit.AddComponent<SelfPosition>();
@@ -211,7 +225,13 @@ void BuildUnits(Fields& s, const FurnitureCatalogue& furniture, GameObject& pare
 void BuildCustomers(Fields& s, GameObject& parent, GameManager& gm) {
     Prefab customer = Require(kCustomerTemplate, "the customer pool");
     if (!customer) return;
-    const int count = s.Int("customerPool", 10);
+    constexpr int kDefaultPool = 10, kLargestPool = 200;
+    int count = s.Int("customerPool", kDefaultPool);
+    if (count < 0 || count > kLargestPool) {
+        s.Problem("member \"customerPool\" " + std::to_string(count) + " is not a pool of 0 to " +
+                  std::to_string(kLargestPool) + " customers; " + std::to_string(kDefaultPool) + " is used");
+        count = kDefaultPool;
+    }
     std::vector<Color> colours;
     if (const Json::Value* list = s.Array("customerColours"))
         for (auto& c : *list) {
@@ -315,10 +335,12 @@ void BuildTraffic(Fields& s, GameObject& parent, GameManager& gm) {
             GameObject& loop = Child(waypoints, "Loop " + std::to_string(i + 1));
             std::vector<Ref<Transform>> points;
             if ((*list)[i].is_array())
-                for (size_t k = 0; k < (*list)[i].size(); ++k)
-                    points.push_back(&store::Point(loop, "Waypoint " + std::to_string(k + 1),
-                                                   store::ReadPose((*list)[i][k], s.where() + " streetLoops"))
-                                          .transform());
+                for (size_t k = 0; k < (*list)[i].size(); ++k) {
+                    const Pose at = store::ReadPose((*list)[i][k], s.where() + " streetLoops[" + std::to_string(i) +
+                                                                       "][" + std::to_string(k) + "]");
+                    if (at.outside) continue;
+                    points.push_back(&store::Point(loop, "Waypoint " + std::to_string(k + 1), at).transform());
+                }
             loops.push_back(std::move(points));
         }
     }
@@ -339,7 +361,9 @@ void BuildTraffic(Fields& s, GameObject& parent, GameManager& gm) {
             c.Problem("is an unknown car model \"" + model + "\"");
             continue;
         }
-        GameObject& go = Instantiate(look, c.Vec3("position"), {}, &traffic.transform());
+        std::optional<Vector3> at = c.Position("position");
+        if (!at) continue;
+        GameObject& go = Instantiate(look, *at, {}, &traffic.transform());
         go.name = "Car " + std::to_string(i + 1);
         Tint(go, c.Colour("colour", {0.8f, 0.15f, 0.15f, 1}));
         auto* driving = go.GetComponent<CarMoving>();
@@ -361,10 +385,11 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
     Json::Value none = Json::Value::object();
     const Json::Value* sj = s.Object("snow");
     Fields snow(sj ? *sj : none, s.where() + " snow");
-    GameObject& flakes = Child(parent, "Snow", snow.Vec3("position", {0, 9, -14}));
+    const Vector3 snowAt{0, 9, -14};
+    GameObject& flakes = Child(parent, "Snow", snow.Position("position", snowAt).value_or(snowAt));
     auto& ps = flakes.AddComponent<ParticleSystem>();
     ps.kind = ParticleKind::Snow;
-    ps.shapeSize = snow.Vec3("area", {60, 0, 12});
+    ps.shapeSize = snow.Size("area", {60, 0, 12});
     ps.emissionRate = snow.Number("rate", 60);
     ps.startSpeed = 1.2f;
     ps.startLifetime = 8.0f;
@@ -372,8 +397,10 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
 
     const Json::Value* pj = s.Object("pedestrianZone");
     Fields ped(pj ? *pj : none, s.where() + " pedestrianZone");
-    GameObject& walkers = Child(parent, "Pedestrian Collider", ped.Vec3("position", {0, 1, -10}));
-    Solid(walkers, ped.Vec3("size", {60, 2, 2}), {}, true);
+    const Vector3 walkersAt{0, 1, -10};
+    GameObject& walkers =
+        Child(parent, "Pedestrian Collider", ped.Position("position", walkersAt).value_or(walkersAt));
+    Solid(walkers, ped.Size("size", {60, 2, 2}), {}, true);
     gm.padestrianCollider = &walkers;
 
     GameObject* entrance = nullptr;
@@ -381,8 +408,10 @@ void BuildOutdoors(Fields& s, GameObject& parent, GameManager& gm) {
     if (const Json::Value* zones = s.Array("zones"))
         for (size_t i = 0; i < zones->size(); ++i) {
             Fields z((*zones)[i], s.where() + " zones[" + std::to_string(i) + "]");
-            GameObject& zone = Child(parent, z.String("name", "Zone"), z.Vec3("position"));
-            Solid(zone, z.Vec3("size", {1, 1, 1}), {}, true);
+            std::optional<Vector3> at = z.Position("position");
+            if (!at) continue;
+            GameObject& zone = Child(parent, z.String("name", "Zone"), *at);
+            Solid(zone, z.Size("size", {1, 1, 1}), {}, true);
             if (zone.name == kStoreEntranceZone) {
                 zone.AddComponent<NPCEntering>();
                 entrance = &zone;
@@ -415,7 +444,13 @@ GameObject& PathArrows(GameObject& parent, const std::string& name, const std::v
         const float length = leg.magnitude();
         if (length < 0.1f) continue;
         const Quaternion facing = Quaternion::LookRotation(leg / length);
-        for (float d = 0.5f; d < length; d += 1.0f) {
+        // A leg longer than the most arrows cover spreads them out: nothing here grows with the
+        // distance between the points.
+        const int wanted = std::max(0, static_cast<int>(std::ceil(length - 0.5f)));
+        const int count = std::min(wanted, kMostArrowsPerLeg);
+        for (int k = 0; k < count; ++k) {
+            const float d = wanted > kMostArrowsPerLeg ? length * (static_cast<float>(k) + 0.5f) / static_cast<float>(count)
+                                                       : 0.5f + static_cast<float>(k);
             GameObject& arrow = Child(path, "Arrow " + std::to_string(++n), from + leg * (d / length));
             arrow.transform().SetRotation(facing);
             Box(arrow, "Shaft", {0, 0, -0.1f}, {0.1f, 0.02f, 0.4f}, colour);
@@ -465,7 +500,8 @@ void FollowRackMarker(GameObject& marker, GameObject& fromBox, GameObject* fromB
 // The tutorial's way: the spot of its box in front of the player, arrows from there to the first
 // rack, from the rack out to the bin, and from the bin back to the rack for the price.
 void BuildTutorialWay(Fields& s, GameObject& parent, GameManager& gm, TrashBin* bin) {
-    const Vector3 boxAt = s.Vec3("tutorialBoxPoint", {-0.8f, 0.5f, -0.8f});
+    const Vector3 boxSpot{-0.8f, 0.5f, -0.8f};
+    const Vector3 boxAt = s.Position("tutorialBoxPoint", boxSpot).value_or(boxSpot);
     gm.tutorialBoxPosition = &Child(parent, "Tutorial Box Spot", boxAt).transform();
     if (gm.shelfes.empty() || !gm.shelfes[0]) return;
     GameObject& rack = *gm.shelfes[0];
@@ -609,8 +645,10 @@ void BuildStoreScene() {
     if (const Json::Value* list = s.Array("barricades"))
         for (size_t i = 0; i < list->size(); ++i) {
             Fields b((*list)[i], path + " barricades[" + std::to_string(i) + "]");
-            Vector3 size = b.Vec3("size", {1, 1, 1});
-            GameObject& go = Child(barricades, b.String("name", "Barricade"), b.Vec3("position"));
+            std::optional<Vector3> at = b.Position("position");
+            if (!at) continue;
+            Vector3 size = b.Size("size", {1, 1, 1});
+            GameObject& go = Child(barricades, b.String("name", "Barricade"), *at);
             Look(go, PrimitiveType::Cube, size, b.Colour("colour", {0.95f, 0.75f, 0.1f, 1}));
             Solid(go, size);
             gm.thingsToDisable.push_back(&go);

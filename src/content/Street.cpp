@@ -1,5 +1,6 @@
 #include "content/Street.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,8 +102,10 @@ int RegisterCarModels(Fields& scene) {
                 const std::string shape = p.String("shape", "Cube");
                 if (!ReadShape(shape, part.shape))
                     p.Problem("shape \"" + shape + "\" is not Cube, Sphere, Capsule or Cylinder");
-                part.position = p.Vec3("position");
-                part.size = p.Vec3("size", {1, 1, 1});
+                std::optional<Vector3> at = p.Position("position");
+                if (!at) continue;
+                part.position = *at;
+                part.size = p.Size("size", {1, 1, 1});
                 part.euler = p.Vec3("euler");
                 part.colour = p.Colour("colour", {0.1f, 0.1f, 0.1f, 1});
                 body = body || part.name == "Body";
@@ -145,7 +148,8 @@ void BuildPedestrians(Fields& scene, GameObject& parent) {
     if (const Json::Value* volumes = p.Array("spawnVolumes"))
         for (size_t i = 0; i < volumes->size(); ++i) {
             Fields v((*volumes)[i], p.where() + " spawnVolumes[" + std::to_string(i) + "]");
-            crowd.spawnVolumes.push_back({v.Vec3("position"), v.Vec3("size", {1, 1, 1})});
+            if (std::optional<Vector3> at = v.Position("position"))
+                crowd.spawnVolumes.push_back({*at, v.Size("size", {1, 1, 1})});
         }
     if (const Json::Value* walks = p.Array("walks")) {
         GameObject& points = Child(root, "Walks");
@@ -161,9 +165,9 @@ void BuildPedestrians(Fields& scene, GameObject& parent) {
                     p.Problem(at + " should be a waypoint [x, y, z]; the walk goes on without it");
                     continue;
                 }
-                chain.emplace_back(&store::Point(walk, "Waypoint " + std::to_string(k + 1),
-                                                 store::ReadPose(point, p.where() + " " + at))
-                                        .transform());
+                const store::Pose pose = store::ReadPose(point, p.where() + " " + at);
+                if (pose.outside) continue;
+                chain.emplace_back(&store::Point(walk, "Waypoint " + std::to_string(k + 1), pose).transform());
             }
             if (chain.size() < 2) {
                 p.Problem(name + " needs two waypoints or more; nobody walks it");

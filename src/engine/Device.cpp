@@ -14,6 +14,7 @@
 
 #include "engine/Presentation.h"
 #include "platform/files.h"
+#include "platform/json.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -110,6 +111,10 @@ std::optional<std::vector<ProfileEntry>> ReadProfiles(const std::string& path, s
     auto text = Files::ReadAllText(path, readError);
     if (!text) {
         error = readError.empty() ? "the file does not exist" : readError;
+        return std::nullopt;
+    }
+    if (Json::NestingDepth(*text) > Json::kDeepestNesting) {
+        error = "it is nested deeper than " + std::to_string(Json::kDeepestNesting);
         return std::nullopt;
     }
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);

@@ -1,5 +1,6 @@
 #include "platform/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -103,6 +104,28 @@ float ReadFloat(const Value& j) {
     return f;
 }
 
+size_t NestingDepth(std::string_view text, size_t limit) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 void Mismatch(const Value& j, std::string_view expected) {
     throw FormatError("", "expected " + std::string(expected) + ", found " + KindName(j));
 }
@@ -121,6 +144,10 @@ bool Parse(std::string_view text, Value& out, std::string& error) {
     // The parser would take a NUL byte for the end of the text and ignore what follows.
     if (auto nul = text.find('\0'); nul != std::string_view::npos) {
         error = "a NUL byte at offset " + std::to_string(nul);
+        return false;
+    }
+    if (NestingDepth(text) > kDeepestNesting) {
+        error = "nested deeper than " + std::to_string(kDeepestNesting);
         return false;
     }
     try {

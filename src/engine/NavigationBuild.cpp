@@ -426,16 +426,20 @@ std::unique_ptr<Mesh> BuildMesh(const NavGeometry& geometry, const NavBuildSetti
     m.ch = std::max(0.01f, s.cellHeight);
     rcCalcBounds(geometry.verts.data(), nverts, m.bmin, m.bmax);
     m.bmax[1] += s.agentHeight;  // room above the highest floor
+    // Counted in doubles: the cells of a scene kilometres wide do not fit an int.
+    const double span = std::max(double(m.bmax[0]) - m.bmin[0], double(m.bmax[2]) - m.bmin[2]);
+    if (!std::isfinite(span) || !std::isfinite(double(m.bmax[1]) - m.bmin[1])) {
+        error = "the scene's geometry reaches no finite bounds";
+        return nullptr;
+    }
+    if (const double cells = std::floor(span / m.cs + 0.5); cells > kMaxGridCells) {
+        // Keep the voxel grid bounded: a huge scene gets a coarser (still usable) mesh.
+        m.cs = static_cast<float>(m.cs * (cells / kMaxGridCells));
+        Debug::LogWarning("Navigation mesh build: the scene is " + std::to_string(span) + " m wide; cells grow to " +
+                          std::to_string(m.cs) + " m");
+    }
     int width = 0, height = 0;
     rcCalcGridSize(m.bmin, m.bmax, m.cs, &width, &height);
-    if (width > kMaxGridCells || height > kMaxGridCells) {
-        // Keep the voxel grid bounded: a huge scene gets a coarser (still usable) mesh.
-        float grow = static_cast<float>(std::max(width, height)) / kMaxGridCells;
-        m.cs *= grow;
-        rcCalcGridSize(m.bmin, m.bmax, m.cs, &width, &height);
-        Debug::LogWarning("Navigation mesh build: the scene is " + std::to_string(m.bmax[0] - m.bmin[0]) +
-                          " m wide; cells grow to " + std::to_string(m.cs) + " m");
-    }
     m.tileCells = std::max(16, s.tileCells);
     auto tilesFor = [&](int cells) { return (cells + m.tileCells - 1) / m.tileCells; };
     while (tilesFor(width) * tilesFor(height) > kMaxTiles) m.tileCells *= 2;

@@ -70,8 +70,8 @@ void BookCash(float amount) {
     }
 }
 
-// An amount as the dump shows it: the nearest double to its two-decimal text.
-double DumpCents(float value) {
+// An amount as the dump shows it, in dollars: the nearest double to its two-decimal text.
+double DumpDollars(float value) {
     const std::string text = FormatF2(value);
     double out = 0;
     std::from_chars(text.data(), text.data() + text.size(), out);
@@ -266,9 +266,9 @@ void GameManager::DescribeSale(nlohmann::ordered_json& o) const {
         else if (ui->_cashierCard && ui->_cashierCard->activeSelf())
             method = "card";
     }
-    o["sale"] = {{"total", DumpCents(_total)},
-                 {"received", DumpCents(_recieved)},
-                 {"change", DumpCents(_change)},
-                 {"give", DumpCents(_give)},
+    o["sale"] = {{"total", DumpDollars(_total)},
+                 {"received", DumpDollars(_recieved)},
+                 {"change", DumpDollars(_change)},
+                 {"give", DumpDollars(_give)},
                  {"method", method}};
 }

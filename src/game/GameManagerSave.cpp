@@ -37,9 +37,6 @@ void Trim(std::string& s) {
 
 // ---- What a saved record may hold ----
 
-// Far beyond any store, yet small enough for the physics and the navigation mesh to work with.
-constexpr float kMaxSavedDistance = 10000.0f;  // metres from the origin along x and z
-constexpr float kMaxSavedHeight = 1000.0f;
 // A delivery box has nine slots.
 constexpr int kBoxSlots = 9;
 // A store holds a few dozen pieces of furniture at most; a file with far more is not a player's,
@@ -64,7 +61,7 @@ std::string Text(Vector3 v) {
 std::optional<std::string> PositionProblem(Vector3 p) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
         return "its position " + Text(p) + " is not a number";
-    if (std::fabs(p.x) > kMaxSavedDistance || std::fabs(p.z) > kMaxSavedDistance || std::fabs(p.y) > kMaxSavedHeight)
+    if (!InWorld(p))
         return "its position " + Text(p) + " is outside the world";
     return std::nullopt;
 }

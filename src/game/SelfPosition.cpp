@@ -32,9 +32,8 @@ void SelfPosition::SetPositioning() {
     const Vector3 p = saved->position;
     const Quaternion q = saved->rotation;
     // A pose that is not one (not a number, outside the world, no rotation) is not used: the
-    // piece stays where the scene has it. Distances as for the store's other saved pieces.
-    const bool placeable = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
-                           std::fabs(p.x) <= 10000.0f && std::fabs(p.z) <= 10000.0f && std::fabs(p.y) <= 1000.0f;
+    // piece stays where the scene has it.
+    const bool placeable = InWorld(p);
     const double n = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
     if (!placeable || !std::isfinite(n) || n < 1e-6) {
         Debug::LogWarning(std::string(kFileName) + ": the saved pose of " + gameObject().name + " is not used: " +

@@ -54,6 +54,15 @@ float ReadFloat(const Value& j);
 [[noreturn]] void Mismatch(const Value& j, std::string_view expected);
 void ExpectObject(const Value& j);
 
+// The deepest nesting of arrays and objects a text read by the game may have: far deeper than
+// any save or data file (a handful of levels). A text nested deeper is refused before it is
+// parsed, so nothing walks it (writing it out or looking through it would run out of stack).
+inline constexpr size_t kDeepestNesting = 512;
+
+// How deeply the text nests its arrays and objects (brackets inside strings aside), counted up
+// to `limit` + 1: a result above `limit` means deeper than that.
+size_t NestingDepth(std::string_view text, size_t limit = kDeepestNesting);
+
 namespace detail {
 template <class T>
 struct IsVector : std::false_type {};
@@ -82,7 +91,8 @@ T ReadInteger(const Value& j) {
 
 // The message of a library exception without its internal id.
 std::string Describe(const std::exception& e);
-// Parses the text; on failure says why in `error`.
+// Parses the text; on failure says why in `error`. A text nested deeper than kDeepestNesting is
+// refused ("nested deeper than 512").
 bool Parse(std::string_view text, Value& out, std::string& error);
 }  // namespace detail
 

@@ -213,6 +213,17 @@ struct Quaternion {
     static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 };
 
+// The store's world: every position the game places an object at, reads from its data or keeps
+// in a save lies within kWorldReach metres of the origin along x and z and kWorldHeight metres up
+// or down: far beyond any store, yet small enough for the physics and the navigation mesh to work
+// with. A position outside it is not one the game uses.
+inline constexpr float kWorldReach = 10000.0f;
+inline constexpr float kWorldHeight = 1000.0f;
+inline bool InWorld(Vector3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::fabs(p.x) <= kWorldReach &&
+           std::fabs(p.z) <= kWorldReach && std::fabs(p.y) <= kWorldHeight;
+}
+
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
     constexpr Color() = default;

@@ -116,6 +116,41 @@ TEST_F(FurnitureScenarioTest, ARackMovedAndTurnedIsShoppedAtThereAndARestartFind
     EXPECT_EQ((*restored)["products"].size(), left);
 }
 
+// A rack ordered on the computer is listed with the store's units from its delivery on, while it
+// still stands at its drop point, and again after a restart.
+TEST_F(FurnitureScenarioTest, AnOrderedRackIsListedWithTheUnitsOnceDelivered) {
+    json steps = json::array({
+        {{"at", 0}, {"set", {{"PREF_MONEY_COUNT", 500}}}},
+        {{"at", 2.0}, {"aim", "Computer"}},
+        {{"at", 2.5}, {"press", "InteractButton"}},
+        {{"at", 3.0}, {"press", "Tab 1"}},
+        {{"at", 3.2}, {"press", "Rack Small/Add"}},
+        {{"at", 3.4}, {"press", "OrderButton"}},
+        {{"at", 3.6}, {"press", "ComputerPanel/CloseButton"}},
+    });
+    auto delivered = [](const json& dump) {
+        int n = 0;
+        for (auto& unit : dump["furniture"])
+            if (unit["name"].get<std::string>().find("(Clone)") != std::string::npos) {
+                ++n;
+                EXPECT_LT(unit["position"]["z"].get<double>(), -6.0) << "at a drop point outside: " << unit;
+            }
+        return n;
+    };
+    const size_t units = ReadJson(std::string(STORE_DATA_DIR) + "/store.json")["units"].size() + 1;
+    json dump = Play(40, steps);
+    ASSERT_TRUE(dump.is_object());
+    for (auto& o : dump["scene"])
+        if (o.contains("deliveries")) {
+            EXPECT_TRUE(o["deliveries"]["furniture"].empty()) << "delivered: " << o["deliveries"];
+        }
+    EXPECT_EQ(dump["furniture"].size(), units) << dump["furniture"];
+    EXPECT_EQ(delivered(dump), 1) << dump["furniture"];
+
+    json again = Play(3, json::array());
+    EXPECT_EQ(again["furniture"].size(), units) << "a restart finds it there\n" << again["furniture"];
+}
+
 // Lifts the unit whose level is named, walks back with it a second and puts it down, turned a
 // quarter to the left when asked.
 json MoveSteps(double at, const std::string& level, bool turn) {

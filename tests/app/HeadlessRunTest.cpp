@@ -149,6 +149,7 @@ TEST_F(HeadlessRunTest, ACashBeyondWhatTheGameKeepsIsAMistakeAndNeverStored) {
 }
 
 TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
+    const std::string deepPress = R"([{"at": 0, "press": )" + std::string(100000, '[') + std::string(100000, ']') + "}]";
     struct Case {
         const char* script;
         const char* message;
@@ -171,12 +172,44 @@ TEST_F(HeadlessRunTest, ScenarioMistakesNameTheStepAndFailTheRun) {
         {R"([{"at": 0, "tap": "Cash", "within": -1}])", "step 1: \"within\" must be a number of seconds"},
         {R"([{"at": 0.5, "tap": "NoSuchThing", "within": 1}])",
          "step 1 (tap): no active object named \"NoSuchThing\" within 1"},
+        {deepPress.c_str(), "the scenario is nested deeper than 512"},
     };
     for (auto& c : cases) {
         WriteText(scratch.file("bad.json"), c.script);
         RunResult r = RunGame("--seconds 3 --data-dir " + data.path() + " --script " + scratch.file("bad.json"));
         EXPECT_NE(r.exitCode, 0) << c.script;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.script << "\n" << r.output;
+    }
+}
+
+// The run ending before a step's time (or its object) came is a mistake of the scenario, named
+// like any other: by --seconds, also when a full-screen ad held the game's time (the rewarded ad
+// that skips the intro video stands it still for 5 s, so 12 s of the run are 7 s of game time),
+// and by --days.
+TEST_F(HeadlessRunTest, AStepTheRunEndedBeforeIsNamedAndFailsTheRun) {
+    struct Case {
+        const char* args;
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"--seconds 3", R"([{"at": 1, "set": {"probe": 1}}, {"at": 5, "set": {"probe": 2}}])",
+         "step 2 (set): not reached; the run ended first, at 3 s of game time"},
+        {"--seconds 12", R"([{"at": 6, "press": "SkipButton"}, {"at": 9, "set": {"probe": 1}}])",
+         "step 2 (set): not reached; the run ended first, at 7 s of game time (7 s on the scenario's clock, the "
+         "step is at 9 s)"},
+        {"--seconds 3", R"([{"at": 1, "tap": "NoSuchThing", "within": 60}, {"at": 2, "set": {"probe": 1}}])",
+         "step 1 (tap): still waiting for its object when the run ended, at 3 s of game time (1 s on the "
+         "scenario's clock, the step is at 1 s), and 1 step after it"},
+        {"--days 1", R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": 5000, "set": {"probe": 1}}])",
+         "step 2 (set): not reached; the run ended first, at 84"},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        WriteText(scratch.file("late.json"), c.script);
+        RunResult r = RunGame(std::string(c.args) + " --step 0.05 --data-dir " + fresh.path() + " --script " +
+                              scratch.file("late.json"));
+        EXPECT_EQ(r.exitCode, 3) << c.args << " " << c.script << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << " " << c.script << "\n" << r.output;
     }
 }
 

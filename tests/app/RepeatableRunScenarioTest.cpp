@@ -122,7 +122,9 @@ TEST_F(RepeatableRunScenarioTest, ADesktopSessionRecordedReplaysHeadlessToTheSta
 TEST_F(RepeatableRunScenarioTest, ARecordThatCannotBeReplayedIsRefusedWithWhatIsWrong) {
     const std::string record = scratch.file("run.record");
     int code = -1;
-    Play("--script " + kTutorialScript + " --seconds 5 --record " + record, code);
+    // Five seconds of a scenario whose steps all come within them.
+    WriteText(scratch.file("short.json"), R"([{"at": 1, "drag": [40, 0]}, {"at": 2, "set": {"probe": 1}}])");
+    Play("--script " + scratch.file("short.json") + " --seconds 5 --record " + record, code);
     ASSERT_EQ(code, 0) << output;
     const std::string whole = ReadText(record);
     json doc = json::parse(whole, nullptr, false);

@@ -303,4 +303,14 @@ TEST_F(ScreenshotTest, UnwritableScreenshotPathFailsWithAMessage) {
     EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
 }
 
+TEST_F(ScreenshotTest, AShotTakenBeforeAStepOfItsScenarioNamesTheStepAndFails) {
+    WriteScript("late.json", R"([{"at": 0.05, "set": {"probe": 1}}, {"at": 5, "set": {"probe": 2}}])");
+    std::string out;
+    int code = Run("--scene EngineDemo --seconds 0.2 --script " + scratch.file("late.json") + " --screenshot " +
+                       scratch.file("shot.png"),
+                   out);
+    EXPECT_EQ(code, 3) << out;
+    EXPECT_NE(out.find("step 2 (set): not reached; the run ended first"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -429,6 +429,9 @@ public:
         else
             unsetenv("STORE_DATA_DIR");
     }
+    void Write(const std::string& file, const std::string& text) {
+        std::ofstream(dir.file(file), std::ios::trunc | std::ios::binary) << text;
+    }
     // Replaces the first `from` in the file with `to`.
     void Edit(const std::string& file, const std::string& from, const std::string& to) {
         std::string path = dir.file(file);
@@ -501,6 +504,81 @@ TEST_F(StoreSceneTest, AMisspelledOrMisboundMemberInTheDataIsReportedWithItsFile
         for (auto& e : ErrorLines()) errors += e + "\n";
         EXPECT_TRUE(Debug::LogContains(c.message)) << c.message << "\n" << errors;
         EXPECT_TRUE(Debug::LogContains(data.dir.path() + "/" + c.file)) << "names the file\n" << errors;
+    }
+}
+
+TEST_F(StoreSceneTest, ADataFileNestedDeeperThan512IsRefusedWithItsNameAndTheSceneStillBuilds) {
+    const std::string deep = R"({"comment": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const char* file :
+         {content::kStoreFile, content::kCatalogueFile, content::kFurnitureFile, content::kHudFile}) {
+        DataCopy data;
+        data.Write(file, deep);
+        MakeWorld();
+        LoadStore();
+        Run(1.0f);
+        EXPECT_TRUE(Debug::LogContains(data.dir.file(file) + " is not valid JSON (nested deeper than 512)")) << file;
+        EXPECT_TRUE(gm->player && gm->cashierInteractableScript) << file;
+    }
+}
+
+// Every path of floor arrows under "Outdoor", by name.
+std::vector<GameObject*> FloorPaths() {
+    std::vector<GameObject*> out;
+    for (GameObject* go : AllGameObjects())
+        if (go->name == "Rack Path" || go->name == "Trash Path" || go->name == "Price Path") out.push_back(go);
+    return out;
+}
+
+TEST_F(StoreSceneTest, APositionSizeOrCountBeyondTheStoreIsRefusedWithItsFileAndMemberAndNothingGrowsWithIt) {
+    LoadStore();
+    const size_t usual = AllGameObjects().size();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* message;  // empty: the position is in the world and is used
+    };
+    const Case cases[] = {
+        {R"("player": {"position": [0, 0, -4.2])", R"("player": {"position": [0, 0, -30000])",
+         R"(store.json player member "position" [0,0,-30000] is outside the store's world)"},
+        {R"("player": {"position": [0, 0, -4.2])", R"("player": {"position": [1e308, 0, -4.2])",
+         R"(store.json player member "position" [1e+308,0,-4.2] is outside the store's world)"},
+        {R"("tutorialBoxPoint": [-0.8, 0.5, -0.8])", R"("tutorialBoxPoint": [-0.8, 0.5, 1e308])",
+         R"(store.json member "tutorialBoxPoint" [-0.8,0.5,1e+308] is outside the store's world)"},
+        {R"({"name": "Back Wall", "position": [0, 1.6, 6.1])", R"({"name": "Back Wall", "position": [0, 1.6, 60000])",
+         R"(store.json walls[0] member "position" [0,1.6,60000] is outside the store's world)"},
+        {R"("size": [16.4, 3.2, 0.2])", R"("size": [1e30, 1e30, 1e30])",
+         R"(store.json walls[0] member "size" [1e+30,1e+30,1e+30] is larger than the store's world; [1.0,1.0,1.0] is used)"},
+        {R"({"furniture": "Rack Small", "position": [-5.5, 0, 1.5])",
+         R"({"furniture": "Rack Small", "position": [-55000, 0, 1.5])",
+         R"(store.json units[0] member "position" [-55000,0,1.5] is outside the store's world)"},
+        {R"("customerPool": 12)", R"("customerPool": 100000000)",
+         R"(store.json member "customerPool" 100000000 is not a pool of 0 to 200 customers; 10 is used)"},
+        // Nine kilometres away is in the world: the arrows to the entrance are spread out.
+        {R"("player": {"position": [0, 0, -4.2])", R"("player": {"position": [0, 0, -9000])", ""},
+    };
+    for (const Case& c : cases) {
+        DataCopy data;
+        data.Edit(content::kStoreFile, c.from, c.to);
+        MakeWorld();
+        Debug::ClearRecorded();
+        LoadStore();
+        Run(0.5f);
+        if (*c.message) {
+            EXPECT_TRUE(Debug::LogContains(c.message)) << c.to;
+            EXPECT_TRUE(Debug::LogContains(data.dir.file(content::kStoreFile))) << "names the file: " << c.to;
+        } else {
+            EXPECT_EQ(ErrorLines(), std::vector<std::string>{}) << c.to;
+        }
+        ASSERT_TRUE(gm->player) << c.to;
+        EXPECT_TRUE(InWorld(gm->player->transform().position())) << c.to;
+        EXPECT_EQ(FindByName("Back Wall") == nullptr, std::string(c.to).find("60000") != std::string::npos)
+            << "a piece of a list outside the world is left out: " << c.to;
+        if (std::string(c.to).find("-55000") != std::string::npos) {
+            EXPECT_EQ(gm->shelfes.size(), 2u) << "the unit is left out";
+            EXPECT_NE(FindByName("Rack Small 2"), nullptr) << "the next one keeps its name and so its saved pose";
+        }
+        for (GameObject* path : FloorPaths()) EXPECT_LE(path->transform().childCount(), 300) << path->name << ": " << c.to;
+        EXPECT_LT(AllGameObjects().size(), usual + 1500) << c.to;
     }
 }
 

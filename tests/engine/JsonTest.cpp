@@ -238,6 +238,24 @@ TEST(JsonTest, WrongTextIsRejectedSayingWhereAndLeavesTheRecordAlone) {
     }
 }
 
+TEST(JsonTest, ATextNestedDeeperThan512IsRefusedBeforeAnythingWalksIt) {
+    auto nested = [](size_t lists) {
+        return R"({"day":3,"note":"[[[{{{","extra":)" + std::string(lists, '[') + std::string(lists, ']') + "}";
+    };
+    // The record itself is one level: 511 lists inside it make 512, brackets in texts aside.
+    Shop record;
+    std::string error;
+    ASSERT_TRUE(Json::FromText(nested(511), record, &error)) << error;
+    EXPECT_EQ(record.day, 3);
+    for (size_t lists : {512u, 100000u}) {
+        Shop untouched = SampleShop();
+        EXPECT_FALSE(Json::FromText(nested(lists), untouched, &error)) << lists;
+        EXPECT_EQ(error, "nested deeper than 512") << lists;
+        EXPECT_EQ(untouched, SampleShop());
+    }
+    EXPECT_EQ(Json::NestingDepth(nested(100000)), Json::kDeepestNesting + 1) << "counting stops past the limit";
+}
+
 TEST(JsonTest, AnOptionalRecordIsLeftOutUntilSet) {
     shop::PoseFile file;
     EXPECT_EQ(Json::ToText(file), "{}");

@@ -215,6 +215,10 @@ struct RefusedCase {
     float x, z;
     const char* notice;
 };
+// Shown in the test's name and messages: the place and the notice, never the bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.where << ", x " << c.x << " z " << c.z << ": " << c.notice;
+}
 
 class RefusedReleaseTest : public FurnitureTest, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -284,6 +284,12 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     }
 
     PauseMenu::openFrontEndSettings = nullptr;
+    // A timed run (a screenshot's) that ends before a step of its scenario fails as a headless one
+    // does; a window the player closes early leaves the rest of the scenario unplayed.
+    if (script && seconds >= 0 && exitCode == 0 && !script->finished()) {
+        std::fprintf(stderr, "cornershop: %s\n", script->Unreached(Time::time).c_str());
+        exitCode = 3;
+    }
     if (!quitByScript) Application::SendQuit();
     if (recorder) FinishRecording(*recorder, exitCode);
     if (!dumpPath.empty() && !WriteDump(dumpPath)) {
