@@ -140,6 +140,15 @@ int RunHeadless(const RunOptions& given) {
         ++frames;
         if (checks && !CheckAfterFrame(*checks, frames, exitCode)) break;
     }
+    // A run that lasted its time has reached the moment it ends at: the steps due then run, as
+    // they would before the next frame.
+    if (script && exitCode == 0 && !quitByScript && !(gameSeconds + 1e-9 < seconds)) {
+        std::string error;
+        if (!script->RunDue(engine::Time::time, error, quitByScript)) {
+            std::fprintf(stderr, "cornershop: %s\n", error.c_str());
+            exitCode = 3;
+        }
+    }
     // A step the run ended before (its time never came, or its object never did) is a mistake of
     // the scenario, not a step to drop quietly.
     if (script && exitCode == 0 && !script->finished()) {

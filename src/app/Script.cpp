@@ -294,7 +294,10 @@ std::optional<Script> Script::Load(const std::string& path, std::string& error) 
 }
 
 bool Script::RunDue(double gameTime, std::string& error, bool& quit) {
-    while (next_ < steps_.size() && steps_[next_].at + held_ <= gameTime + 1e-9) {
+    // The game clock is a float summed frame by frame: sixty frames of 1/60 s may come to a hair
+    // under a second. A step is due once the clock is within a tenth of a millisecond of it.
+    constexpr double kDueSlack = 1e-4;
+    while (next_ < steps_.size() && steps_[next_].at + held_ <= gameTime + kDueSlack) {
         const ScriptStep& step = steps_[next_];
         bool missing = false;
         if (!Run(step, error, quit, missing)) {

@@ -213,6 +213,19 @@ TEST_F(HeadlessRunTest, AStepTheRunEndedBeforeIsNamedAndFailsTheRun) {
     }
 }
 
+// A step at the very moment the run ends runs: sixty frames of 1/60 s make a second although
+// their float sum falls a hair short of it.
+TEST_F(HeadlessRunTest, AStepAtTheMomentTheRunEndsRuns) {
+    for (const char* seconds : {"1", "3"}) {
+        TempDir fresh;
+        WriteText(scratch.file("end.json"),
+                  std::string(R"([{"at": 0, "set": {"tutsDone": 1}}, {"at": )") + seconds + R"(, "quit": true}])");
+        RunResult r = RunGame(std::string("--seconds ") + seconds + " --data-dir " + fresh.path() + " --script " +
+                              scratch.file("end.json"));
+        EXPECT_EQ(r.exitCode, 0) << seconds << "\n" << r.output;
+    }
+}
+
 // A box ordered on the computer comes 30 s later; a step that waits for it holds the steps
 // after it, so the box is picked up although its arrival was not timed.
 TEST_F(HeadlessRunTest, AStepThatWaitsForItsObjectHoldsTheStepsAfterIt) {

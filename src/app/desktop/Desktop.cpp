@@ -284,6 +284,13 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     }
 
     PauseMenu::openFrontEndSettings = nullptr;
+    // A timed run that lasted its time runs the steps due at its end, as a headless one does.
+    if (script && seconds >= 0 && exitCode == 0 && !quitByScript && gameSeconds + 1e-9 >= seconds) {
+        if (!script->RunDue(Time::time, why, quitByScript)) {
+            std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+            exitCode = 3;
+        }
+    }
     // A timed run (a screenshot's) that ends before a step of its scenario fails as a headless one
     // does; a window the player closes early leaves the rest of the scenario unplayed.
     if (script && seconds >= 0 && exitCode == 0 && !script->finished()) {
