@@ -16,8 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kGameFolders = {"game", "player",    "world",  "npc", "store",
-                                               "ads",  "telemetry", "scenes", "menu"};
+const std::vector<std::string> kGameFolders = {"game", "player", "world", "npc", "store", "ads", "menu"};
 
 struct SourceFile {
     std::string path;  // relative to src/
@@ -72,6 +71,17 @@ TEST(CodeLayoutTest, GameFoldersIncludeOnlyPlatformHeadersTheirSiblingsAndTheSta
                     << where << " is outside platform/ and the game folders";
             }
         }
+}
+
+// The engine knows the outside services only through their platform/ headers: the front end adds
+// the service that stands behind them, so another one can take the stand-ins' place.
+TEST(CodeLayoutTest, TheEngineIncludesNoOutsideServiceHeader) {
+    const std::regex include(R"(^\s*#\s*include\s*"sdk/)");
+    auto files = Sources({"engine"});
+    ASSERT_FALSE(files.empty());
+    for (const SourceFile& f : files)
+        for (size_t i = 0; i < f.lines.size(); ++i)
+            EXPECT_FALSE(std::regex_search(f.lines[i], include)) << f.path << ":" << i + 1 << ": " << f.lines[i];
 }
 
 TEST(CodeLayoutTest, StoredKeysTagsAndLayersAreNamedConstantsNotLiterals) {
