@@ -37,6 +37,7 @@ void BuildAdLayer() {
 void BM_AdLayerIdleFrame(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     World world;
+    world.AddService<sdk::SdkService>(&world);
     if (state.range(0)) BuildAdLayer();
     world.Run(5.0f, kFrame);
     for (auto _ : state) world.Frame(kFrame);
@@ -51,6 +52,7 @@ BENCHMARK(BM_AdLayerIdleFrame)->Arg(0)->Arg(1)->Iterations(kFrames)->Unit(benchm
 void BM_AdLayerLoadingFrame(benchmark::State& state) {
     SetConsoleLogLevel(ConsoleLogLevel::Off);
     World world;
+    world.AddService<sdk::SdkService>(&world);
     sdk::SdkConfig config = sdk::SdkConfig::Defaults();
     config.Of(sdk::service::kMediation).failures.push_back(sdk::failure::kFailLoad);
     sdk::SdkService::Of().Configure(std::move(config));

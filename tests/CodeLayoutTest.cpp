@@ -16,8 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kGameFolders = {"game", "player",    "world",  "npc", "store",
-                                               "ads",  "telemetry", "scenes", "menu"};
+const std::vector<std::string> kGameFolders = {"game", "player", "world", "npc", "store", "ads", "menu"};
 
 struct SourceFile {
     std::string path;  // relative to src/
@@ -72,6 +71,37 @@ TEST(CodeLayoutTest, GameFoldersIncludeOnlyPlatformHeadersTheirSiblingsAndTheSta
                     << where << " is outside platform/ and the game folders";
             }
         }
+}
+
+// The layout's description, the build and these guards name only folders that are there.
+TEST(CodeLayoutTest, EveryFolderTheLayoutNamesExists) {
+    const fs::path root(STORE_SOURCE_DIR);
+    for (const std::string& folder : kGameFolders)
+        EXPECT_TRUE(fs::is_directory(root / "src" / folder)) << "a game folder src/" << folder << "/ that is not there";
+    const std::regex folder(R"(\bsrc/([A-Za-z_]+)/)");
+    for (const char* file : {"docs/ARCHITECTURE.md", "CMakeLists.txt", "tests/CMakeLists.txt"}) {
+        std::ifstream in(root / file);
+        ASSERT_TRUE(in) << file;
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        int named = 0;
+        for (std::sregex_iterator it(all.begin(), all.end(), folder), end; it != end; ++it, ++named)
+            EXPECT_TRUE(fs::is_directory(root / "src" / (*it)[1].str()))
+                << file << " names src/" << (*it)[1] << "/, which is not there";
+        EXPECT_GT(named, 0) << file;
+    }
+}
+
+// The engine knows the outside services only through their platform/ headers: the front end adds
+// the service that stands behind them, so another one can take the stand-ins' place.
+TEST(CodeLayoutTest, TheEngineIncludesNoOutsideServiceHeader) {
+    const std::regex include(R"(^\s*#\s*include\s*"sdk/)");
+    auto files = Sources({"engine"});
+    ASSERT_FALSE(files.empty());
+    for (const SourceFile& f : files)
+        for (size_t i = 0; i < f.lines.size(); ++i)
+            EXPECT_FALSE(std::regex_search(f.lines[i], include)) << f.path << ":" << i + 1 << ": " << f.lines[i];
 }
 
 TEST(CodeLayoutTest, StoredKeysTagsAndLayersAreNamedConstantsNotLiterals) {

@@ -29,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
+#include "sdk/SdkService.h"
 
 namespace app {
 
@@ -70,6 +71,7 @@ int RunHeadless(const RunOptions& given) {
     wo.seed = options.seed;
     wo.deviceProfile = options.device;
     engine::World world(wo);
+    world.AddService<sdk::SdkService>(&world);  // the outside services: their local stand-ins
     if (engine::StorageUnavailable()) {
         std::fprintf(stderr, "cornershop: %s\n", engine::StorageUnavailableReason().c_str());
         return 5;

@@ -8,11 +8,11 @@
 #include "engine/Templates.h"
 #include "engine/Tweens.h"
 #include "engine/World.h"
-#include "sdk/SdkService.h"
 
 namespace engine {
 
-// The order is the order of the hooks inside each step of a frame.
+// The order is the order of the hooks inside each step of a frame. The outside services (the
+// SDKs) are not the engine's: the front end adds them after these, so they come last.
 void AddEngineServices(World& world) {
     world.AddService<TemplateRegistry>();
     world.AddService<SceneService>();
@@ -21,7 +21,6 @@ void AddEngineServices(World& world) {
     world.AddService<PhysicsService>();
     world.AddService<NavigationService>();
     world.AddService<TweenService>();
-    world.AddService<sdk::SdkService>(&world);
 }
 
 }  // namespace engine

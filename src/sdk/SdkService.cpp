@@ -42,7 +42,8 @@ SdkService::~SdkService() = default;
 SdkService& SdkService::Of() {
     if (engine::World* w = engine::World::Current())
         if (SdkService* s = w->FindService<SdkService>()) return *s;
-    engine::Debug::LogError("SDK: called with no world running; it will not answer");
+    engine::Debug::LogError(
+        "SDK: called with no world running, or one made without the SDK service; it will not answer");
     static SdkService detached(nullptr);
     return detached;
 }

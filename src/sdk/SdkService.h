@@ -42,7 +42,10 @@ public:
     explicit SdkService(engine::World* world);
     ~SdkService() override;
 
-    // The service of the current world, or the one with no world when none runs (logged).
+    // The front end adds the service to its world, after the engine's own (the engine knows only
+    // the platform's SDK headers): world.AddService<sdk::SdkService>(&world).
+    // The service of the current world, or the one with no world when none runs or the world was
+    // made without it (logged).
     static SdkService& Of();
 
     // The configuration: read from DefaultConfigPath() at its first use, unless set before.

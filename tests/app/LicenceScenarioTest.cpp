@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,25 @@ using nlohmann::json;
 using testing_support::ReadJson;
 using testing_support::RunGame;
 using testing_support::TempDir;
+using testing_support::WriteText;
+
+// Points the games this test starts at another data folder while it lives.
+class AuthoredDataAt {
+public:
+    explicit AuthoredDataAt(const std::string& dir) {
+        if (const char* old = std::getenv("STORE_DATA_DIR")) old_ = old;
+        setenv("STORE_DATA_DIR", dir.c_str(), 1);
+    }
+    ~AuthoredDataAt() {
+        if (old_)
+            setenv("STORE_DATA_DIR", old_->c_str(), 1);
+        else
+            unsetenv("STORE_DATA_DIR");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
 
 // The products licence 1 makes orderable, and one of licence 2.
 const std::vector<std::string> kLicenceOneProducts = {"Choco Drops Cookies", "Crispy Corn Chips", "Berry Bliss Jam"};
@@ -189,6 +210,39 @@ TEST_F(LicenceScenarioTest, EachWatchedAdGivesFiftyCashOrFiftyEnergy) {
     ASSERT_TRUE(dump.is_object()) << output;
     EXPECT_NEAR(Cash(dump), 100.0, 1e-6) << "an ad closed early gives nothing";
     EXPECT_EQ(dump["settings"]["energy"], 100);
+}
+
+// A licence added to the data alone, with no change to the code: the computer offers its card
+// beside the others and the autopilot buys it as it buys them.
+TEST_F(LicenceScenarioTest, ALicenceAddedOnlyInTheDataIsOfferedByTheComputerAndBoughtByTheAutopilot) {
+    TempDir authored;
+    std::filesystem::copy(STORE_DATA_DIR, authored.path(), std::filesystem::copy_options::recursive);
+    json table = ReadJson(authored.file("licences.json"));
+    ASSERT_TRUE(table.is_object());
+    table["licences"].push_back({{"title", "Bakery"}, {"level", 0}, {"price", 10}});
+    const int added = static_cast<int>(table["licences"].size());
+    ASSERT_EQ(added, 8) << "the authored data sells seven licences";
+    WriteText(authored.file("licences.json"), table.dump(2));
+    const std::string card = "Licence " + std::to_string(added);
+    AuthoredDataAt at(authored.path());
+
+    json dump = Play(0, 100, json::array(), 4);
+    ASSERT_TRUE(dump.is_object()) << output;
+    EXPECT_TRUE(HudShows(dump, "Page 2"));
+    const std::vector<std::string> parts = CardParts(dump, card);
+    EXPECT_TRUE(Has(parts, "BuyButton")) << card << " is offered on the licence page";
+    EXPECT_TRUE(Has(parts, "Price"));
+
+    TempDir store;
+    int code = -1;
+    output = RunGame("--days 1 --autopilot --seed 1 --data-dir " + store.path() + " --dump " + scratch.file("bot.json"),
+                     code);
+    ASSERT_EQ(code, 0) << output;
+    dump = ReadJson(scratch.file("bot.json"));
+    ASSERT_TRUE(dump.is_object()) << output;
+    const json& owned = dump["licences"];
+    EXPECT_NE(std::find(owned.begin(), owned.end(), json(added)), owned.end())
+        << "the autopilot bought " << card << ": " << owned;
 }
 
 }  // namespace

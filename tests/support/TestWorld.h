@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/World.h"
+#include "sdk/SdkService.h"
 
 namespace testing_support {
 
@@ -45,6 +46,7 @@ protected:
         o.dataDir = dir.path();
         o.seed = seed;
         world = std::make_unique<engine::World>(o);
+        world->AddService<sdk::SdkService>(world.get());
     }
     void Frame(float dt = 1.0f / 60.0f) { world->Frame(dt); }
     void Run(float seconds, float dt = 1.0f / 60.0f) { world->Run(seconds, dt); }

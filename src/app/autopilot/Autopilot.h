@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -39,6 +40,18 @@ public:
         std::function<Status(float dt, float elapsed)> run;
     };
     using Target = std::function<engine::GameObject*()>;
+
+    // What the bot does next, when it has nothing queued: the first rule whose `when` holds names
+    // the job (`job`, as the log tells it) and `what` queues its steps. Asked in this order, so an
+    // earlier rule wins (Rules.cpp).
+    struct Rule {
+        const char* job;
+        std::function<bool(const Autopilot&)> when;
+        std::function<void(Autopilot&)> what;
+    };
+    static const std::vector<Rule>& Rules();
+    // The job the rules give now, without taking it up; "" outside the store.
+    std::string NextJob() const;
 
 private:
     void Plan();

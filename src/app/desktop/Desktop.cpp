@@ -42,6 +42,7 @@
 #include "platform/rendering.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
+#include "sdk/SdkService.h"
 
 namespace app {
 
@@ -115,6 +116,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
     worldOptions.seed = options.seed;
     worldOptions.deviceProfile = options.device;
     World world(worldOptions);
+    world.AddService<sdk::SdkService>(&world);  // the outside services: their local stand-ins
     if (StorageUnavailable()) {
         std::fprintf(stderr, "cornershop: %s\n", StorageUnavailableReason().c_str());
         return 5;

@@ -1,0 +1,285 @@
+// What the bot does when it has nothing queued: a table of rules, asked in order, the first whose
+// condition holds giving the job. Conditions only read the game; the jobs queue steps.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/autopilot/Autopilot.h"
+#include "app/autopilot/Hands.h"
+#include "app/autopilot/Sight.h"
+#include "app/autopilot/Steps.h"
+#include "game/GameManager.h"
+#include "game/StoredKeys.h"
+#include "npc/Cashier.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "player/PlayerInteract.h"
+#include "world/InteractableObjects.h"
+
+namespace app::autopilot {
+
+using namespace engine;
+using Kind = enums::Type;
+
+namespace {
+
+// The longest a rewarded ad keeps the bot waiting for what it brings.
+constexpr float kAdSeconds = 15.0f;
+// Orders between the morning's come at least this many seconds apart.
+constexpr double kOrderEvery = 120.0;
+// A cashier candidate is walked up to this near, at most once in this many seconds; the one for
+// cash only with at least this much cash.
+constexpr float kHireReach = 0.9f;
+constexpr float kHireEvery = 60.0f;
+constexpr float kCashierFloor = 500.0f;
+// The expansion's floor lies west of this x.
+constexpr float kExpansionEdge = -8.2f;
+
+bool Tutorial() {
+    return Gm()->isTutorial;
+}
+bool Shown(const Ref<GameObject>& hint) {
+    return hint && hint->activeSelf();
+}
+bool HandsFree() {
+    return !Body()->pickedObject;
+}
+
+// The last shelf that holds products (the tutorial's price step is taken there).
+InteractableObjects* StockedShelf() {
+    InteractableObjects* stocked = nullptr;
+    for (InteractableObjects* s : OfKind(Kind::Shelf))
+        if (Count(s->productPlacedShelf) > 0) stocked = s;
+    return stocked;
+}
+
+// The counter while the player serves at it (no hired cashier does).
+InteractableObjects* OpenCounter() {
+    InteractableObjects* counter = Counter();
+    return counter && ColliderOn(counter->gameObject()) && !Gm()->isCashier ? counter : nullptr;
+}
+
+// A cashier candidate waiting to be hired: the one for an ad when ads are taken, the one for cash
+// when the cash is there for its fee.
+Cashier* CandidateToHire(bool ads) {
+    for (Cashier* candidate : FindObjectsOfType<Cashier>()) {
+        if (!candidate->Waiting() || (candidate->onAd && !ads)) continue;
+        if (!candidate->onAd && Cash() < kCashierFloor) continue;
+        return candidate;
+    }
+    return nullptr;
+}
+
+// A level of the first rack, which goes into the opened expansion once; null when it stands
+// there already.
+GameObject* RackToMove() {
+    GameManager* gm = Gm();
+    if (!ExpansionOpen() || gm->shelfes.empty() || !gm->shelfes[0]) return nullptr;
+    GameObject& rack = *gm->shelfes[0];
+    if (rack.transform().position().x < kExpansionEdge) return nullptr;
+    return DescendantNamed(rack, "Shelf 1");
+}
+
+// The computer when it takes clicks.
+GameObject* Computer() {
+    GameObject* computer = nullptr;
+    for (InteractableObjects* pc : OfKind(Kind::PC))
+        if (ComputerUnlocked()) computer = &pc->gameObject();
+    return computer;
+}
+
+// A box in the hands, with products or empty.
+bool CarryingFull() {
+    InteractableObjects* box = Carried();
+    return box && First(box->productPlacedBox);
+}
+bool CarryingEmpty() {
+    InteractableObjects* box = Carried();
+    return box && !First(box->productPlacedBox);
+}
+
+}  // namespace
+
+const std::vector<Autopilot::Rule>& Autopilot::Rules() {
+    // The box worth fetching now (a free one only when ads are taken; an empty one only when the
+    // bin is not resting).
+    static const auto boxToFetch = [](const Autopilot& a) {
+        return BoxToFetch(a.options_.ads, Time::time >= a.binRestUntil_);
+    };
+    static const std::vector<Rule> rules = {
+        {"serve at the counter", [](const Autopilot&) { return Docked(); }, [](Autopilot& a) { a.Serve(); }},
+        // The tutorial's hints: look around, then walk a moment.
+        {"look around", [](const Autopilot&) { return Tutorial() && Shown(Gm()->draggingRightLeft); },
+         [](Autopilot& a) {
+             a.Then(Call("drag", [] { hands::Drag(200, 0); }));
+             a.Then(Wait(0.3f));
+             a.Then(Call("drag", [] { hands::Drag(-200, 0); }));
+             a.Then(Wait(0.3f));
+         }},
+        {"walk a moment", [](const Autopilot&) { return Tutorial() && Shown(Gm()->movingRightLeft); },
+         [](Autopilot& a) {
+             a.Then({"walk on", 2, [](float, float elapsed) {
+                         GameObject* p = hands::Player();
+                         if (p) hands::Walk(p->transform().forward());
+                         return elapsed >= 0.6f ? Status::Done : Status::Running;
+                     }});
+             a.Then(Wait(0.2f));
+         }},
+        // The intro videos play before the tutorial begins.
+        {"wait", [](const Autopilot&) { return Tutorial() && keys::Get(keys::firstTuts) != 1; },
+         [](Autopilot& a) { a.Then(Wait(0.5f)); }},
+        // A rack in the hands: put down in the store's expansion.
+        {"put the rack down", [](const Autopilot&) { return static_cast<bool>(InteractableObjects::movingPiece); },
+         [](Autopilot& a) { a.PlaceRack(); }},
+        // A box in the hands: onto the shelves, or into the bin once empty.
+        {"stock the shelves", [](const Autopilot&) { return CarryingFull(); }, [](Autopilot& a) { a.Stock(); }},
+        {"throw the box away", [](const Autopilot&) { return CarryingEmpty(); }, [](Autopilot& a) { a.Stock(); }},
+        // The tutorial's price step.
+        {"set the price", [](const Autopilot&) { return Tutorial() && Gm()->tutorialPricing && StockedShelf(); },
+         [](Autopilot& a) {
+             a.Approach("the shelf", Object(StockedShelf()->gameObject()));
+             a.Then(Press("PriceButton"));
+             a.Then(Press("PlusButton"));
+             a.Then(Press("OKButton"));
+         }},
+        // Customers waiting at the counter come first.
+        {"go to the counter",
+         [](const Autopilot&) {
+             return OpenCounter() && (Queued() > 0 || (Tutorial() && Gm()->storeState == enums::StoreState::open));
+         },
+         [](Autopilot& a) {
+             InteractableObjects* counter = OpenCounter();
+             // Round to the till's side, where the player stands to serve, clear of the queue.
+             if (Transform* dock = counter->transform().Find("CameraDock")) {
+                 Ref<GameObject> till(dock->gameObject());
+                 a.Then(WalkTo([till] { return till.get(); }, 0.4f));
+             }
+             a.Approach("the counter", Object(counter->gameObject()));
+             a.Then(Press("InteractButton"));
+             a.Then({"dock", 3, [](float, float) { return Docked() ? Status::Done : Status::Running; }});
+         }},
+        // A cashier candidate waiting to be hired, each asked at most once a minute; the one for
+        // cash only when the fee leaves enough for stock.
+        {"hire a cashier",
+         [](const Autopilot& a) {
+             return HandsFree() && Time::time - a.lastHire_ >= kHireEvery && CandidateToHire(a.options_.ads);
+         },
+         [](Autopilot& a) {
+             Cashier* candidate = CandidateToHire(a.options_.ads);
+             a.lastHire_ = Time::time;
+             const bool byAd = candidate->onAd;
+             // Up to its waiting spot, inside its hiring zone.
+             Step walk = WalkTo(Named(candidate->gameObject().name + " Waiting"), kHireReach);
+             walk.what = "walk to the candidate";
+             a.Then(walk);
+             a.Then({"hire", 4, [byAd](float, float) {
+                         if (!hands::FindActive("HiringPanel")) return Status::Running;
+                         GameObject* feeText = hands::FindActive("HiringPanel/FeeText");
+                         auto* text = feeText ? feeText->GetComponent<Text>() : nullptr;
+                         const float fee = text ? static_cast<float>(std::atof(text->text.c_str())) : 0.0f;
+                         if (byAd || Cash() - fee >= kStockReserve) {
+                             Debug::Log("autopilot: hires the cashier");
+                             hands::Press("HireButton");
+                         } else {
+                             hands::Press("HiringPanel/CloseButton");
+                         }
+                         return Status::Done;
+                     }});
+             a.Then(Wait(kPressGap));
+         }},
+        // The expansion open: the first rack is moved into it, once.
+        {"move a rack into the expansion",
+         [](const Autopilot& a) { return !a.rackMoved_ && HandsFree() && RackToMove(); },
+         [](Autopilot& a) {
+             a.Approach("the rack", Object(*RackToMove()));
+             a.Then(Press("FurnitureButton"));
+             a.Then(Wait(0.5f));
+         }},
+        // Open the store once there is something to sell.
+        {"open the store",
+         [](const Autopilot&) {
+             GameManager* gm = Gm();
+             return gm->board && gm->storeState == enums::StoreState::closed && gm->clockRunning &&
+                    ColliderOn(*gm->board) && StoreHasProducts();
+         },
+         [](Autopilot& a) {
+             a.Approach("the sign", Object(*Gm()->board));
+             a.Then(Press("InteractButton"));
+         }},
+        // A box lying about; the free box is picked up after a rewarded ad.
+        {"fetch the free box",
+         [](const Autopilot& a) {
+             InteractableObjects* box = boxToFetch(a);
+             return box && box->isAdBox;
+         },
+         [](Autopilot& a) {
+             a.Approach("the box", Object(boxToFetch(a)->gameObject()));
+             a.Then(Press("InteractButton"));
+             a.Then({"hold", kAdSeconds, [](float, float) { return Carried() ? Status::Done : Status::Running; }});
+         }},
+        {"fetch a box",
+         [](const Autopilot& a) {
+             InteractableObjects* box = boxToFetch(a);
+             return box && !box->isAdBox;
+         },
+         [](Autopilot& a) {
+             a.Approach("the box", Object(boxToFetch(a)->gameObject()));
+             a.Then(Press("InteractButton"));
+             a.Then({"hold", 2.0f, [](float, float) { return Carried() ? Status::Done : Status::Running; }});
+         }},
+        // The computer: the tutorial's first order.
+        {"order on the computer", [](const Autopilot&) { return HandsFree() && Tutorial() && Computer(); },
+         [](Autopilot& a) {
+             a.Approach("the computer", Object(*Computer()));
+             a.Then(Press("InteractButton"));
+             a.Then(Press("BuyButton"));
+             a.Then(Press("ComputerPanel/CloseButton"));
+             a.Then(Press("EnergyButton", 8));
+         }},
+        // Each day's orders: each morning, and again whenever half the shelves have sold out with
+        // nothing on its way.
+        {"order on the computer",
+         [](const Autopilot& a) {
+             GameManager* gm = Gm();
+             if (!HandsFree() || Tutorial() || !Computer() || !gm->clockRunning || !gm->productsRef.empty())
+                 return false;
+             const bool restock = Time::time - a.lastOrder_ >= kOrderEvery && EmptyShelfShare() >= 0.5f &&
+                                  !BoxToFetch(false) && gm->timeOfDay == enums::TimeOfDayGame::day;
+             return a.orderedDay_ != keys::Get(keys::daycounter) || restock;
+         },
+         [](Autopilot& a) {
+             a.orderedDay_ = keys::Get(keys::daycounter);
+             a.lastOrder_ = Time::time;
+             a.Approach("the computer", Object(*Computer()));
+             a.Then(Press("InteractButton"));
+             a.Then(Wait(0.3f));
+             a.Order();
+         }},
+        {"wait", [](const Autopilot&) { return true; }, [](Autopilot& a) { a.Then(Wait(0.5f)); }},
+    };
+    return rules;
+}
+
+std::string Autopilot::NextJob() const {
+    if (!Gm() || !Body() || !hands::Player()) return "";
+    for (const Rule& rule : Rules())
+        if (rule.when(*this)) return rule.job;
+    return "";
+}
+
+void Autopilot::Plan() {
+    hands::Walk({});
+    for (const Rule& rule : Rules()) {
+        if (!rule.when(*this)) continue;
+        job_ = rule.job;
+        // Waiting comes every half second: the log is left to the jobs.
+        if (job_ != "wait") Debug::Log("autopilot: " + job_);
+        rule.what(*this);
+        return;
+    }
+}
+
+}  // namespace app::autopilot
