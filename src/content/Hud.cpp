@@ -20,7 +20,6 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "player/PlayerInteract.h"
 #include "store/ProductChecker.h"
 #include "store/ProductsBuying.h"
 #include "store/StoreHandling.h"
@@ -28,79 +27,6 @@
 using namespace engine;
 
 namespace content {
-
-namespace {
-
-// The click handlers the HUD may bind by name.
-std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
-    Ref<GameManager> gm = &g;
-    auto call = [gm](void (GameManager::*op)()) {
-        return [gm, op] {
-            if (auto* m = gm.get()) (m->*op)();
-        };
-    };
-    // The hands are reached when the button is pressed: the player may come after the HUD.
-    auto hands = [](void (PlayerInteract::*op)()) {
-        return [op] {
-            if (auto* p = PlayerInteract::instance.get()) (p->*op)();
-        };
-    };
-    // The HUD's controller is the one alive when the button is pressed.
-    auto ui = [](void (UIManager::*op)()) {
-        return [op] {
-            if (auto* m = UIManager::instance.get()) (m->*op)();
-        };
-    };
-    // The computer's cart: the one store computer alive when the button is pressed.
-    auto store = [](void (StoreHandling::*op)()) {
-        return [op] {
-            if (auto* s = StoreHandling::instance.get()) (s->*op)();
-        };
-    };
-    return {
-        {"StoreHandling.BuyAllProducts", store(&StoreHandling::BuyAllProducts)},
-        {"StoreHandling.SubtractLast", store(&StoreHandling::SubtractLast)},
-        {"StoreHandling.DeleteAll", store(&StoreHandling::DeleteAll)},
-        {"StoreHandling.ButtonClickSound", store(&StoreHandling::ButtonClickSound)},
-        // The licence pages' close button and the cash-and-energy page.
-        {"StoreHandling.OnClose", store(&StoreHandling::OnClose)},
-        {"StoreHandling.OpenLicencePage", store(&StoreHandling::OpenLicencePage)},
-        {"StoreHandling.CashReward", store(&StoreHandling::CashReward)},
-        {"StoreHandling.EnergyReward", store(&StoreHandling::EnergyReward)},
-        {"PlayerInteract.IntercatWithObject", hands(&PlayerInteract::IntercatWithObject)},
-        {"PlayerInteract.ThrowPickedObject", hands(&PlayerInteract::ThrowPickedObject)},
-        {"PlayerInteract.OpenBox", hands(&PlayerInteract::OpenBox)},
-        {"PlayerInteract.CloseBox", hands(&PlayerInteract::CloseBox)},
-        {"PlayerInteract.TakeBackPlacedProducts", hands(&PlayerInteract::TakeBackPlacedProducts)},
-        {"PlayerInteract.InteractFurniture", hands(&PlayerInteract::InteractFurniture)},
-        {"GameManager.UpperButton", call(&GameManager::UpperButton)},
-        {"GameManager.BasketButton", call(&GameManager::BasketButton)},
-        {"GameManager.ButtonClickSound", call(&GameManager::ButtonClickSound)},
-        {"GameManager.SkipVideoOnAd", call(&GameManager::SkipVideoOnAd)},
-        {"GameManager.SecondSkipVideoOnAd", call(&GameManager::SecondSkipVideoOnAd)},
-        {"GameManager.LastImageDone", call(&GameManager::LastImageDone)},
-        {"GameManager.CloseOrderingPanel", call(&GameManager::CloseOrderingPanel)},
-        {"GameManager.DayComplete", call(&GameManager::DayComplete)},
-        {"GameManager.DayEndContinue", call(&GameManager::DayEndContinue)},
-        {"GameManager.ResetChange", call(&GameManager::ResetChange)},
-        {"GameManager.DeleteOne", call(&GameManager::DeleteOne)},
-        {"GameManager.ConfermChange", call(&GameManager::ConfermChange)},
-        {"GameManager.ConfermCard", call(&GameManager::ConfermCard)},
-        {"UIManager.DeleteOneNumber", ui(&UIManager::DeleteOneNumber)},
-        {"UIManager.ResetCardTotal", ui(&UIManager::ResetCardTotal)},
-        {"PlayerInteract.UnFocusCam", hands(&PlayerInteract::UnFocusCam)},
-        {"UIManager.Music", ui(&UIManager::Music)},
-        {"UIManager.X2AdsTiming", ui(&UIManager::X2AdsTiming)},
-        {"UIManager.Sound", ui(&UIManager::Sound)},
-        {"UIManager.Vibrations", ui(&UIManager::Vibrations)},
-        {"UIManager.CloseLevelComplete", ui(&UIManager::CloseLevelComplete)},
-        {"UIManager.CloseLowEnergyPopUp", ui(&UIManager::CloseLowEnergyPopUp)},
-        {"UIManager.CloseTutorialEndPanel", ui(&UIManager::CloseTutorialEndPanel)},
-        {"UIManager.HideDayEndPanel", ui(&UIManager::HideDayEndPanel)},
-    };
-}
-
-}  // namespace
 
 Sprite ReadSprite(const Json::Value& j, const std::string& where) {
     Fields f(j, where);
@@ -253,7 +179,7 @@ Transform& BuildScrollList(GameObject& view, float spacing) {
 
 class HudBuilder {
 public:
-    HudBuilder(std::string file, GameManager& gm) : file_(std::move(file)), handlers_(Handlers(gm)), gm_(gm) {}
+    HudBuilder(std::string file, GameManager& gm) : file_(std::move(file)), gm_(gm) {}
 
     std::map<std::string, VideoClip> clips;
     int built = 0;
@@ -331,11 +257,11 @@ public:
                 names.push_back(handler);
             }
             for (const std::string& handler : names) {
-                auto it = handlers_.find(handler);
-                if (it == handlers_.end())
-                    f.Problem("names an unknown click handler \"" + handler + "\"");
+                // The components declare what their buttons may run (BindableHandlers).
+                if (std::function<void()> run = HandlerTables::Find(handler))
+                    b.onClick.AddListener(std::move(run));
                 else
-                    b.onClick.AddListener(it->second);
+                    f.Problem("names an unknown click handler \"" + handler + "\"");
             }
             // A denomination button gives its amount as change; a card-keypad key types its character.
             if (f.Has("value")) {
@@ -464,7 +390,6 @@ public:
 private:
     std::string file_;
     Binder binder_;
-    std::map<std::string, std::function<void()>> handlers_;
     GameManager& gm_;
 };
 

@@ -12,7 +12,8 @@
 //    "right"), "bold", "label" (a button's text, added after its children), "min", "max",
 //    "value" (sliders), "clip" (videos: "first" or "second"), "interactable", "shown" (default
 //    true), "bind" ("Type.field" or a list: the declared fields of the scene's components that
-//    the element fills), "onClick" (one of the handlers below), "component" (a component of the
+//    the element fills), "onClick" ("Type.operation", a handler the component declares in its
+//    BindableHandlers(), or a list of them run in order), "component" (a component of the
 //    game that data may add, with its "fields": {field: value}), "value" / "key" (a button's amount
 //    of change, clicked as GameManager.SetGive(value), or its card-keypad character, clicked as
 //    UIManager.AddNumber(key)), "children": [element, ...]}.
