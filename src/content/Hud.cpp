@@ -10,6 +10,7 @@
 #include "content/Catalogue.h"
 #include "content/ContentData.h"
 #include "content/Furniture.h"
+#include "content/HudActions.h"
 #include "content/Licences.h"
 #include "content/UiParts.h"
 #include "game/GameManager.h"
@@ -263,6 +264,14 @@ public:
                 else
                     f.Problem("names an unknown click handler \"" + handler + "\"");
             }
+            // The actions (keys, pad buttons) that press it: one name or a list.
+            for (const std::string& action : Names(f, "action")) {
+                const HudAction* a = FindHudAction(action);
+                if (!a || a->kind == ActionKind::Walk)
+                    f.Problem("names an unknown action \"" + action + "\"");
+                else if (!b.Answers(action))
+                    b.actions.push_back(action);
+            }
             // A denomination button gives its amount as change; a card-keypad key types its character.
             if (f.Has("value")) {
                 const float amount = f.Number("value");
@@ -372,6 +381,16 @@ public:
             for (size_t i = 0; i < children->size(); ++i)
                 Build((*children)[i], go, where + " children[" + std::to_string(i) + "]");
 
+        // The actions a player must be able to give in this panel: an element in it answers each.
+        for (const std::string& action : Names(f, "needs")) {
+            bool answered = false;
+            for (Button* b : go.GetComponentsInChildren<Button>(true)) answered = answered || b->Answers(action);
+            if (!FindHudAction(action))
+                f.Problem("needs an unknown action \"" + action + "\"");
+            else if (!answered)
+                f.Problem("needs the action \"" + action + "\", which no element in it answers");
+        }
+
         // A button's own label comes after the authored children, whose indices the game uses.
         std::string label = f.String("label");
         if (!label.empty()) {
@@ -386,6 +405,25 @@ public:
     }
 
     Binder& binder() { return binder_; }
+
+    // A member that is one name or a list of names.
+    static std::vector<std::string> Names(Fields& f, const char* key) {
+        std::vector<std::string> names;
+        const Json::Value* v = f.Raw(key);
+        if (!v) return names;
+        if (v->is_string()) {
+            names.push_back(v->get<std::string>());
+        } else if (v->is_array()) {
+            for (const Json::Value& n : *v)
+                if (n.is_string())
+                    names.push_back(n.get<std::string>());
+                else
+                    f.Problem(std::string("has a \"") + key + "\" entry that is not a name");
+        } else {
+            f.Problem(std::string("member \"") + key + "\" should be a name or a list of names");
+        }
+        return names;
+    }
 
 private:
     std::string file_;
@@ -434,6 +472,16 @@ int BuildHud(const std::string& path, GameObject& canvasObject, UIManager& ui, G
     }
     for (size_t i = 0; i < elements->size(); ++i)
         builder.Build((*elements)[i], canvasObject, "elements[" + std::to_string(i) + "]");
+    // Every action of the HUD's has an element that answers it, or its key and pad button would
+    // quietly press nothing.
+    const auto buttons = canvasObject.GetComponentsInChildren<Button>(true);
+    for (const HudAction& action : HudActions()) {
+        if (action.kind != ActionKind::Hud) continue;
+        bool answered = false;
+        for (Button* b : buttons) answered = answered || b->Answers(action.id);
+        if (!answered)
+            Debug::LogError("Content: " + path + ": no element answers the action \"" + action.id + "\"");
+    }
     // The orderable items put their cart rows into their computer's cart.
     for (auto* item : canvasObject.GetComponentsInChildren<ProductsBuying>(true)) {
         if (!item->store) item->store = item->GetComponentInParent<StoreHandling>();

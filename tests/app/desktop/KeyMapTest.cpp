@@ -81,7 +81,7 @@ TEST_F(KeyMapTest, FixedKeysAndStoredNamesThatAreNoKeyAreRefused) {
     EXPECT_EQ(map.KeyOf("throw"), SDLK_q);
     EXPECT_EQ(map.KeyOf("price"), SDLK_p);
     EXPECT_EQ(map.KeyOf("forward"), SDLK_k);
-    EXPECT_EQ(map.KeyOf("back"), SDLK_s);
+    EXPECT_EQ(map.KeyOf("backward"), SDLK_s) << "walking back keeps its stored name \"back\"";
 }
 
 #else

@@ -46,9 +46,9 @@ protected:
     }
     GameObject* Welcome() const { return GameManager::instance ? GameManager::instance->lastImage.get() : nullptr; }
 
-    // The buttons a key or a pad button stands for, pressed as the desktop does, then the frame.
-    bool PressAny(const std::vector<const char*>& buttons) {
-        const bool pressed = desktop::PressFirstOf(buttons);
+    // The actions a key or a pad button stands for, pressed as the desktop does, then the frame.
+    bool PressAny(const std::vector<const char*>& actions) {
+        const bool pressed = desktop::PressFirstAction(actions);
         Frame();
         return pressed;
     }
@@ -81,12 +81,10 @@ TEST_F(PanelPressTest, ThePauseMenuOverTheWelcomePicturesTakesTheKeysPadAndClick
     ASSERT_TRUE(menu->isOpen());
 
     EXPECT_EQ(desktop::FindPressable("StartButton"), nullptr) << "it is under the menu";
-    EXPECT_FALSE(PressAny(desktop::PadButtonTargets(PadButton::Back)));
+    EXPECT_FALSE(PressAny(desktop::PadButtonActions(PadButton::Back)));
 #ifdef STORE_TESTS_HAVE_SDL
-    for (const desktop::KeyAction& a : desktop::KeyActions())
-        if (a.defaultKey == SDLK_RETURN) {
-            EXPECT_FALSE(PressAny(a.buttons)) << "Enter";
-        }
+    const desktop::KeyMap keys;
+    for (size_t i : keys.ActionsOfKey(SDLK_RETURN)) EXPECT_FALSE(PressAny({content::HudActions()[i].id})) << "Enter";
 #endif
     Pad(PadButton::A);                  // nothing highlighted: the interact button, which is under the menu too
     Input::QueueScreenClick({10, 10});  // past the menu's box, on its shade
@@ -95,9 +93,10 @@ TEST_F(PanelPressTest, ThePauseMenuOverTheWelcomePicturesTakesTheKeysPadAndClick
     EXPECT_TRUE(menu->isOpen());
 
     // The menu's own buttons still answer; once it is closed Enter starts the tutorial.
-    EXPECT_TRUE(PressAny({"ResumeButton"}));
+    EXPECT_TRUE(desktop::PressNamed("ResumeButton"));
+    Frame();
     EXPECT_FALSE(menu->isOpen());
-    EXPECT_TRUE(PressAny(desktop::PadButtonTargets(PadButton::Back)));
+    EXPECT_TRUE(PressAny(desktop::PadButtonActions(PadButton::Back)));
     EXPECT_FALSE(Welcome()->activeSelf());
 }
 
@@ -130,8 +129,8 @@ TEST_F(PanelPressTest, APanelOverTheHudTakesThePressesAimedPastItUntilItsButtonC
             << "the d-pad goes between the panel's buttons and what is drawn over it, not to " << pad.highlight()->name;
         EXPECT_NE(desktop::FindPressable("PauseButton"), nullptr) << "the pause button is drawn over the HUD";
 
-        EXPECT_TRUE(PressAny({"CloseButton"}));
-        EXPECT_FALSE(panel->activeSelf()) << "its button closes it";
+        EXPECT_TRUE(PressAny({"back"}));
+        EXPECT_FALSE(panel->activeSelf()) << "its button, which Esc and B press, closes it";
     }
     // Then the HUD answers again.
     EXPECT_NE(desktop::FindPressable("StoreBasketButton"), nullptr);
