@@ -193,6 +193,7 @@ public:
             return;
         }
         const std::string where = path + " \"" + name + "\"";
+        f.Rename(file_ + " " + where);
         std::string type = f.String("type", "group");
         GameObject& go = GameObject::Create(name, &parent.transform());
         go.layer = layers::kUI;
