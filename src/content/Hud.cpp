@@ -480,8 +480,7 @@ int BuildHud(const std::string& path, GameObject& canvasObject, UIManager& ui, G
         if (action.kind != ActionKind::Hud) continue;
         bool answered = false;
         for (Button* b : buttons) answered = answered || b->Answers(action.id);
-        if (!answered)
-            Debug::LogError("Content: " + path + ": no element answers the action \"" + action.id + "\"");
+        if (!answered) Debug::LogError("Content: " + path + ": no element answers the action \"" + action.id + "\"");
     }
     // The orderable items put their cart rows into their computer's cart.
     for (auto* item : canvasObject.GetComponentsInChildren<ProductsBuying>(true)) {

@@ -68,8 +68,8 @@ const HudAction* FindHudAction(std::string_view id) {
 void AnswerAction(engine::Button& button, const char* action) {
     const HudAction* a = FindHudAction(action);
     if (!a || a->kind == ActionKind::Walk) {
-        engine::Debug::LogError(std::string("Content: \"") + button.gameObject().name + "\" answers an unknown action \"" +
-                                action + "\"");
+        engine::Debug::LogError(std::string("Content: \"") + button.gameObject().name +
+                                "\" answers an unknown action \"" + action + "\"");
         return;
     }
     if (!button.Answers(action)) button.actions.emplace_back(action);

@@ -25,10 +25,10 @@ enum class ActionKind {
 };
 
 struct HudAction {
-    const char* id;      // the name elements answer it by
-    const char* stored;  // the player's key for it is stored as "desktop.key.<stored>"; null: not rebound
-    const char* title;   // what the settings call it
-    const char* key;     // its default key, by the key's name ("E", "Return", "Escape", "1")
+    const char* id;                // the name elements answer it by
+    const char* stored;            // the player's key for it is stored as "desktop.key.<stored>"; null: not rebound
+    const char* title;             // what the settings call it
+    const char* key;               // its default key, by the key's name ("E", "Return", "Escape", "1")
     std::vector<const char*> pad;  // the pad buttons that give it, by their hints' names ("A", "LB")
     ActionKind kind;
 };

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "content/Binding.h"
-#include "content/HudActions.h"
 #include "content/ContentData.h"
+#include "content/HudActions.h"
 #include "content/UiParts.h"
 #include "game/SoundManager.h"
 #include "game/Tags.h"

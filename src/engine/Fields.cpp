@@ -55,8 +55,7 @@ std::vector<std::string> Names() {
 }
 }  // namespace ComponentTypes
 
-HandlerTable::HandlerTable(std::string typeName, std::function<Component*()> current,
-                           std::vector<HandlerInfo> handlers)
+HandlerTable::HandlerTable(std::string typeName, std::function<Component*()> current, std::vector<HandlerInfo> handlers)
     : typeName_(std::move(typeName)), current_(std::move(current)), handlers_(std::move(handlers)) {}
 
 const HandlerInfo* HandlerTable::Find(std::string_view name) const {

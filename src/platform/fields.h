@@ -235,8 +235,8 @@ Component* FindComponentNamed(const GameObject& object, std::string_view typeNam
         #Type, [](::engine::GameObject& go) -> ::engine::Component& { return go.AddComponent<Type>(); });         \
     }
 // Lets the HUD's buttons name the component's handlers (Type::BindableHandlers()).
-#define STORE_HANDLERS(Type)                                                                                    \
-    namespace {                                                                                                 \
-    [[maybe_unused]] const bool STORE_COMPONENT_JOIN(kHandlersRegistered, __LINE__) =                           \
-        ::engine::HandlerTables::Register(#Type, &Type::BindableHandlers);                                      \
+#define STORE_HANDLERS(Type)                                                          \
+    namespace {                                                                       \
+    [[maybe_unused]] const bool STORE_COMPONENT_JOIN(kHandlersRegistered, __LINE__) = \
+        ::engine::HandlerTables::Register(#Type, &Type::BindableHandlers);            \
     }

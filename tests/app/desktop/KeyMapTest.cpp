@@ -107,10 +107,11 @@ TEST_F(KeyMapTest, EveryActionHasItsKeyAndAKeyGivesItsActionsInTheTablesOrder) {
         return out;
     };
     const std::pair<int, std::vector<std::string>> cases[] = {
-        {SDLK_RETURN, {"confirm"}},   {SDLK_BACKSPACE, {"delete"}},       {SDLK_e, {"interact"}},
-        {SDLK_s, {"backward"}},       {SDLK_ESCAPE, {"back", "pause"}},   {SDLK_1, {"key1", "give1c"}},
-        {SDLK_0, {"key0", "give20"}}, {SDLK_MINUS, {"give50"}},           {SDLK_PERIOD, {"keyPoint"}},
-        {SDLK_TAB, {}},
+        {SDLK_RETURN, {"confirm"}},       {SDLK_BACKSPACE, {"delete"}},
+        {SDLK_e, {"interact"}},           {SDLK_s, {"backward"}},
+        {SDLK_ESCAPE, {"back", "pause"}}, {SDLK_1, {"key1", "give1c"}},
+        {SDLK_0, {"key0", "give20"}},     {SDLK_MINUS, {"give50"}},
+        {SDLK_PERIOD, {"keyPoint"}},      {SDLK_TAB, {}},
     };
     for (const auto& [key, expected] : cases) EXPECT_EQ(ids(key), expected) << SDL_GetKeyName(key);
 }

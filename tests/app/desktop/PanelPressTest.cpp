@@ -159,12 +159,16 @@ TEST_F(PanelPressTest, TheKeysAndThePadConfirmAndTypeOnTheOpenPaymentPanel) {
         const char* element;
     };
 #ifdef STORE_TESTS_HAVE_SDL
-    const std::vector<Case> cash = {{SDLK_RETURN, "ConfirmButton"}, {0, "ConfirmButton"},
-                                    {SDLK_1, "Denomination 1c"},    {SDLK_5, "Denomination 50c"},
-                                    {SDLK_0, "Denomination 20"},    {SDLK_MINUS, "Denomination 50"},
+    const std::vector<Case> cash = {{SDLK_RETURN, "ConfirmButton"},  {0, "ConfirmButton"},
+                                    {SDLK_1, "Denomination 1c"},     {SDLK_5, "Denomination 50c"},
+                                    {SDLK_0, "Denomination 20"},     {SDLK_MINUS, "Denomination 50"},
                                     {SDLK_BACKSPACE, "DeleteButton"}};
-    const std::vector<Case> card = {{SDLK_RETURN, "ConfirmButton"}, {0, "ConfirmButton"}, {SDLK_1, "Key 1"},
-                                    {SDLK_0, "Key 0"},              {SDLK_PERIOD, "Key ."}, {SDLK_BACKSPACE, "DeleteButton"}};
+    const std::vector<Case> card = {{SDLK_RETURN, "ConfirmButton"},
+                                    {0, "ConfirmButton"},
+                                    {SDLK_1, "Key 1"},
+                                    {SDLK_0, "Key 0"},
+                                    {SDLK_PERIOD, "Key ."},
+                                    {SDLK_BACKSPACE, "DeleteButton"}};
     const desktop::KeyMap keys;
 #else
     const std::vector<Case> cash = {{0, "ConfirmButton"}};
