@@ -18,6 +18,7 @@
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "player/NearMiss.h"
 #include "player/UI_Drag_New.h"
 #include "store/ProductBuy.h"
 
@@ -31,6 +32,8 @@ namespace {
 constexpr const char* kLookSurface = UI_Drag_New::kObjectName;
 // Pixels a left press may travel and still count as a click on the world.
 constexpr float kClickTravel = 10.0f;
+// How much further than the counter's top, under a click beside it, a product may be met.
+constexpr float kCounterSlack = 0.1f;
 // Frames without mouse movement that end a captured mouse-look drag.
 constexpr int kLookIdleFrames = 3;
 // How fast the right stick, fully over, turns the view (the look drag's units, degrees with the
@@ -309,19 +312,44 @@ void Controls::LeftUp(Vector2 at) {
     if (!pressOverHud_ && pressTravel_ < kClickTravel) TapWorld(at);
 }
 
+namespace {
+// What a tap along the ray lands on: the nearest solid collider or trigger of a product, cash or
+// card, past the player's own and past zones and sensors (which let the tap through).
+const RaycastHit* Tapped(const std::vector<RaycastHit>& hits) {
+    for (const RaycastHit& hit : hits) {
+        if (!hit.collider) continue;
+        GameObject& go = hit.collider->gameObject();
+        if (IsPlayer(go)) continue;
+        if (hit.collider->isTrigger && !TappedAtCounter(go)) continue;
+        return &hit;
+    }
+    return nullptr;
+}
+}  // namespace
+
 void Controls::TapWorld(Vector2 at) {
     if (!screenRay) return;
     Ray ray = screenRay(at);
     const int mask = ~layers::Bit(layers::kIgnoreRaycast);
-    for (const RaycastHit& hit : Physics::RaycastAll(ray, Physics::kInfinity, mask, QueryTriggerInteraction::Collide)) {
-        if (!hit.collider) continue;
-        GameObject& go = hit.collider->gameObject();
-        if (IsPlayer(go)) continue;
-        // Zones and sensors let the tap through; the things tapped at the counter are triggers.
-        if (hit.collider->isTrigger && !TappedAtCounter(go)) continue;
-        Input::QueueWorldTap(go);
-        return;
+    const auto cast = [&](Vector3 from) {
+        return Physics::RaycastAll(from, ray.direction, Physics::kInfinity, mask, QueryTriggerInteraction::Collide);
+    };
+    const std::vector<RaycastHit> hits = cast(ray.origin);
+    const RaycastHit* tapped = Tapped(hits);
+    GameObject* target = tapped ? &tapped->collider->gameObject() : nullptr;
+    // A click just beside a product, cash or card on the counter takes it rather than the
+    // counter under it.
+    if (!target || !TappedAtCounter(*target)) {
+        float nearest = tapped ? tapped->distance + kCounterSlack : Physics::kInfinity;
+        for (Vector3 from : aim::NearMissOrigins(ray.origin, ray.direction)) {
+            const std::vector<RaycastHit> beside = cast(from);
+            const RaycastHit* h = Tapped(beside);
+            if (!h || !TappedAtCounter(h->collider->gameObject()) || h->distance >= nearest) continue;
+            nearest = h->distance;
+            target = &h->collider->gameObject();
+        }
     }
+    if (target) Input::QueueWorldTap(*target);
 }
 
 void Controls::BeginLook(Vector2 at, int button) {
