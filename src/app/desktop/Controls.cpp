@@ -10,17 +10,14 @@
 #include "app/desktop/HudPress.h"
 #include "app/desktop/KeyMap.h"
 #include "app/desktop/Window.h"
+#include "app/desktop/WorldTap.h"
 #include "content/HudActions.h"
 #include "game/Tags.h"
-#include "npc/CreditCard.h"
-#include "npc/Money.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "player/NearMiss.h"
 #include "player/UI_Drag_New.h"
-#include "store/ProductBuy.h"
 
 namespace desktop {
 
@@ -32,24 +29,11 @@ namespace {
 constexpr const char* kLookSurface = UI_Drag_New::kObjectName;
 // Pixels a left press may travel and still count as a click on the world.
 constexpr float kClickTravel = 10.0f;
-// How much further than the counter's top, under a click beside it, a product may be met.
-constexpr float kCounterSlack = 0.1f;
 // Frames without mouse movement that end a captured mouse-look drag.
 constexpr int kLookIdleFrames = 3;
 // How fast the right stick, fully over, turns the view (the look drag's units, degrees with the
 // default divider).
 constexpr float kPadLookPerSecond = 180.0f;
-
-// A scanned product or a customer's cash or card: trigger colliders that take taps.
-bool TappedAtCounter(const GameObject& go) {
-    return go.GetComponent<ProductBuy>() || go.GetComponent<Money>() || go.GetComponent<CreditCard>();
-}
-
-bool IsPlayer(const GameObject& go) {
-    const Transform* root = &go.transform();
-    while (root->parent()) root = root->parent();
-    return root->gameObject().CompareTag(tags::kPlayer);
-}
 
 }  // namespace
 
@@ -312,44 +296,9 @@ void Controls::LeftUp(Vector2 at) {
     if (!pressOverHud_ && pressTravel_ < kClickTravel) TapWorld(at);
 }
 
-namespace {
-// What a tap along the ray lands on: the nearest solid collider or trigger of a product, cash or
-// card, past the player's own and past zones and sensors (which let the tap through).
-const RaycastHit* Tapped(const std::vector<RaycastHit>& hits) {
-    for (const RaycastHit& hit : hits) {
-        if (!hit.collider) continue;
-        GameObject& go = hit.collider->gameObject();
-        if (IsPlayer(go)) continue;
-        if (hit.collider->isTrigger && !TappedAtCounter(go)) continue;
-        return &hit;
-    }
-    return nullptr;
-}
-}  // namespace
-
 void Controls::TapWorld(Vector2 at) {
     if (!screenRay) return;
-    Ray ray = screenRay(at);
-    const int mask = ~layers::Bit(layers::kIgnoreRaycast);
-    const auto cast = [&](Vector3 from) {
-        return Physics::RaycastAll(from, ray.direction, Physics::kInfinity, mask, QueryTriggerInteraction::Collide);
-    };
-    const std::vector<RaycastHit> hits = cast(ray.origin);
-    const RaycastHit* tapped = Tapped(hits);
-    GameObject* target = tapped ? &tapped->collider->gameObject() : nullptr;
-    // A click just beside a product, cash or card on the counter takes it rather than the
-    // counter under it.
-    if (!target || !TappedAtCounter(*target)) {
-        float nearest = tapped ? tapped->distance + kCounterSlack : Physics::kInfinity;
-        for (Vector3 from : aim::NearMissOrigins(ray.origin, ray.direction)) {
-            const std::vector<RaycastHit> beside = cast(from);
-            const RaycastHit* h = Tapped(beside);
-            if (!h || !TappedAtCounter(h->collider->gameObject()) || h->distance >= nearest) continue;
-            nearest = h->distance;
-            target = &h->collider->gameObject();
-        }
-    }
-    if (target) Input::QueueWorldTap(*target);
+    if (GameObject* target = WorldTapTarget(screenRay(at))) Input::QueueWorldTap(*target);
 }
 
 void Controls::BeginLook(Vector2 at, int button) {
