@@ -26,7 +26,7 @@ namespace {
 constexpr float kInterstitialEvery = 120.0f;  // seconds of non-tutorial play
 // The first game's step at the computer, done once stock is ordered.
 constexpr const char* kComputerStep = "go to computer for shop";
-constexpr float kCountdownFrom = 116.0f;      // the badge shows the last four seconds
+constexpr float kCountdownFrom = 116.0f;  // the badge shows the last four seconds
 constexpr float kAdShift = 180.0f;
 // The tutorial's walk hint goes after this long of walking with at least this much stick.
 constexpr float kWalkHintSeconds = 0.4f;

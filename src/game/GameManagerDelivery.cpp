@@ -25,7 +25,7 @@ using namespace engine;
 namespace {
 constexpr const char* kDeliveryNotice = "a delivery is at the door";
 constexpr float kDeliveryNoticeShown = 6.0f;  // the notice of a box at the door, then what stood before
-constexpr float kDeliveryWait = 30.0f;  // seconds from an order, or a delivery, to the next one
+constexpr float kDeliveryWait = 30.0f;        // seconds from an order, or a delivery, to the next one
 constexpr int kBoxUnits = 9;
 constexpr float kFreeBoxEvery = 120.0f;
 constexpr float kFreeFurnitureEvery = 130.0f;

@@ -23,8 +23,8 @@ std::vector<Vector3> NearMissOrigins(Vector3 origin, Vector3 direction) {
     for (float radius : kRings)
         for (int i = 0; i < kRaysPerRing; ++i) {
             // The inner ring turned by half a step, between the outer ring's rays.
-            const float angle = (static_cast<float>(i) + (radius < kNearMiss ? 0.5f : 0.0f)) * 2.0f *
-                                Mathf::PI / static_cast<float>(kRaysPerRing);
+            const float angle = (static_cast<float>(i) + (radius < kNearMiss ? 0.5f : 0.0f)) * 2.0f * Mathf::PI /
+                                static_cast<float>(kRaysPerRing);
             out.push_back(origin + (across * std::cos(angle) + other * std::sin(angle)) * radius);
         }
     return out;

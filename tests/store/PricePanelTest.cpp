@@ -107,12 +107,13 @@ TEST_F(PricePanelTest, TypedDigitsSetThePriceWithinTheSlidersRangeWhenOkTakesThe
         float price;
     };
     const Case cases[] = {
-        {"3.45", "3.45_", 3.45f},   {"1.2D", "1._", 1.0f},    {"99", "99_", 20.0f},  {".", "._", 2.0f},
-        {"2.345", "2.34_", 2.34f}, {"1..5", "1.5_", 1.5f},   {"12X", "", 2.0f},     {"7+", "2.02$", 2.02f},
-        {"0.5DDD", "2.00$", 2.0f},
+        {"3.45", "3.45_", 3.45f}, {"1.2D", "1._", 1.0f},     {"99", "99_", 20.0f},
+        {".", "._", 2.0f},        {"2.345", "2.34_", 2.34f}, {"1..5", "1.5_", 1.5f},
+        {"12X", "", 2.0f},        {"7+", "2.02$", 2.02f},    {"0.5DDD", "2.00$", 2.0f},
     };
-    GameObject* keys = ui->pricePanel->transform().Find("PriceKeys") ? &ui->pricePanel->transform().Find("PriceKeys")->gameObject()
-                                                                      : nullptr;
+    GameObject* keys = ui->pricePanel->transform().Find("PriceKeys")
+                           ? &ui->pricePanel->transform().Find("PriceKeys")->gameObject()
+                           : nullptr;
     ASSERT_NE(keys, nullptr);
     auto key = [&](char c) -> Button* {
         const std::string name = c == 'D' ? std::string("PriceDeleteButton") : std::string("Price Key ") + c;

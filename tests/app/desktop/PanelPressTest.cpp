@@ -171,11 +171,16 @@ TEST_F(PanelPressTest, TheKeysAndThePadConfirmAndTypeOnTheOpenPaymentOrPricePane
                                     {SDLK_PERIOD, "Key ."},
                                     {SDLK_BACKSPACE, "DeleteButton"}};
     // The price panel: plus and minus by their keys and the number pad's, the digits typing.
-    const std::vector<Case> price = {{SDLK_RETURN, "OKButton"},         {0, "OKButton"},
-                                     {SDLK_PLUS, "PlusButton"},         {SDLK_EQUALS, "PlusButton"},
-                                     {SDLK_KP_PLUS, "PlusButton"},      {SDLK_MINUS, "MinusButton"},
-                                     {SDLK_KP_MINUS, "MinusButton"},    {SDLK_3, "Price Key 3"},
-                                     {SDLK_KP_5, "Price Key 5"},        {SDLK_PERIOD, "Price Key ."},
+    const std::vector<Case> price = {{SDLK_RETURN, "OKButton"},
+                                     {0, "OKButton"},
+                                     {SDLK_PLUS, "PlusButton"},
+                                     {SDLK_EQUALS, "PlusButton"},
+                                     {SDLK_KP_PLUS, "PlusButton"},
+                                     {SDLK_MINUS, "MinusButton"},
+                                     {SDLK_KP_MINUS, "MinusButton"},
+                                     {SDLK_3, "Price Key 3"},
+                                     {SDLK_KP_5, "Price Key 5"},
+                                     {SDLK_PERIOD, "Price Key ."},
                                      {SDLK_BACKSPACE, "PriceDeleteButton"}};
     const desktop::KeyMap keys;
 #else
