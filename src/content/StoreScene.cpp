@@ -121,16 +121,19 @@ std::vector<RoofPiece> BuildRoof(Fields& s, GameObject& parent) {
         lit(Box(go, "Ceiling", {0, kCeilingBoard * 0.5f, 0}, {size.x, kCeilingBoard, size.z}, ceiling), ceiling);
         // The tiles' grid just under it: the strips across x 6 mm deep, those across z 2 mm
         // lower, so that where they cross no two faces lie in one plane.
+        // However large the piece, its grid has at most kMostStrips strips each way: larger tiles.
+        constexpr float kMostStrips = 100;
         GameObject& tiles = Child(go, "Ceiling Grid");
-        const int acrossX = static_cast<int>(std::floor(size.z / tile)), acrossZ = static_cast<int>(std::floor(size.x / tile));
+        const float tileX = std::max(tile, size.x / kMostStrips), tileZ = std::max(tile, size.z / kMostStrips);
+        const int acrossX = static_cast<int>(std::floor(size.z / tileZ)), acrossZ = static_cast<int>(std::floor(size.x / tileX));
         for (int k = 1; k <= acrossX; ++k) {
-            const float z = -size.z * 0.5f + tile * static_cast<float>(k);
-            if (size.z * 0.5f - z < tile * 0.5f) break;
+            const float z = -size.z * 0.5f + tileZ * static_cast<float>(k);
+            if (size.z * 0.5f - z < tileZ * 0.5f) break;
             lit(Box(tiles, "Strip X " + std::to_string(k), {0, -0.003f, z}, {size.x, 0.006f, kGridWidth}, grid), grid);
         }
         for (int k = 1; k <= acrossZ; ++k) {
-            const float x = -size.x * 0.5f + tile * static_cast<float>(k);
-            if (size.x * 0.5f - x < tile * 0.5f) break;
+            const float x = -size.x * 0.5f + tileX * static_cast<float>(k);
+            if (size.x * 0.5f - x < tileX * 0.5f) break;
             lit(Box(tiles, "Strip Z " + std::to_string(k), {x, -0.005f, 0}, {kGridWidth, 0.006f, size.z}, grid), grid);
         }
         Box(go, "Roof Top", {0, kCeilingBoard + (size.y - kCeilingBoard) * 0.5f, 0},
