@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ads/ThreeTierManager.h"
-#include "game/StoredKeys.h"
+#include "ads/AdKeys.h"
 #include "platform/event.h"
 #include "platform/object.h"
 

@@ -109,7 +109,7 @@ protected:
     }
 
     void GainXp(float xp) {
-        Pref::IncreaseFloatPref("XP", xp);
+        Pref::IncreaseFloatPref(keys::XP, xp);
         ui->IncreaseFillAmount();
     }
 

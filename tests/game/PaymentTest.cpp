@@ -58,7 +58,7 @@ float Cash() {
     return Pref::GetPrefsFloat(Pref::PREF_MONEY_COUNT);
 }
 float Sold() {
-    return Pref::GetPrefsFloat("productsselling");
+    return Pref::GetPrefsFloat(keys::productsselling);
 }
 
 // The game controller, the HUD's payment panels and a counter serving one customer who holds a

@@ -6,8 +6,8 @@
 #ifdef STORE_TESTS_HAVE_SDL
 #include <SDL.h>
 
+#include "app/desktop/DesktopKeys.h"
 #include "app/desktop/KeyMap.h"
-#include "game/StoredKeys.h"
 #include "platform/settings.h"
 #include "support/TestWorld.h"
 #endif
