@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "ads/ThreeTierManager.h"
 #include "ads/AdKeys.h"
+#include "ads/ThreeTierManager.h"
 #include "platform/event.h"
 #include "platform/object.h"
 

@@ -173,8 +173,7 @@ std::string RangeText(Kind kind) {
         case Kind::Int:
             return "a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
                    std::to_string(std::numeric_limits<int>::max());
-        case Kind::Float:
-        {
+        case Kind::Float: {
             char text[64];
             std::snprintf(text, sizeof text, "a number from %g to %g", -kLargestFloat, kLargestFloat);
             return text;

@@ -55,11 +55,13 @@ inline constexpr Key<float> musicVolume{"musicVolume", 1.0f};  // the pause menu
 inline constexpr Key<float> soundVolume{"soundVolume", 1.0f};  // the pause menu's sound volume, 0 ... 1
 
 // ---- Into the table ----
+// clang-format off
 inline const Declaration kGameKeys{
     "the game",
     {PREF_MONEY_COUNT, energy, energyfill, XP, _level, amountused, productsselling, daycounter, tuts, tutsDone,
      firstTuts, disableHand, frombasket, endday1, cashierOn, cashierOnAD, totalTimeInMinutes, adCashierTime,
      ownCashier, music, sound, vibration, musicVolume, soundVolume, _service, license, PREF_PICKED_PRICE, product,
      Count}};
+// clang-format on
 
 }  // namespace keys

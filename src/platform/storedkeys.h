@@ -59,7 +59,7 @@ struct Form {
     const char* prefix;
     const char* suffix;
     Default<T> def;
-    bool numbered = false;  // the part is a whole number ("license3")
+    bool numbered = false;   // the part is a whole number ("license3")
     const char* part = "n";  // what the part stands for, in the table's pattern ("<product>PREF_PICKED_PRICE")
 
     // The key of one member of the family, read with the form's default.
@@ -104,7 +104,10 @@ struct Declared {
     Declared(const Key<T>& k) : prefix(k.name), d(Of<T>(k.name, k.def)) {}
     template <class T>
     Declared(const Form<T>& f)
-        : prefix(f.prefix), suffix(f.suffix), fixed(false), numbered(f.numbered),
+        : prefix(f.prefix),
+          suffix(f.suffix),
+          fixed(false),
+          numbered(f.numbered),
           d(Of<T>(std::string(f.prefix) + "<" + f.part + ">" + f.suffix, f.def)) {}
 
 private:

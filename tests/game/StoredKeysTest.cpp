@@ -83,7 +83,7 @@ TEST(StoredKeysTableTest, EachOwnersKeysAreInTheOneTableWithoutAMistake) {
         const char* key;
         const char* owner;
     } const owned[] = {
-        {"PREF_MONEY_COUNT", "the game"},      {"license3", "the game"},   {"ADS_KEY", "the ad layer"},
+        {"PREF_MONEY_COUNT", "the game"},      {"license3", "the game"},    {"ADS_KEY", "the ad layer"},
         {"tROASinterstitial", "the ad layer"}, {"firstactive", "the menu"}, {"desktop.fullscreen", "the desktop"},
         {"desktop.key.jump", "the desktop"},
     };

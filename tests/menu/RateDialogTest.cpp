@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ads/AdConstants.h"
-#include "ads/AdKeys.h"
 #include "ads/AdController.h"
+#include "ads/AdKeys.h"
 #include "ads/IOSRateMenuSupportManager.h"
 #include "ads/InappReviewManager.h"
 #include "ads/MyAdsFunctions.h"
