@@ -33,7 +33,7 @@
 #include "platform/settings.h"
 #include "store/ProductBuy.h"
 #include "store/ProductLIst.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 #include "world/ShelfManager.h"
 #include "world/TrashBin.h"
@@ -71,7 +71,7 @@ protected:
 TEST_F(StoreSceneTest, GamePlayBuildsAndRunsWithoutAnErrorInTheTutorialAndInNormalPlay) {
     for (bool tutorialDone : {false, true}) {
         MakeWorld();
-        if (tutorialDone) Settings::SetInt("tutsDone", 1);
+        if (tutorialDone) testing_support::PastTheTutorial();
         LoadStore();
         Run(10.0f);
         EXPECT_EQ(SceneManager::GetActiveSceneName(), content::kGamePlayScene);
@@ -454,7 +454,7 @@ private:
 TEST_F(StoreSceneTest, EveryDeclaredFieldOfEveryComponentInTheSceneIsFilled) {
     for (bool tutorialDone : {false, true}) {
         MakeWorld();
-        if (tutorialDone) Settings::SetInt("tutsDone", 1);
+        if (tutorialDone) testing_support::PastTheTutorial();
         LoadStore();
         int checked = 0;
         for (GameObject* go : AllGameObjects())
