@@ -56,6 +56,24 @@ const FieldTable* StoreHandling::BindableFields() const {
     return &table;
 }
 
+const engine::HandlerTable& StoreHandling::BindableHandlers() {
+    using engine::Handler;
+    static const engine::HandlerTable table("StoreHandling",
+                                            [] { return static_cast<engine::Component*>(instance.get()); },
+                                            {
+                                                Handler("BuyAllProducts", &StoreHandling::BuyAllProducts),
+                                                Handler("SubtractLast", &StoreHandling::SubtractLast),
+                                                Handler("DeleteAll", &StoreHandling::DeleteAll),
+                                                Handler("ButtonClickSound", &StoreHandling::ButtonClickSound),
+                                                Handler("OnClose", &StoreHandling::OnClose),
+                                                Handler("OpenLicencePage", &StoreHandling::OpenLicencePage),
+                                                Handler("CashReward", &StoreHandling::CashReward),
+                                                Handler("EnergyReward", &StoreHandling::EnergyReward),
+                                            });
+    return table;
+}
+STORE_HANDLERS(StoreHandling)
+
 void StoreHandling::Awake() {
     if (!instance) instance = this;
 }
@@ -212,7 +230,7 @@ void StoreHandling::BuyProducts() {
         return;
     }
     // A total equal to the cash is refused too: the cash never reaches zero through an order.
-    const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT.name);
+    const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT);
     if (!(value < cash)) {
         ShowNotice(notEnoughMoney);
         return;
@@ -220,8 +238,8 @@ void StoreHandling::BuyProducts() {
     const float spent = value;
     Show(notEnoughMoney, false);
     Show(emptySlots, false);
-    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, spent);
-    Prefs::Pref::IncreaseFloatPref(keys::amountused.name, spent);
+    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT, spent);
+    Prefs::Pref::IncreaseFloatPref(keys::amountused, spent);
 
     // The cart is emptied before the hand-over, so nothing can be ordered twice for one payment.
     std::vector<Prefab> boxes = std::move(products), pieces = std::move(furnitures);
