@@ -259,6 +259,7 @@ TEST_F(ScreenshotTest, LookingUpInsideTheStoreSeesTheCeilingByDayAndByNight) {
                 EXPECT_GT(c.r, 110) << "ceiling at (" << x << ", " << y << ") is " << Show(c);
             }
     }
+}
 
 // The desktop's view opens 70 degrees high (the phone's camera has 60); the settings' field of
 // view, stored as "desktop.fieldOfView" in degrees, changes it.
