@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/Binding.h"
@@ -285,13 +286,16 @@ public:
                     });
                 }
             }
-            if (f.Has("key")) {
-                const std::string key = f.String("key");
+            // The card terminal's "key" types on the terminal, the price panel's "priceKey" on the price.
+            for (const char* member : {"key", "priceKey"}) {
+                if (!f.Has(member)) continue;
+                const std::string key = f.String(member);
+                const bool price = std::string_view(member) == "priceKey";
                 if (key.size() != 1 || (key[0] != '.' && (key[0] < '0' || key[0] > '9'))) {
-                    f.Problem("has a keypad \"key\" that is not one digit or \".\"");
+                    f.Problem(std::string("has a keypad \"") + member + "\" that is not one digit or \".\"");
                 } else {
-                    b.onClick.AddListener([key] {
-                        if (auto* m = UIManager::instance.get()) m->AddNumber(key);
+                    b.onClick.AddListener([key, price] {
+                        if (auto* m = UIManager::instance.get()) price ? m->AddPriceDigit(key) : m->AddNumber(key);
                     });
                 }
             }

@@ -27,12 +27,15 @@ const std::vector<HudAction>& HudActions() {
         {"price", "price", "Price", "P", {"RB"}, K::Hud},
         {"confirm", "confirm", "Confirm", "Return", {"Back"}, K::Hud},
         {"delete", "delete", "Delete a digit", "Backspace", {}, K::Hud},
+        // The price panel's plus and minus (the keypad's + and - too).
+        {"priceUp", nullptr, "Price up", "+", {}, K::Hud},
+        {"priceDown", nullptr, "Price down", "-", {}, K::Hud},
         // Keys that keep their meaning: out of what is open (the counter, a panel, the intro
         // pictures, a page of the pause menu), else into the pause menu.
         {"back", nullptr, "Back", "Escape", {"B"}, K::Hud},
         {"pause", nullptr, "Pause", "Escape", {"Start"}, K::Menu},
-        // The card terminal's keys by their characters; while the change panel is open instead,
-        // 1 to 9, 0 and - give the eleven denominations from the smallest up.
+        // The card terminal's and the price panel's keys by their characters; while the change
+        // panel is open instead, 1 to 9, 0 and - give the eleven denominations from the smallest up.
         {"key1", nullptr, "Card key 1", "1", {}, K::Hud},
         {"key2", nullptr, "Card key 2", "2", {}, K::Hud},
         {"key3", nullptr, "Card key 3", "3", {}, K::Hud},

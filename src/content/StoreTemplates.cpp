@@ -24,6 +24,7 @@ namespace content {
 namespace {
 const Color kCardboard{0.72f, 0.55f, 0.35f, 1};
 const Color kMarkerColour{1.0f, 0.8f, 0.1f, 1};
+const Color kDeliveryMarkerColour{0.2f, 0.85f, 0.45f, 1};
 const Color kHighlight{1.0f, 1.0f, 0.4f, 0.35f};
 const Color kSkin{0.93f, 0.78f, 0.64f, 1};
 constexpr Vector3 kBoxSize{0.6f, 0.4f, 0.45f};
@@ -111,6 +112,11 @@ void BuildBox(GameObject& root, bool freeOffer) {
     GameObject& highlight = Box(root, "HighLight", {}, kBoxSize * 1.05f, kHighlight);
     highlight.SetActive(false);
     box.highLight = &highlight;
+    // 5: the marker of a box just delivered, until it is picked up (the free box has its offer's).
+    if (!freeOffer)
+        Marker(root, InteractableObjects::kDeliveryMarker, {0, kBoxSize.y * 0.5f + 0.6f, 0}, kDeliveryMarkerColour,
+               false)
+            .AddComponent<HideNearView>();
 
     auto& anim = root.AddComponent<Animation>();
     anim.playAutomatically = false;

@@ -184,6 +184,9 @@ void InputService::DispatchScreenMove(const PendingPointer& e) {
     if (!dragging_ && (pos - pressPosition_).magnitude() >= kDragThreshold) {
         dragging_ = true;
         dragged_ = Ref<GameObject>(DragReceiver(pressed_.get()));
+        // The first step is the whole way from the press: a drag moves what it drags as far as
+        // the pointer went, in however many frames' moves that way came.
+        delta = pos - pressPosition_;
     }
     if (!dragging_ || delta == Vector2::zero()) return;
     if (GameObject* target = dragged_.get()) {

@@ -24,7 +24,9 @@ using namespace engine;
 
 namespace {
 constexpr float kInterstitialEvery = 120.0f;  // seconds of non-tutorial play
-constexpr float kCountdownFrom = 116.0f;      // the badge shows the last four seconds
+// The first game's step at the computer, done once stock is ordered.
+constexpr const char* kComputerStep = "go to computer for shop";
+constexpr float kCountdownFrom = 116.0f;  // the badge shows the last four seconds
 constexpr float kAdShift = 180.0f;
 // The tutorial's walk hint goes after this long of walking with at least this much stick.
 constexpr float kWalkHintSeconds = 0.4f;
@@ -293,6 +295,15 @@ void GameManager::CloseOrderingPanel() {
     fromUpper = false;
     if (!isTutorial) EnableControl();
     if (auto* ui = UIManager::instance.get(); ui && ui->_joyStick) ui->_joyStick->SetActive(true);
+    // Closed in the first game with nothing ordered, the computer's step is not done: its notice
+    // and its arrow come back.
+    if (isTutorial && allPurchased && productsRef.empty() && furnitureRef.empty() && waitingProducts == 0) {
+        if (PCArrow) PCArrow->SetActive(true);
+        if (auto* ui = UIManager::instance.get()) {
+            ui->ShowInformation();
+            ui->InformationDetail(kComputerStep);
+        }
+    }
 }
 
 void GameManager::CashierDirecting() {

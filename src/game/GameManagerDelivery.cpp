@@ -23,7 +23,9 @@
 using namespace engine;
 
 namespace {
-constexpr float kDeliveryWait = 30.0f;  // seconds from an order, or a delivery, to the next one
+constexpr const char* kDeliveryNotice = "a delivery is at the door";
+constexpr float kDeliveryNoticeShown = 6.0f;  // the notice of a box at the door, then what stood before
+constexpr float kDeliveryWait = 30.0f;        // seconds from an order, or a delivery, to the next one
 constexpr int kBoxUnits = 9;
 constexpr float kFreeBoxEvery = 120.0f;
 constexpr float kFreeFurnitureEvery = 130.0f;
@@ -156,7 +158,10 @@ void GameManager::GenerateBoxProduct(const Prefab& product) {
     }
     generateQuantity = kBoxUnits;
     GameObject& box = Instantiate(boxPrefab, deliveryPoints[0]->position(), Quaternion::identity());
+    // Announced, and marked until the player picks it up.
+    if (auto* ui = UIManager::instance.get()) ui->ShowNotice(kDeliveryNotice, kDeliveryNoticeShown);
     if (auto* io = box.GetComponent<InteractableObjects>()) {
+        io->MarkDelivery(true);
         io->_mainProduct = product;
         io->SaveProducts();
         // The order's record becomes the box's: the first one of its product still to come.

@@ -26,6 +26,7 @@ constexpr float kMusicDelay = 5.0f;
 constexpr float kSavingFailedNoticeSeconds = 10.0f;
 
 // The level-up notices, by the new stored level.
+constexpr float kLevelNoticeShown = 30.0f;  // a level-up notice stays this long
 constexpr const char* kNoticeLevel2 = "cashier and new license is avialable now";
 constexpr const char* kNoticeLevel3 = "buy new license to rack up new products";
 constexpr const char* kNoticeLevel6 = "cashier is available for hiring";
@@ -142,18 +143,18 @@ void UIManager::IncreaseFillAmount() {
     switch (level) {
         case 2:
             if (gm) gm->EnableCashierOnAd();
-            ShowNotice(kNoticeLevel2);
+            ShowNotice(kNoticeLevel2, kLevelNoticeShown);
             break;
         case 3:
-            ShowNotice(kNoticeLevel3);
+            ShowNotice(kNoticeLevel3, kLevelNoticeShown);
             break;
         case 6:
             if (gm) gm->CashierDirecting();
-            ShowNotice(kNoticeLevel6);
+            ShowNotice(kNoticeLevel6, kLevelNoticeShown);
             break;
         case 20:
             // The expansion itself opens through DisableBarricade once its service is owned.
-            ShowNotice(kNoticeLevel20);
+            ShowNotice(kNoticeLevel20, kLevelNoticeShown);
             break;
         default:
             break;

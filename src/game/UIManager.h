@@ -134,6 +134,11 @@ public:
     void UpdatePricePanelValue();
     void onPlusPressed();
     void onMinusPressed();
+    // Typing a price: digits and one point, as on the card terminal, shown in the price text
+    // until OK takes it (within the slider's range) or Del takes the last one back.
+    void AddPriceDigit(const std::string& key);
+    void DeletePriceDigit();
+    const std::string& typedPrice() const { return typedPrice_; }
     void ConfermEnterPrice();
     void HidePricePanel();
     float GetMarketePrice(const engine::GameObject* product) const;
@@ -215,7 +220,17 @@ public:
     void ShowCashierShift(bool shown);
     void SetCashierShiftText(const std::string& text);
 
+    // A notice for a while over the one standing (a step of the first game, "open the store"):
+    // when its time is up the standing one comes back, or the notice withdraws if none stands.
+    void ShowNotice(const std::string& text, float seconds);
+    // The text the notice comes back to, given by InformationDetail; empty once it is hidden.
+    const std::string& standingNotice() const { return standingNotice_; }
+
 private:
-    void ShowNotice(const std::string& text);
+    void EndTimedNotice();
     void TellWhenSavingFails();
+    void ApplyTypedPrice();
+    void ShowTypedPrice();
+    std::string typedPrice_;
+    std::string standingNotice_;
 };

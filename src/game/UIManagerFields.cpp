@@ -100,6 +100,7 @@ const engine::HandlerTable& UIManager::BindableHandlers() {
                                             {
                                                 Handler("DeleteOneNumber", &UIManager::DeleteOneNumber),
                                                 Handler("ResetCardTotal", &UIManager::ResetCardTotal),
+                                                Handler("DeletePriceDigit", &UIManager::DeletePriceDigit),
                                                 Handler("Music", &UIManager::Music),
                                                 Handler("X2AdsTiming", &UIManager::X2AdsTiming),
                                                 Handler("Sound", &UIManager::Sound),

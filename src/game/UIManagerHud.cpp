@@ -9,7 +9,6 @@
 using namespace engine;
 
 namespace {
-constexpr float kNoticeShown = 30.0f;    // a level-up notice stays this long
 constexpr float kNoticeWithdraw = 1.0f;  // the notice slides back over this long, then hides
 constexpr float kPopUpShown = 2.0f;      // the gain and loss pop-ups hide after this long
 
@@ -64,11 +63,16 @@ void UIManager::ShowInformation() {
     pos = information->transform().position();
 }
 
+// The standing notice: what a timed one comes back to. A new one shows at once, over a timed one.
 void UIManager::InformationDetail(const std::string& infotext) {
+    standingNotice_ = infotext;
+    CancelInvoke("EndTimedNotice");
     SetText(informationText, infotext);
 }
 
 void UIManager::HideInformation() {
+    standingNotice_.clear();
+    CancelInvoke("EndTimedNotice");
     if (!information || !information->activeSelf()) return;
     Tween::Move(information->transform(), pos, kNoticeWithdraw);
     Invoke("Disabler", kNoticeWithdraw, [this] { Disabler(); });
@@ -78,10 +82,20 @@ void UIManager::Disabler() {
     if (information) information->SetActive(false);
 }
 
-void UIManager::ShowNotice(const std::string& text) {
+void UIManager::ShowNotice(const std::string& text, float seconds) {
     ShowInformation();
-    InformationDetail(text);
-    Invoke("HideInformation", kNoticeShown, [this] { HideInformation(); });
+    SetText(informationText, text);
+    CancelInvoke("EndTimedNotice");
+    Invoke("EndTimedNotice", seconds, [this] { EndTimedNotice(); });
+}
+
+void UIManager::EndTimedNotice() {
+    if (standingNotice_.empty()) {
+        HideInformation();
+        return;
+    }
+    ShowInformation();
+    SetText(informationText, standingNotice_);
 }
 
 // ---- Day summary ----

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "ads/MyAdsFunctions.h"
+#include "game/Format.h"
 #include "game/GameManager.h"
 #include "game/UIManager.h"
 #include "platform/log.h"
@@ -22,6 +24,9 @@ constexpr float kPriceStep = 0.02f;
 constexpr const char* kTutorialProduct = "BBQ Pringles1";
 constexpr const char* kTutorialPriceNotice = "open the shop";
 constexpr const char* kCloseButton = "CloseButton";
+constexpr const char* kPriceKeys = "PriceKeys";  // the panel's row of digit keys
+// A longer entry than any price is not taken: the price text is full.
+constexpr size_t kLongestPriceEntry = 7;
 constexpr int kRackMarker = 5;  // the first shelf unit's tutorial marker
 constexpr int kSignMarker = 4;  // the sign's tutorial marker
 
@@ -36,6 +41,14 @@ void ClickSound() {
 
 void SetUsable(Selectable* s, bool usable) {
     if (s) s->interactable = usable;
+}
+
+// The digit keys of the panel, usable or not (the first game prices with plus alone).
+void SetKeysUsable(const Ref<GameObject>& panel, bool usable) {
+    if (!panel) return;
+    if (Transform* keys = panel->transform().Find(kPriceKeys))
+        for (Transform* key : keys->children())
+            if (auto* b = key->gameObject().GetComponent<Button>()) b->interactable = usable;
 }
 
 void ShowHint(Component* owner, bool visible) {
@@ -98,6 +111,8 @@ void UIManager::ShowPricePanel() {
     if (!tutorial && productName.empty()) return;
     if (pricePanel) pricePanel->SetActive(true);
     const std::string name = tutorial ? kTutorialProduct : productName;
+    typedPrice_.clear();
+    SetKeysUsable(pricePanel, !tutorial);
     if (!tutorial) {
         SetUsable(plus.get(), true);
         SetUsable(minus.get(), true);
@@ -128,6 +143,8 @@ void UIManager::ShowPricePanel() {
 
 void UIManager::UpdatePricePanelValue() {
     if (productName.empty() || !ProductLIst) return;
+    // The slider's price replaces one being typed.
+    typedPrice_.clear();
     if (sliderPrice)
         ProductLIst->SaveProProductPickedPrice(productName, Bounded(sliderPrice.get(), sliderPrice->value()));
     RefreshTexts(*this, productName);
@@ -136,6 +153,7 @@ void UIManager::UpdatePricePanelValue() {
 
 void UIManager::onPlusPressed() {
     ClickSound();
+    typedPrice_.clear();
     ShowHint(plus.get(), false);
     if (!ProductLIst) return;
     if (!InTutorial()) {
@@ -162,6 +180,7 @@ void UIManager::onPlusPressed() {
 
 void UIManager::onMinusPressed() {
     ClickSound();
+    typedPrice_.clear();
     if (!ProductLIst || productName.empty()) return;
     const float price = Bounded(sliderPrice.get(), ProductLIst->GetProductPickedPrice(productName) - kPriceStep);
     ProductLIst->SaveProProductPickedPrice(productName, price);
@@ -169,7 +188,49 @@ void UIManager::onMinusPressed() {
     RefreshTexts(*this, productName);
 }
 
+void UIManager::AddPriceDigit(const std::string& key) {
+    if (InTutorial() || productName.empty() || !pricePanel || !pricePanel->activeSelf()) return;
+    if (key.size() != 1 || (key[0] != '.' && (key[0] < '0' || key[0] > '9'))) {
+        Debug::LogWarning("the price panel has no key \"" + key + "\"");
+        return;
+    }
+    // One point, and at most two digits after it: a price is in cents.
+    const size_t point = typedPrice_.find('.');
+    if (key == "." && point != std::string::npos) return;
+    if (key != "." && point != std::string::npos && typedPrice_.size() - point > 2) return;
+    if (typedPrice_.size() >= kLongestPriceEntry) return;
+    typedPrice_ += key;
+    ClickSound();
+    ShowTypedPrice();
+}
+
+void UIManager::DeletePriceDigit() {
+    if (typedPrice_.empty()) return;
+    typedPrice_.pop_back();
+    if (typedPrice_.empty())
+        RefreshTexts(*this, productName);
+    else
+        ShowTypedPrice();
+}
+
+void UIManager::ShowTypedPrice() {
+    if (textPrice) textPrice->text = typedPrice_ + "_";
+}
+
+// The typed price becomes the selling price, held within the slider's range; an entry that is
+// no number ("." alone) is dropped.
+void UIManager::ApplyTypedPrice() {
+    const std::string typed = std::exchange(typedPrice_, {});
+    float price = 0;
+    if (typed.empty() || productName.empty() || !ProductLIst || !ParseCents(typed, price)) return;
+    price = Bounded(sliderPrice.get(), price);
+    ProductLIst->SaveProProductPickedPrice(productName, price);
+    if (sliderPrice) sliderPrice->SetValueWithoutNotify(price);
+    RefreshTexts(*this, productName);
+}
+
 void UIManager::ConfermEnterPrice() {
+    ApplyTypedPrice();
     if (auto* gm = GameManager::instance.get()) {
         gm->UpdatePrice.Invoke();
         ClickSound();
@@ -192,6 +253,8 @@ void UIManager::ConfermEnterPrice() {
 }
 
 void UIManager::HidePricePanel() {
+    // Closing without OK keeps the price as it was before the typing.
+    typedPrice_.clear();
     if (_joyStick) _joyStick->SetActive(true);
     productName.clear();
     if (pricePanel) pricePanel->SetActive(false);

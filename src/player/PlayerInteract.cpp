@@ -16,6 +16,7 @@
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "player/HandsShared.h"
+#include "player/NearMiss.h"
 #include "store/ProductBuy.h"
 #include "store/StoreHandling.h"
 #include "world/InteractableObjects.h"
@@ -33,6 +34,11 @@ using Kind = enums::Type;
 
 // The box's label canvas, and the tutorial's marker on it.
 constexpr int kBoxLabel = 2;
+
+bool IsBox(const GameObject& go) {
+    const auto* io = go.GetComponent<InteractableObjects>();
+    return io && io->type == enums::Type::box;
+}
 constexpr int kLabelCount = 3;
 constexpr int kBoxTutorialMarker = 3;
 // The first shelf unit's tutorial marker.
@@ -228,6 +234,18 @@ void PlayerInteract::UpdateState() {
     state = pickedObject ? 1 : 0;
 }
 
+bool PlayerInteract::NearestBoxBeside(Vector3 origin, Vector3 direction, RaycastHit& out) const {
+    bool found = false;
+    for (Vector3 from : aim::NearMissOrigins(origin, direction)) {
+        RaycastHit h;
+        if (!Physics::Raycast(from, direction, h, rayDistance, targetLayer) || !h.collider) continue;
+        if (!IsBox(h.collider->gameObject()) || (found && h.distance >= out.distance)) continue;
+        out = h;
+        found = true;
+    }
+    return found;
+}
+
 void PlayerInteract::ShootRayCast() {
     auto* gm = Gm();
     const bool tutorial = Tutorial();
@@ -236,6 +254,15 @@ void PlayerInteract::ShootRayCast() {
     if (c) {
         Transform& eye = c->transform();
         found = Physics::Raycast(eye.position(), eye.forward(), hit, rayDistance, targetLayer) && hit.collider;
+        // Empty hands reaching for a box may pass just beside it; what the aim hit behind it
+        // (a shelf, a rack) does not take its place.
+        if (!pickedObject && !(found && IsBox(hit.collider->gameObject()))) {
+            RaycastHit near;
+            if (NearestBoxBeside(eye.position(), eye.forward(), near) && (!found || near.distance <= hit.distance)) {
+                hit = near;
+                found = true;
+            }
+        }
     }
     if (!found) {
         if (auto* io = Target()) {
@@ -539,6 +566,7 @@ void PlayerInteract::PickUpObject() {
     open = false;
     GameObject& box = *newtarget;
     if (GameObject* label = Child(box, kBoxLabel)) label->SetActive(false);
+    io->MarkDelivery(false);
     // A box in hand stays saved, where it was picked up, until it is thrown or used up: a game
     // that ends without its quit (a crash, a power cut) still has it.
     const Vector3 spot = box.transform().position();

@@ -71,6 +71,9 @@ public:
     // ---- Targeting ----
     void UpdateState();
     void ShootRayCast();
+    // The nearest box that rays just beside the aim (within aim::kNearMiss) meet on the target
+    // layers, as far as the targeting ray reaches.
+    bool NearestBoxBeside(engine::Vector3 origin, engine::Vector3 direction, engine::RaycastHit& out) const;
     // The interact button: the action that fits the target.
     void IntercatWithObject();
     void OpenPurchasingPanel();

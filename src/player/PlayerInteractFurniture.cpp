@@ -21,14 +21,7 @@ void PlayerInteract::InteractFurniture() {
     // A fitting of the store that keeps no pose of its own would be back at its old place after
     // a restart, with its products stored at the new one: it stays where it is.
     if (io->isBuiltIn && !io->selfpos) {
-        if (auto* ui = hands::Hud()) {
-            ui->InformationDetail("this one stays where it is");
-            ui->ShowInformation();
-            Ref<UIManager> hud(ui);
-            Invoke("HideFurnitureNotice", kNoticeShown, [hud] {
-                if (hud) hud->HideInformation();
-            });
-        }
+        if (auto* ui = hands::Hud()) ui->ShowNotice("this one stays where it is", kNoticeShown);
         return;
     }
     io->carried = true;

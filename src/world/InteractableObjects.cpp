@@ -445,6 +445,15 @@ void InteractableObjects::LoadShelfData() {
 
 // ---- The state dump ----
 
+void InteractableObjects::MarkDelivery(bool shown) {
+    if (Transform* marker = transform().Find(kDeliveryMarker)) marker->gameObject().SetActive(shown);
+}
+
+bool InteractableObjects::DeliveryMarked() const {
+    const Transform* marker = transform().Find(kDeliveryMarker);
+    return marker && marker->gameObject().activeSelf();
+}
+
 void InteractableObjects::DescribeState(nlohmann::ordered_json& o) const {
     o["type"] = enums::Name(type);
     switch (type) {
@@ -462,6 +471,7 @@ void InteractableObjects::DescribeState(nlohmann::ordered_json& o) const {
             o["label"] = count && !isAdBox ? count->text : "";
             auto* hands = PlayerInteract::instance.get();
             o["carried"] = hands && hands->pickedObject.get() == &gameObject();
+            o["marked"] = DeliveryMarked();
             break;
         }
         case enums::Type::desk:

@@ -103,6 +103,11 @@ public:
     static constexpr float kFillDelay = 1.5f;
     static constexpr float kFirstPriceDelay = 3.0f;
     static constexpr const char* kShelfFile = "shelfSaveData.json";
+    // The marker over a delivered box, shown from its arrival until it is picked up.
+    static constexpr const char* kDeliveryMarker = "Delivery Marker";
+    // Shows or hides a box's delivery marker (a box without one is left alone).
+    void MarkDelivery(bool shown);
+    bool DeliveryMarked() const;
 
     void OnEnable() override;
     void Start() override;

@@ -239,16 +239,8 @@ void InteractableObjects::ReleaseObject() {
 }
 
 void InteractableObjects::Notice(const std::string& text) {
-    auto* ui = Hud();
-    if (!ui) return;
-    ui->InformationDetail(text);
-    ui->ShowInformation();
-    Ref<UIManager> hud(ui);
-    CancelInvoke("HideFurnitureNotice");
-    Invoke("HideFurnitureNotice", kNoticeShown, [hud, text] {
-        // Only this notice is withdrawn, not one that came after it.
-        if (hud && hud->informationText && hud->informationText->text == text) hud->HideInformation();
-    });
+    // A short notice over whatever stands (a step of the first game comes back after it).
+    if (auto* ui = Hud()) ui->ShowNotice(text, kNoticeShown);
 }
 
 std::string InteractableObjects::PlacementProblem(Vector3 position, Quaternion rotation) {

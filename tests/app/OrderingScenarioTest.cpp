@@ -195,4 +195,36 @@ TEST_F(OrderingScenarioTest, AWatchedAdOnTheWaitingWidgetBringsTheOrderAtOnce) {
     EXPECT_EQ(BoxesAtTheDropPoint(Play(order, true, 14)), 0) << "no ad to show brings nothing\n" << output;
 }
 
+// A hurried box is announced at the door and marked there until the player picks it up.
+TEST_F(OrderingScenarioTest, AnArrivedBoxIsAnnouncedAndMarkedUntilPickedUp) {
+    auto notice = [](const json& dump) {
+        for (auto& e : dump["hud"])
+            if (e.value("name", "") == "InformationText") return e.value("text", "");
+        return std::string();
+    };
+    auto marked = [](const json& dump) {
+        int n = 0;
+        for (auto& o : dump["scene"])
+            if (o.value("name", "") == "Box(Clone)" && o.value("marked", false)) ++n;
+        return n;
+    };
+    const json order = json::array({json{{"at", 3.5}, {"press", "OrderButton"}},
+                                    json{{"at", 3.7}, {"press", "ComputerPanel/CloseButton"}},
+                                    json{{"at", 4.0}, {"press", "EnergyButton"}}});
+    json arrived = Play(order, true, 6.5);
+    ASSERT_EQ(BoxesAtTheDropPoint(arrived), 1) << output;
+    EXPECT_EQ(notice(arrived), "a delivery is at the door");
+    EXPECT_EQ(marked(arrived), 1);
+
+    Forget();
+    json picked = order;
+    picked.push_back({{"at", 6.0}, {"aim", "Box(Clone)"}, {"within", 5}});
+    picked.push_back({{"at", 6.5}, {"press", "InteractButton"}, {"within", 3}});
+    json carried = Play(picked, true, 16);
+    ASSERT_TRUE(carried.is_object()) << output;
+    EXPECT_NE(carried["player"]["carrying"], nullptr) << output;
+    EXPECT_EQ(marked(carried), 0) << "picked up, no longer marked";
+    EXPECT_NE(notice(carried), "a delivery is at the door") << "the notice went after its few seconds";
+}
+
 }  // namespace

@@ -261,6 +261,32 @@ TEST_F(ScreenshotTest, LookingUpInsideTheStoreSeesTheCeilingByDayAndByNight) {
     }
 }
 
+// The desktop's view opens 70 degrees high (the phone's camera has 60); the settings' field of
+// view, stored as "desktop.fieldOfView" in degrees, changes it.
+TEST_F(ScreenshotTest, TheDesktopViewOpensSeventyDegreesHighAndTheSettingChangesIt) {
+    auto shotWith = [&](const char* stored) {
+        WriteScript("seed.json", std::string(R"([{"at": 0, "set": {"tutsDone": 1, "tuts": 1)") + stored +
+                                     R"(}}, {"at": 0.05, "quit": true}])");
+        std::string out;
+        EXPECT_EQ(Run("--headless --scene GamePlay --script " + scratch.file("seed.json"), out), 0) << out;
+        std::ofstream(data.file("playerFile.json"), std::ios::binary) << R"({"hours": 12, "minutes": 0, "days": 1})";
+        return Shoot("--scene GamePlay --seconds 0.5");
+    };
+    // The mean difference of two pictures' channels, over the 3D view above the HUD's bottom row.
+    auto difference = [](const Picture& a, const Picture& b) {
+        double sum = 0;
+        const size_t n = std::min(a.rgb.size(), b.rgb.size()) * 3 / 4;
+        for (size_t i = 0; i < n; ++i) sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+        return n ? sum / static_cast<double>(n) : 0.0;
+    };
+    const Picture byDefault = shotWith("");
+    const Picture seventy = shotWith(R"(, "desktop.fieldOfView": 70)");
+    const Picture sixty = shotWith(R"(, "desktop.fieldOfView": 60)");
+    ASSERT_FALSE(byDefault.rgb.empty());
+    const double same = difference(byDefault, seventy), narrower = difference(byDefault, sixty);
+    EXPECT_LT(same * 4, narrower) << "the default is 70 degrees: " << same << " against 60 degrees' " << narrower;
+}
+
 TEST_F(ScreenshotTest, FirstLaunchShowsTheIntroVideoOverTheStore) {
     // A new player's first launch plays the first intro clip full screen.
     Picture p = Shoot("--scene GamePlay --seconds 1");

@@ -184,6 +184,21 @@ TEST_F(TutorialScenarioTest, EachStepOfTheWayIsAnnouncedInTheNotice) {
     }
 }
 
+// A step's notice stays until the step is done: the computer closed without an order gives the
+// computer's step back.
+TEST_F(TutorialScenarioTest, TheStepsNoticeStaysUntilTheStepIsDone) {
+    const size_t buy = StepOf("press", "BuyButton");
+    json steps = TutorialSteps(buy);
+    const double at = AtOf(buy);
+    steps.push_back({{"at", at}, {"press", "ComputerPanel/CloseButton"}});
+    steps.push_back({{"at", at + 40}, {"quit", true}});
+    json closed = RunSteps(steps, 900);
+    ASSERT_TRUE(closed.is_object()) << output;
+    EXPECT_NE(closed["settings"].value("tuts", 0), 1) << "still in the tutorial";
+    EXPECT_TRUE(HudShows(closed, "Information"));
+    EXPECT_EQ(Notice(closed), "go to computer for shop") << "forty seconds after closing the computer";
+}
+
 // The intro took the joystick away: sweeping the view brings it back with the hint to walk, and
 // a short walk sends the hint away (while it shows, the box does not offer itself).
 TEST_F(TutorialScenarioTest, AfterTheDragHintThePlayerCanWalkAndTheWalkHintGoesOnceWalked) {

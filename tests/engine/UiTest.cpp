@@ -491,7 +491,8 @@ TEST_F(UiTest, ScreenDragTurnsIntoDragEventsAndIsNoClick) {
     Input::QueueScreenPointerUp({130, 140});
     Frame();
     EXPECT_EQ(events(), (std::vector<std::string>{"Look:down", "Look:drag", "Look:drag", "Look:up", "Look:enddrag"}));
-    EXPECT_EQ(rec.dragDeltas, (std::vector<Vector2>{{25, 0}, {0, 40}}));
+    // The drag's first step is the whole way from the press, the moves inside the threshold too.
+    EXPECT_EQ(rec.dragDeltas, (std::vector<Vector2>{{30, 0}, {0, 40}}));
 
     Input::QueueScreenPointerDown({400, 400});
     Input::QueueScreenPointerMove({403, 402});

@@ -17,6 +17,7 @@
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "player/PlayerInteract.h"
 #include "store/ProductWaitingSlider.h"
 #include "support/TestAds.h"
 #include "support/TestStore.h"
@@ -156,6 +157,45 @@ TEST_F(DeliveryTest, TwoBoxesAndAPieceArriveAt30And60And90SecondsAtTheirDropPoin
     EXPECT_EQ(PiecesAt(1), 1);
     EXPECT_TRUE(Widgets().empty());
     EXPECT_EQ(gm->waitingProducts, 0);
+}
+
+// A box at the door is announced for a few seconds (then the notice that stood comes back) and
+// marked until the player picks it up; the free box keeps its offer's own marker and notice.
+TEST_F(DeliveryTest, AnArrivedBoxIsAnnouncedAndMarkedUntilPickedUp) {
+    const std::string standing = ui->information->activeSelf() ? ui->informationText->text : "";
+    OrderBox();
+    gm->CallingHelper();
+    gm->timeWaitingDelivery = 1;
+    ASSERT_GE(SecondsUntil([&] { return BoxesAtDrop() == 1; }, 3), 0.0f);
+    InteractableObjects* box = nullptr;
+    for (auto* io : FindObjectsOfType<InteractableObjects>())
+        if (io->type == enums::Type::box && !io->isAdBox) box = io;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(ui->information->activeSelf());
+    EXPECT_EQ(ui->informationText->text, "a delivery is at the door");
+    EXPECT_TRUE(box->DeliveryMarked());
+    Json::Value state = Json::Value::object();
+    box->DescribeState(state);
+    EXPECT_EQ(state["marked"], true);
+    ASSERT_TRUE(gm->adsBoxInstantiated);
+    EXPECT_FALSE(gm->adsBoxInstantiated->GetComponent<InteractableObjects>()->DeliveryMarked());
+
+    Run(7.0f);
+    if (standing.empty())
+        EXPECT_FALSE(ui->information->activeSelf()) << "the notice withdrew";
+    else
+        EXPECT_EQ(ui->informationText->text, standing) << "what stood before is back";
+    EXPECT_TRUE(box->DeliveryMarked()) << "the marker waits for the player";
+
+    auto* hands = PlayerInteract::instance.get();
+    ASSERT_NE(hands, nullptr);
+    hands->newtarget = &box->gameObject();
+    hands->PickUpObject();
+    ASSERT_EQ(hands->pickedObject.get(), &box->gameObject());
+    EXPECT_FALSE(box->DeliveryMarked());
+    hands->ThrowPickedObject();
+    Run(2.0f);
+    EXPECT_FALSE(box->DeliveryMarked()) << "a box put down again is no new delivery";
 }
 
 TEST_F(DeliveryTest, FurnitureDropPointsAreTakenInTurn) {

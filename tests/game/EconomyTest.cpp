@@ -301,6 +301,46 @@ TEST_F(EconomyTest, ShowingTheNoticeTwiceKeepsThePositionOfTheFirstShow) {
     EXPECT_FALSE(ui->information->activeSelf());
 }
 
+// A notice for a while (a level's, a delivery's) over a standing one (a step of the first game,
+// "open the store") gives the standing one back when its time is up, instead of withdrawing both;
+// with nothing standing it withdraws, and a step given meanwhile shows at once and stays.
+TEST_F(EconomyTest, ATimedNoticeGivesTheStandingOneBackWhenItsTimeIsUp) {
+    Settings::SetInt("_level", 1);
+    StartStore();
+    ui->ShowInformation();
+    ui->InformationDetail("wait for customers");
+    ui->ShowNotice("a delivery is at the door", 6.0f);
+    Run(5.9f);
+    EXPECT_EQ(ui->informationText->text, "a delivery is at the door");
+    Run(0.2f);
+    EXPECT_TRUE(ui->information->activeSelf());
+    EXPECT_EQ(ui->informationText->text, "wait for customers") << "the step is back";
+    Run(60.0f);
+    EXPECT_TRUE(ui->information->activeSelf()) << "and stays until its step is done";
+    EXPECT_EQ(ui->informationText->text, "wait for customers");
+
+    // A level's notice over the step, and the next step given while it shows.
+    GainXp(1e6f);
+    EXPECT_EQ(ui->informationText->text, "cashier and new license is avialable now");
+    Run(10.0f);
+    ui->ShowInformation();
+    ui->InformationDetail("leave counter");
+    EXPECT_EQ(ui->informationText->text, "leave counter");
+    Run(40.0f);
+    EXPECT_TRUE(ui->information->activeSelf());
+    EXPECT_EQ(ui->informationText->text, "leave counter") << "the level's time running out hides nothing";
+
+    // With the step done (hidden), a timed notice withdraws at its end.
+    ui->HideInformation();
+    Run(1.1f);
+    ui->ShowNotice("a delivery is at the door", 6.0f);
+    Run(6.1f);
+    EXPECT_TRUE(ui->information->activeSelf()) << "sliding back";
+    Run(1.0f);
+    EXPECT_FALSE(ui->information->activeSelf());
+    EXPECT_EQ(ui->standingNotice(), "");
+}
+
 // A notice shown while the last one slides away is a new notice: it stays until the next hide.
 TEST_F(EconomyTest, ANoticeShownWhileTheLastOneSlidesAwayStaysUntilTheNextHide) {
     StartStore();

@@ -77,6 +77,43 @@ TEST_F(FirstPersonTest, DraggingRightTurnsTheBodyAndWalkingFollowsTheView) {
     EXPECT_GT(body->transform().position().x - start.x, 2.0f) << "forward is now +x";
 }
 
+// A drag over the screen turns the view by the pointer's whole travel, whether its moves came in
+// one frame or one pixel a frame (a fast or a slow frame rate): the moves inside the drag's
+// threshold count too.
+TEST_F(FirstPersonTest, TheSameDragTurnsTheViewAsFarWhateverTheFramesItCameIn) {
+    // The look surface as the HUD has it: an element over the whole screen.
+    auto& hud = GameObject::Create("HUD");
+    hud.AddComponent<RectTransform>();
+    hud.AddComponent<Canvas>();
+    drag->gameObject().transform().SetParent(&hud.transform());
+    auto& rt = drag->gameObject().AddComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    drag->gameObject().AddComponent<Image>();
+    Frame();
+
+    const Vector2 start{Screen::width * 0.5f, Screen::height * 0.5f};
+    const Vector2 travel{36, -12};
+    float turned[3] = {};
+    const int steps[] = {1, 6, 36};
+    for (int k = 0; k < 3; ++k) {
+        const float yawBefore = body->transform().eulerAngles().y;
+        const float pitchBefore = look->verticalRotation;
+        Input::QueueScreenPointerDown(start);
+        Frame();
+        for (int i = 1; i <= steps[k]; ++i) {
+            Input::QueueScreenPointerMove(start + travel * (static_cast<float>(i) / static_cast<float>(steps[k])));
+            Frame();
+        }
+        Input::QueueScreenPointerUp(start + travel);
+        Frame();
+        turned[k] = Mathf::DeltaAngle(yawBefore, body->transform().eulerAngles().y);
+        SCOPED_TRACE(steps[k]);
+        EXPECT_NEAR(turned[k], 36.0f, 0.01f) << "one degree a pixel";
+        EXPECT_NEAR(look->verticalRotation - pitchBefore, 12.0f, 0.01f) << "a drag down tilts the view down";
+    }
+}
+
 TEST_F(FirstPersonTest, PitchStopsAtSixtyDegreesAndTheFirstStepBackLeavesTheLimit) {
     struct Step {
         float dy, pitch;

@@ -94,6 +94,63 @@ TEST_F(PricePanelTest, PlusAndMinusStoreThePriceAtOnceAndOkRefreshesEveryShelfOf
     EXPECT_EQ(shelves[2]->priceTag->text, otherLabel) << "another product's shelf keeps its price";
 }
 
+// The panel's digit keys type a price, as on the card terminal: shown as it is typed, taken by
+// OK within the slider's range, one point and two decimals at most; Del takes one back; closing
+// the panel, or plus and minus, drop what was typed.
+TEST_F(PricePanelTest, TypedDigitsSetThePriceWithinTheSlidersRangeWhenOkTakesThem) {
+    struct Case {
+        const char* keys;  // 'D' is Del, 'X' closes the panel, '+' presses plus
+        const char* shownBeforeOk;
+        float price;
+    };
+    const Case cases[] = {
+        {"3.45", "3.45_", 3.45f}, {"1.2D", "1._", 1.0f},     {"99", "99_", 20.0f},
+        {".", "._", 2.0f},        {"2.345", "2.34_", 2.34f}, {"1..5", "1.5_", 1.5f},
+        {"12X", "", 2.0f},        {"7+", "2.02$", 2.02f},    {"0.5DDD", "2.00$", 2.0f},
+    };
+    GameObject* keys = ui->pricePanel->transform().Find("PriceKeys")
+                           ? &ui->pricePanel->transform().Find("PriceKeys")->gameObject()
+                           : nullptr;
+    ASSERT_NE(keys, nullptr);
+    auto key = [&](char c) -> Button* {
+        const std::string name = c == 'D' ? std::string("PriceDeleteButton") : std::string("Price Key ") + c;
+        Transform* t = keys->transform().Find(name);
+        return t ? t->gameObject().GetComponent<Button>() : nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ui->ProductLIst->SaveProProductPickedPrice(kProduct, 2.0f);
+        ui->productName = kProduct;
+        ui->ShowPricePanel();
+        bool closed = false;
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == 'X') {
+                ui->HidePricePanel();
+                closed = true;
+            } else if (*k == '+') {
+                Press(ui->plus);
+            } else {
+                Button* b = key(*k);
+                ASSERT_NE(b, nullptr) << *k;
+                ASSERT_TRUE(b->IsInteractable()) << *k;
+                b->Press();
+            }
+        }
+        if (!closed) {
+            EXPECT_EQ(ui->textPrice->text, c.shownBeforeOk);
+            Press(ui->OKButton);
+        }
+        EXPECT_FALSE(ui->pricePanel->activeSelf());
+        EXPECT_NEAR(ui->ProductLIst->GetProductPickedPrice(kProduct), c.price, 1e-4f);
+    }
+    // The first game prices with plus alone: the keys do nothing there.
+    gm->isTutorial = true;
+    ui->ShowPricePanel();
+    EXPECT_FALSE(key('5')->IsInteractable());
+    ui->AddPriceDigit("5");
+    EXPECT_EQ(ui->typedPrice(), "");
+}
+
 TEST_F(PricePanelTest, APriceNeverGoesBelowZeroAndTheSliderStoresNothingWithoutAProduct) {
     ui->ProductLIst->SaveProProductPickedPrice(kProduct, 0.01f);
     ui->productName = kProduct;

@@ -10,16 +10,14 @@
 #include "app/desktop/HudPress.h"
 #include "app/desktop/KeyMap.h"
 #include "app/desktop/Window.h"
+#include "app/desktop/WorldTap.h"
 #include "content/HudActions.h"
 #include "game/Tags.h"
-#include "npc/CreditCard.h"
-#include "npc/Money.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "player/UI_Drag_New.h"
-#include "store/ProductBuy.h"
 
 namespace desktop {
 
@@ -36,17 +34,6 @@ constexpr int kLookIdleFrames = 3;
 // How fast the right stick, fully over, turns the view (the look drag's units, degrees with the
 // default divider).
 constexpr float kPadLookPerSecond = 180.0f;
-
-// A scanned product or a customer's cash or card: trigger colliders that take taps.
-bool TappedAtCounter(const GameObject& go) {
-    return go.GetComponent<ProductBuy>() || go.GetComponent<Money>() || go.GetComponent<CreditCard>();
-}
-
-bool IsPlayer(const GameObject& go) {
-    const Transform* root = &go.transform();
-    while (root->parent()) root = root->parent();
-    return root->gameObject().CompareTag(tags::kPlayer);
-}
 
 }  // namespace
 
@@ -311,17 +298,7 @@ void Controls::LeftUp(Vector2 at) {
 
 void Controls::TapWorld(Vector2 at) {
     if (!screenRay) return;
-    Ray ray = screenRay(at);
-    const int mask = ~layers::Bit(layers::kIgnoreRaycast);
-    for (const RaycastHit& hit : Physics::RaycastAll(ray, Physics::kInfinity, mask, QueryTriggerInteraction::Collide)) {
-        if (!hit.collider) continue;
-        GameObject& go = hit.collider->gameObject();
-        if (IsPlayer(go)) continue;
-        // Zones and sensors let the tap through; the things tapped at the counter are triggers.
-        if (hit.collider->isTrigger && !TappedAtCounter(go)) continue;
-        Input::QueueWorldTap(go);
-        return;
-    }
+    if (GameObject* target = WorldTapTarget(screenRay(at))) Input::QueueWorldTap(*target);
 }
 
 void Controls::BeginLook(Vector2 at, int button) {

@@ -11,18 +11,22 @@ class Window;
 struct DesktopSettings {
     float mouseSensitivity = 0.3f;  // look degrees per pixel of mouse travel (with the default divider)
     bool invertLook = false;
-    float fieldOfView = 60.0f;  // the view at no zoom; the game's zoom narrows it from there
+    // The vertical view at no zoom, in degrees; the game's zoom narrows it from there.
+    float fieldOfView = kDesktopFieldOfView;
     float masterVolume = 0.8f;
     bool fullscreen = false;
     KeyMap keys;  // stored by itself, one key as it changes
 
-    static constexpr float kDefaultFieldOfView = 60.0f;
+    // The store camera's own view, the phone's (a touch screen's view is that one); a desktop
+    // screen seen from further away shows more around the aim.
+    static constexpr float kCameraFieldOfView = 60.0f;
+    static constexpr float kDesktopFieldOfView = 70.0f;
 
     // Reads the stored values (defaults for missing ones, clamped to their ranges).
     void Load();
     void Save() const;
     // How much wider or narrower the drawn view is than the camera's own field of view.
-    float fieldOfViewScale() const { return fieldOfView / kDefaultFieldOfView; }
+    float fieldOfViewScale() const { return fieldOfView / kCameraFieldOfView; }
 };
 
 // Draws the settings window while `open`; changes are applied and stored at once. A key button

@@ -98,10 +98,37 @@ int KeyMap::KeyOf(const std::string& id) const {
     return 0;
 }
 
+namespace {
+// The key of the main keys that one of the number pad's (or "=", the unshifted "+") stands for.
+int MainKeyFor(int key) {
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return SDLK_1 + (key - SDLK_KP_1);
+    switch (key) {
+        case SDLK_KP_0:
+            return SDLK_0;
+        case SDLK_KP_PERIOD:
+        case SDLK_KP_DECIMAL:
+            return SDLK_PERIOD;
+        case SDLK_KP_PLUS:
+        case SDLK_EQUALS:
+            return SDLK_PLUS;
+        case SDLK_KP_MINUS:
+            return SDLK_MINUS;
+        case SDLK_KP_ENTER:
+            return SDLK_RETURN;
+        case SDLK_KP_BACKSPACE:
+            return SDLK_BACKSPACE;
+        default:
+            return SDLK_UNKNOWN;
+    }
+}
+}  // namespace
+
 std::vector<size_t> KeyMap::ActionsOfKey(int key) const {
     std::vector<size_t> out;
     for (size_t i = 0; i < keys_.size(); ++i)
         if (keys_[i] == key) out.push_back(i);
+    // A key of its own comes first; a number pad key that has none does what its main key does.
+    if (const int main = MainKeyFor(key); out.empty() && main != SDLK_UNKNOWN) return ActionsOfKey(main);
     return out;
 }
 

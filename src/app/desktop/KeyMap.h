@@ -31,7 +31,8 @@ public:
     // The action's key, or 0 for an unknown action.
     int KeyOf(const std::string& id) const;
     // The actions a key gives, as indices of content::HudActions() in its order: several for a
-    // key that keeps its meaning (1 is a card key and a coin; Esc backs out, else pauses).
+    // key that keeps its meaning (1 is a card key and a coin; Esc backs out, else pauses); a number
+    // pad key without actions of its own gives its main key's (Keypad 1 as 1, Keypad + as +).
     std::vector<size_t> ActionsOfKey(int key) const;
     // The first action a key gives, or -1.
     int ActionOfKey(int key) const;

@@ -108,11 +108,25 @@ TEST_F(KeyMapTest, EveryActionHasItsKeyAndAKeyGivesItsActionsInTheTablesOrder) {
         return out;
     };
     const std::pair<int, std::vector<std::string>> cases[] = {
-        {SDLK_RETURN, {"confirm"}},       {SDLK_BACKSPACE, {"delete"}},
-        {SDLK_e, {"interact"}},           {SDLK_s, {"backward"}},
-        {SDLK_ESCAPE, {"back", "pause"}}, {SDLK_1, {"key1", "give1c"}},
-        {SDLK_0, {"key0", "give20"}},     {SDLK_MINUS, {"give50"}},
-        {SDLK_PERIOD, {"keyPoint"}},      {SDLK_TAB, {}},
+        {SDLK_RETURN, {"confirm"}},
+        {SDLK_BACKSPACE, {"delete"}},
+        {SDLK_e, {"interact"}},
+        {SDLK_s, {"backward"}},
+        {SDLK_ESCAPE, {"back", "pause"}},
+        {SDLK_1, {"key1", "give1c"}},
+        {SDLK_0, {"key0", "give20"}},
+        {SDLK_MINUS, {"priceDown", "give50"}},
+        {SDLK_PERIOD, {"keyPoint"}},
+        {SDLK_TAB, {}},
+        {SDLK_PLUS, {"priceUp"}},
+        {SDLK_EQUALS, {"priceUp"}},
+        // The number pad's keys do what the main keys do.
+        {SDLK_KP_PLUS, {"priceUp"}},
+        {SDLK_KP_MINUS, {"priceDown", "give50"}},
+        {SDLK_KP_7, {"key7", "give2"}},
+        {SDLK_KP_0, {"key0", "give20"}},
+        {SDLK_KP_PERIOD, {"keyPoint"}},
+        {SDLK_KP_ENTER, {"confirm"}},
     };
     for (const auto& [key, expected] : cases) EXPECT_EQ(ids(key), expected) << SDL_GetKeyName(key);
 }

@@ -146,9 +146,10 @@ GameObject* Under(GameObject& root, const std::string& name) {
     return nullptr;
 }
 
-// Enter and the pad's Back confirm the payment on whichever panel is open; the digits give the
-// change panel's coins and notes or type on the card terminal, Del takes one back.
-TEST_F(PanelPressTest, TheKeysAndThePadConfirmAndTypeOnTheOpenPaymentPanel) {
+// Enter and the pad's Back confirm the payment or the price on whichever panel is open; the digits
+// give the change panel's coins and notes or type on the card terminal or the price panel, Del
+// takes one back, + and - (the number pad's too) are the price panel's plus and minus.
+TEST_F(PanelPressTest, TheKeysAndThePadConfirmAndTypeOnTheOpenPaymentOrPricePanel) {
     LoadStore(2);
     UIManager* ui = UIManager::instance.get();
     ASSERT_NE(ui, nullptr);
@@ -167,17 +168,36 @@ TEST_F(PanelPressTest, TheKeysAndThePadConfirmAndTypeOnTheOpenPaymentPanel) {
                                     {SDLK_0, "Key 0"},
                                     {SDLK_PERIOD, "Key ."},
                                     {SDLK_BACKSPACE, "DeleteButton"}};
+    // The price panel: plus and minus by their keys and the number pad's, the digits typing.
+    const std::vector<Case> price = {{SDLK_RETURN, "OKButton"},
+                                     {0, "OKButton"},
+                                     {SDLK_PLUS, "PlusButton"},
+                                     {SDLK_EQUALS, "PlusButton"},
+                                     {SDLK_KP_PLUS, "PlusButton"},
+                                     {SDLK_MINUS, "MinusButton"},
+                                     {SDLK_KP_MINUS, "MinusButton"},
+                                     {SDLK_3, "Price Key 3"},
+                                     {SDLK_KP_5, "Price Key 5"},
+                                     {SDLK_PERIOD, "Price Key ."},
+                                     {SDLK_BACKSPACE, "PriceDeleteButton"}};
     const desktop::KeyMap keys;
 #else
     const std::vector<Case> cash = {{0, "ConfirmButton"}};
     const std::vector<Case> card = {{0, "ConfirmButton"}};
+    const std::vector<Case> price = {{0, "OKButton"}};
 #endif
-    for (auto [panel, cases] : {std::pair{ui->_cashierChange.get(), cash}, std::pair{ui->_cashierCard.get(), card}}) {
+    for (auto [panel, cases] : {std::pair{ui->_cashierChange.get(), cash}, std::pair{ui->_cashierCard.get(), card},
+                                std::pair{ui->pricePanel.get(), price}}) {
         ASSERT_NE(panel, nullptr);
         SCOPED_TRACE(panel->name);
         panel->SetActive(true);
         Frame();
         for (const Case& c : cases) {
+            // The price panel's OK closes it.
+            if (!panel->activeSelf()) {
+                panel->SetActive(true);
+                Frame();
+            }
             GameObject* element = Under(*panel, c.element);
             ASSERT_NE(element, nullptr) << c.element;
             int clicks = 0;
