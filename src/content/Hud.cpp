@@ -160,7 +160,8 @@ Prefab CartRowTemplate() {
 }
 
 struct Orderable {
-    std::string name;
+    std::string name;   // the template's: the item's object name
+    std::string title;  // what the player reads
     Sprite icon;
     bool furniture = false;
     float piecePrice = 0;
@@ -172,10 +173,10 @@ std::vector<Orderable> Orderables(const std::string& source, Fields& f) {
     std::vector<Orderable> out;
     if (source == "products") {
         for (const ProductDef& def : LoadCatalogue(DataPath(kCatalogueFile)).products)
-            out.push_back({def.name, ProductIcon(def), false, 0, def.licence});
+            out.push_back({def.name, def.displayName, ProductIcon(def), false, 0, def.licence});
     } else if (source == "furniture") {
         for (const FurnitureDef& def : LoadFurniture(DataPath(kFurnitureFile)).furniture)
-            out.push_back({def.name, Sprite::Solid(def.name, def.colour), true, def.price, def.licence});
+            out.push_back({def.name, def.name, Sprite::Solid(def.name, def.colour), true, def.price, def.licence});
     } else {
         f.Problem("has an unknown source \"" + source + "\" (\"products\" or \"furniture\")");
     }
@@ -200,7 +201,7 @@ void BuildOrderable(const Orderable& o, Transform& list, float height) {
     auto& iconImage = icon.AddComponent<Image>();
     iconImage.sprite = o.icon;
     iconImage.raycastTarget = false;
-    UiText(t, "Name", o.name, {0, 0.5f}, {height + 4, 0}, {300, 50}, 28, TextAnchor::MiddleLeft).color = dark;
+    UiText(t, "Name", o.title, {0, 0.5f}, {height + 4, 0}, {300, 50}, 28, TextAnchor::MiddleLeft).color = dark;
     UiText(t, "Price", "$0", {0, 0.5f}, {height + 310, 0}, {140, 50}, 28, TextAnchor::MiddleLeft).color = dark;
     Text& quantity = UiText(t, "Quantity", "1", {1, 0.5f}, {-300, 0}, {70, 50}, 30);
     quantity.color = dark;
