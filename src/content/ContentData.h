@@ -79,6 +79,8 @@ public:
     // How many problems this reader has logged.
     int problems() const { return problems_; }
     const std::string& where() const { return where_; }
+    // Names the entry in the messages that follow (an element, once its name is read).
+    void Rename(std::string where) { where_ = std::move(where); }
 
 private:
     const engine::Json::Value* Member(const char* key) const;

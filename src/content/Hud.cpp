@@ -10,6 +10,7 @@
 #include "content/Catalogue.h"
 #include "content/ContentData.h"
 #include "content/Furniture.h"
+#include "content/HudActions.h"
 #include "content/Licences.h"
 #include "content/UiParts.h"
 #include "game/GameManager.h"
@@ -20,7 +21,6 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "player/PlayerInteract.h"
 #include "store/ProductChecker.h"
 #include "store/ProductsBuying.h"
 #include "store/StoreHandling.h"
@@ -28,79 +28,6 @@
 using namespace engine;
 
 namespace content {
-
-namespace {
-
-// The click handlers the HUD may bind by name.
-std::map<std::string, std::function<void()>> Handlers(GameManager& g) {
-    Ref<GameManager> gm = &g;
-    auto call = [gm](void (GameManager::*op)()) {
-        return [gm, op] {
-            if (auto* m = gm.get()) (m->*op)();
-        };
-    };
-    // The hands are reached when the button is pressed: the player may come after the HUD.
-    auto hands = [](void (PlayerInteract::*op)()) {
-        return [op] {
-            if (auto* p = PlayerInteract::instance.get()) (p->*op)();
-        };
-    };
-    // The HUD's controller is the one alive when the button is pressed.
-    auto ui = [](void (UIManager::*op)()) {
-        return [op] {
-            if (auto* m = UIManager::instance.get()) (m->*op)();
-        };
-    };
-    // The computer's cart: the one store computer alive when the button is pressed.
-    auto store = [](void (StoreHandling::*op)()) {
-        return [op] {
-            if (auto* s = StoreHandling::instance.get()) (s->*op)();
-        };
-    };
-    return {
-        {"StoreHandling.BuyAllProducts", store(&StoreHandling::BuyAllProducts)},
-        {"StoreHandling.SubtractLast", store(&StoreHandling::SubtractLast)},
-        {"StoreHandling.DeleteAll", store(&StoreHandling::DeleteAll)},
-        {"StoreHandling.ButtonClickSound", store(&StoreHandling::ButtonClickSound)},
-        // The licence pages' close button and the cash-and-energy page.
-        {"StoreHandling.OnClose", store(&StoreHandling::OnClose)},
-        {"StoreHandling.OpenLicencePage", store(&StoreHandling::OpenLicencePage)},
-        {"StoreHandling.CashReward", store(&StoreHandling::CashReward)},
-        {"StoreHandling.EnergyReward", store(&StoreHandling::EnergyReward)},
-        {"PlayerInteract.IntercatWithObject", hands(&PlayerInteract::IntercatWithObject)},
-        {"PlayerInteract.ThrowPickedObject", hands(&PlayerInteract::ThrowPickedObject)},
-        {"PlayerInteract.OpenBox", hands(&PlayerInteract::OpenBox)},
-        {"PlayerInteract.CloseBox", hands(&PlayerInteract::CloseBox)},
-        {"PlayerInteract.TakeBackPlacedProducts", hands(&PlayerInteract::TakeBackPlacedProducts)},
-        {"PlayerInteract.InteractFurniture", hands(&PlayerInteract::InteractFurniture)},
-        {"GameManager.UpperButton", call(&GameManager::UpperButton)},
-        {"GameManager.BasketButton", call(&GameManager::BasketButton)},
-        {"GameManager.ButtonClickSound", call(&GameManager::ButtonClickSound)},
-        {"GameManager.SkipVideoOnAd", call(&GameManager::SkipVideoOnAd)},
-        {"GameManager.SecondSkipVideoOnAd", call(&GameManager::SecondSkipVideoOnAd)},
-        {"GameManager.LastImageDone", call(&GameManager::LastImageDone)},
-        {"GameManager.CloseOrderingPanel", call(&GameManager::CloseOrderingPanel)},
-        {"GameManager.DayComplete", call(&GameManager::DayComplete)},
-        {"GameManager.DayEndContinue", call(&GameManager::DayEndContinue)},
-        {"GameManager.ResetChange", call(&GameManager::ResetChange)},
-        {"GameManager.DeleteOne", call(&GameManager::DeleteOne)},
-        {"GameManager.ConfermChange", call(&GameManager::ConfermChange)},
-        {"GameManager.ConfermCard", call(&GameManager::ConfermCard)},
-        {"UIManager.DeleteOneNumber", ui(&UIManager::DeleteOneNumber)},
-        {"UIManager.ResetCardTotal", ui(&UIManager::ResetCardTotal)},
-        {"PlayerInteract.UnFocusCam", hands(&PlayerInteract::UnFocusCam)},
-        {"UIManager.Music", ui(&UIManager::Music)},
-        {"UIManager.X2AdsTiming", ui(&UIManager::X2AdsTiming)},
-        {"UIManager.Sound", ui(&UIManager::Sound)},
-        {"UIManager.Vibrations", ui(&UIManager::Vibrations)},
-        {"UIManager.CloseLevelComplete", ui(&UIManager::CloseLevelComplete)},
-        {"UIManager.CloseLowEnergyPopUp", ui(&UIManager::CloseLowEnergyPopUp)},
-        {"UIManager.CloseTutorialEndPanel", ui(&UIManager::CloseTutorialEndPanel)},
-        {"UIManager.HideDayEndPanel", ui(&UIManager::HideDayEndPanel)},
-    };
-}
-
-}  // namespace
 
 Sprite ReadSprite(const Json::Value& j, const std::string& where) {
     Fields f(j, where);
@@ -254,7 +181,7 @@ Transform& BuildScrollList(GameObject& view, float spacing) {
 
 class HudBuilder {
 public:
-    HudBuilder(std::string file, GameManager& gm) : file_(std::move(file)), handlers_(Handlers(gm)), gm_(gm) {}
+    HudBuilder(std::string file, GameManager& gm) : file_(std::move(file)), gm_(gm) {}
 
     std::map<std::string, VideoClip> clips;
     int built = 0;
@@ -267,6 +194,7 @@ public:
             return;
         }
         const std::string where = path + " \"" + name + "\"";
+        f.Rename(file_ + " " + where);
         std::string type = f.String("type", "group");
         GameObject& go = GameObject::Create(name, &parent.transform());
         go.layer = layers::kUI;
@@ -332,11 +260,19 @@ public:
                 names.push_back(handler);
             }
             for (const std::string& handler : names) {
-                auto it = handlers_.find(handler);
-                if (it == handlers_.end())
-                    f.Problem("names an unknown click handler \"" + handler + "\"");
+                // The components declare what their buttons may run (BindableHandlers).
+                if (std::function<void()> run = HandlerTables::Find(handler))
+                    b.onClick.AddListener(std::move(run));
                 else
-                    b.onClick.AddListener(it->second);
+                    f.Problem("names an unknown click handler \"" + handler + "\"");
+            }
+            // The actions (keys, pad buttons) that press it: one name or a list.
+            for (const std::string& action : Names(f, "action")) {
+                const HudAction* a = FindHudAction(action);
+                if (!a || a->kind == ActionKind::Walk)
+                    f.Problem("names an unknown action \"" + action + "\"");
+                else if (!b.Answers(action))
+                    b.actions.push_back(action);
             }
             // A denomination button gives its amount as change; a card-keypad key types its character.
             if (f.Has("value")) {
@@ -447,6 +383,16 @@ public:
             for (size_t i = 0; i < children->size(); ++i)
                 Build((*children)[i], go, where + " children[" + std::to_string(i) + "]");
 
+        // The actions a player must be able to give in this panel: an element in it answers each.
+        for (const std::string& action : Names(f, "needs")) {
+            bool answered = false;
+            for (Button* b : go.GetComponentsInChildren<Button>(true)) answered = answered || b->Answers(action);
+            if (!FindHudAction(action))
+                f.Problem("needs an unknown action \"" + action + "\"");
+            else if (!answered)
+                f.Problem("needs the action \"" + action + "\", which no element in it answers");
+        }
+
         // A button's own label comes after the authored children, whose indices the game uses.
         std::string label = f.String("label");
         if (!label.empty()) {
@@ -462,10 +408,28 @@ public:
 
     Binder& binder() { return binder_; }
 
+    // A member that is one name or a list of names.
+    static std::vector<std::string> Names(Fields& f, const char* key) {
+        std::vector<std::string> names;
+        const Json::Value* v = f.Raw(key);
+        if (!v) return names;
+        if (v->is_string()) {
+            names.push_back(v->get<std::string>());
+        } else if (v->is_array()) {
+            for (const Json::Value& n : *v)
+                if (n.is_string())
+                    names.push_back(n.get<std::string>());
+                else
+                    f.Problem(std::string("has a \"") + key + "\" entry that is not a name");
+        } else {
+            f.Problem(std::string("member \"") + key + "\" should be a name or a list of names");
+        }
+        return names;
+    }
+
 private:
     std::string file_;
     Binder binder_;
-    std::map<std::string, std::function<void()>> handlers_;
     GameManager& gm_;
 };
 
@@ -510,6 +474,15 @@ int BuildHud(const std::string& path, GameObject& canvasObject, UIManager& ui, G
     }
     for (size_t i = 0; i < elements->size(); ++i)
         builder.Build((*elements)[i], canvasObject, "elements[" + std::to_string(i) + "]");
+    // Every action of the HUD's has an element that answers it, or its key and pad button would
+    // quietly press nothing.
+    const auto buttons = canvasObject.GetComponentsInChildren<Button>(true);
+    for (const HudAction& action : HudActions()) {
+        if (action.kind != ActionKind::Hud) continue;
+        bool answered = false;
+        for (Button* b : buttons) answered = answered || b->Answers(action.id);
+        if (!answered) Debug::LogError("Content: " + path + ": no element answers the action \"" + action.id + "\"");
+    }
     // The orderable items put their cart rows into their computer's cart.
     for (auto* item : canvasObject.GetComponentsInChildren<ProductsBuying>(true)) {
         if (!item->store) item->store = item->GetComponentInParent<StoreHandling>();

@@ -12,7 +12,10 @@
 //    "right"), "bold", "label" (a button's text, added after its children), "min", "max",
 //    "value" (sliders), "clip" (videos: "first" or "second"), "interactable", "shown" (default
 //    true), "bind" ("Type.field" or a list: the declared fields of the scene's components that
-//    the element fills), "onClick" (one of the handlers below), "component" (a component of the
+//    the element fills), "onClick" ("Type.operation", a handler the component declares in its
+//    BindableHandlers(), or a list of them run in order), "action" (a button: the action, or a
+//    list of them, whose key and pad button press it: content/HudActions.h), "needs" (the actions
+//    an element inside this one must answer), "component" (a component of the
 //    game that data may add, with its "fields": {field: value}), "value" / "key" (a button's amount
 //    of change, clicked as GameManager.SetGive(value), or its card-keypad character, clicked as
 //    UIManager.AddNumber(key)), "children": [element, ...]}.
@@ -34,8 +37,9 @@ namespace content {
 inline constexpr const char* kHudFile = "hud.json";
 
 // Builds the HUD under `canvas` (which gets the Canvas) and fills the named fields. A missing or
-// damaged file, an unknown field or type, or an element without the component its field needs is
-// logged; the rest of the HUD is still built. Returns how many elements were built.
+// damaged file, an unknown field, type, handler or action, an element without the component its
+// field needs, and an action of the HUD's that no element answers are logged with the file; the
+// rest of the HUD is still built. Returns how many elements were built.
 int BuildHud(const std::string& path, engine::GameObject& canvas, UIManager& ui, GameManager& gm);
 
 // A sprite of the HUD file: {"name", "colour", "file"}.

@@ -6,6 +6,7 @@
 
 #include "content/Binding.h"
 #include "content/ContentData.h"
+#include "content/HudActions.h"
 #include "content/UiParts.h"
 #include "game/SoundManager.h"
 #include "game/Tags.h"
@@ -118,6 +119,8 @@ SlotPieces BuildSlotPieces(Transform& t, Fields& f) {
                                 kDeleteColour, kCentre, {-240.0f, -120.0f}, {400.0f, 110.0f}, 40);
     p.cancelButton = &UiButton(box.transform(), "CancelDeleteButton", f.String("cancelDelete", "KEEP IT"), kRateColour,
                                kCentre, {240.0f, -120.0f}, {400.0f, 110.0f}, 40);
+    // Esc keeps the store; deleting it takes a click on its button.
+    AnswerAction(*p.cancelButton, "back");
     confirm.SetActive(false);
     p.confirm = &confirm;
     return p;
@@ -167,6 +170,7 @@ void BuildMainMenuScene() {
     Label(t, "Title", f.String("title", "Corner Shop"), {0.0f, 260.0f}, {1400.0f, 200.0f}, 110);
     Button& play = MenuButton(t, "PlayButton", f.String("play", "PLAY"), kPlayColour, {0.0f, 20.0f});
     Button& rate = MenuButton(t, "RateButton", f.String("rate", "RATE US"), kRateColour, {0.0f, -140.0f});
+    AnswerAction(play, "confirm");
     SlotPieces slots = BuildSlotPieces(t, f);
 
     // The overlay covers the menu, so no button can be pressed twice while it shows.

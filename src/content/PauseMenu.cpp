@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/HudActions.h"
 #include "content/UiParts.h"
 #include "game/PauseMenu.h"
 #include "game/Tags.h"
@@ -78,6 +79,7 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
     // Under the level, clear of the HUD's top row, its banner and the day-end button.
     Button& pause = UiButton(root.transform(), "PauseButton", "II", kBackColour, {0, 1}, {590, -230}, {110, 80}, 40);
     pause.onClick.AddListener(on(&PauseMenu::Open));
+    AnswerAction(pause, "pause");
     menu.pauseButton = &pause.gameObject();
 
     GameObject& panel = GameObject::Create("PauseMenu", &root.transform());
@@ -94,7 +96,11 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
 
     GameObject& main = Page(b, "MainPage");
     Title(main.transform(), "Paused");
-    Row(main.transform(), "ResumeButton", "RESUME", 0).onClick.AddListener(on(&PauseMenu::Resume));
+    // Esc, Start and B out of the menu from its main page; out of another page, its BACK.
+    Button& resume = Row(main.transform(), "ResumeButton", "RESUME", 0);
+    resume.onClick.AddListener(on(&PauseMenu::Resume));
+    AnswerAction(resume, "pause");
+    AnswerAction(resume, "back");
     Row(main.transform(), "SettingsButton", "SETTINGS", 1).onClick.AddListener(page(PauseMenu::Page::Settings));
     Row(main.transform(), "SavesButton", "SAVES", 2).onClick.AddListener(page(PauseMenu::Page::Saves));
     Row(main.transform(), "QuitButton", "QUIT", 3, kQuitColour).onClick.AddListener(on(&PauseMenu::Quit));
@@ -128,8 +134,9 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
         if (PauseMenu::openFrontEndSettings) PauseMenu::openFrontEndSettings();
     });
     menu.frontEndSettingsButton = &more.gameObject();
-    UiButton(s, "BackButton", "BACK", kBackColour, {1, 0}, {-40, 40}, {240, 90}, 34)
-        .onClick.AddListener(page(PauseMenu::Page::Main));
+    Button& backS = UiButton(s, "BackButton", "BACK", kBackColour, {1, 0}, {-40, 40}, {240, 90}, 34);
+    backS.onClick.AddListener(page(PauseMenu::Page::Main));
+    AnswerAction(backS, "back");
     menu.settingsPage = &settings;
 
     GameObject& saves = Page(b, "SavesPage");
@@ -142,8 +149,9 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
     menu.slotsText->color = Color::white();
     UiButton(v, "MainMenuButton", "MAIN MENU", kButtonColour, {0, 0}, {40, 40}, {400, 90}, 34)
         .onClick.AddListener(on(&PauseMenu::ToMainMenu));
-    UiButton(v, "BackButton", "BACK", kBackColour, {1, 0}, {-40, 40}, {240, 90}, 34)
-        .onClick.AddListener(page(PauseMenu::Page::Main));
+    Button& backV = UiButton(v, "BackButton", "BACK", kBackColour, {1, 0}, {-40, 40}, {240, 90}, 34);
+    backV.onClick.AddListener(page(PauseMenu::Page::Main));
+    AnswerAction(backV, "back");
     menu.savesPage = &saves;
     // The saves page lists the stores of the data folder as the main menu does.
     PauseMenu::saveSlotLines = [] {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/InappReviewManager.h"
+#include "content/HudActions.h"
 #include "game/Tags.h"
 #include "platform/ui.h"
 
@@ -83,6 +84,7 @@ void BuildRateDialog(GameObject& root) {
     later.onClick.AddListener(dialog, [&dialog] { dialog.laterBtnClicked(); });
     dialog.rateButton = &rate;
     dialog.exitButton = &later;
+    AnswerAction(later, "back");  // the dialog is answered before anything else: Esc and B say later
 }
 
 }  // namespace

@@ -55,6 +55,49 @@ std::vector<std::string> Names() {
 }
 }  // namespace ComponentTypes
 
+HandlerTable::HandlerTable(std::string typeName, std::function<Component*()> current, std::vector<HandlerInfo> handlers)
+    : typeName_(std::move(typeName)), current_(std::move(current)), handlers_(std::move(handlers)) {}
+
+const HandlerInfo* HandlerTable::Find(std::string_view name) const {
+    for (const HandlerInfo& h : handlers_)
+        if (h.name == name) return &h;
+    return nullptr;
+}
+
+namespace HandlerTables {
+namespace {
+std::map<std::string, Getter, std::less<>>& Registry() {
+    static std::map<std::string, Getter, std::less<>> registry;
+    return registry;
+}
+}  // namespace
+
+bool Register(std::string typeName, Getter table) {
+    Registry()[std::move(typeName)] = table;
+    return true;
+}
+
+std::function<void()> Find(std::string_view qualified) {
+    const size_t dot = qualified.find('.');
+    if (dot == std::string_view::npos) return {};
+    auto it = Registry().find(qualified.substr(0, dot));
+    if (it == Registry().end()) return {};
+    const HandlerTable& table = it->second();
+    const HandlerInfo* handler = table.Find(qualified.substr(dot + 1));
+    if (!handler) return {};
+    return [&table, run = handler->run] {
+        if (Component* c = table.Current()) run(*c);
+    };
+}
+
+std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (auto& [type, table] : Registry())
+        for (const HandlerInfo& h : table().handlers()) out.push_back(type + "." + h.name);
+    return out;
+}
+}  // namespace HandlerTables
+
 Json::Value DescribeScene() {
     Json::Value scene = Json::Value::array();
     for (GameObject* go : AllGameObjects()) {

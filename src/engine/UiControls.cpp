@@ -19,6 +19,12 @@ void Selectable::Select() {
 
 // ---- Button ----
 
+bool Button::Answers(std::string_view action) const {
+    for (const std::string& a : actions)
+        if (a == action) return true;
+    return false;
+}
+
 void Button::Press() {
     if (!IsInteractable()) return;
     // Handlers read the pressed control from the selection (to hide it, to swap its icon).

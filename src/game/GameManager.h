@@ -29,6 +29,8 @@ class ProductLIst;
 class GameManager : public engine::Component {
 public:
     const engine::FieldTable* BindableFields() const override;
+    // The operations the HUD's buttons may run by name ("onClick": "GameManager.Op").
+    static const engine::HandlerTable& BindableHandlers();
 
     template <class T>
     using Ref = engine::Ref<T>;

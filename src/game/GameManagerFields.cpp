@@ -79,3 +79,26 @@ const engine::FieldTable* GameManager::BindableFields() const {
                        });
     return &table;
 }
+
+const engine::HandlerTable& GameManager::BindableHandlers() {
+    using engine::Handler;
+    static const engine::HandlerTable table("GameManager",
+                                            [] { return static_cast<engine::Component*>(instance.get()); },
+                                            {
+                                                Handler("UpperButton", &GameManager::UpperButton),
+                                                Handler("BasketButton", &GameManager::BasketButton),
+                                                Handler("ButtonClickSound", &GameManager::ButtonClickSound),
+                                                Handler("SkipVideoOnAd", &GameManager::SkipVideoOnAd),
+                                                Handler("SecondSkipVideoOnAd", &GameManager::SecondSkipVideoOnAd),
+                                                Handler("LastImageDone", &GameManager::LastImageDone),
+                                                Handler("CloseOrderingPanel", &GameManager::CloseOrderingPanel),
+                                                Handler("DayComplete", &GameManager::DayComplete),
+                                                Handler("DayEndContinue", &GameManager::DayEndContinue),
+                                                Handler("ResetChange", &GameManager::ResetChange),
+                                                Handler("DeleteOne", &GameManager::DeleteOne),
+                                                Handler("ConfermChange", &GameManager::ConfermChange),
+                                                Handler("ConfermCard", &GameManager::ConfermCard),
+                                            });
+    return table;
+}
+STORE_HANDLERS(GameManager)

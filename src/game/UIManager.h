@@ -17,6 +17,8 @@ class Cashier;
 class UIManager : public engine::Component {
 public:
     const engine::FieldTable* BindableFields() const override;
+    // The operations the HUD's buttons may run by name ("onClick": "UIManager.Op").
+    static const engine::HandlerTable& BindableHandlers();
 
     template <class T>
     using Ref = engine::Ref<T>;

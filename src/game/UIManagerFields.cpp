@@ -93,3 +93,22 @@ const engine::FieldTable* UIManager::BindableFields() const {
                                           });
     return &table;
 }
+
+const engine::HandlerTable& UIManager::BindableHandlers() {
+    using engine::Handler;
+    static const engine::HandlerTable table("UIManager", [] { return static_cast<engine::Component*>(instance.get()); },
+                                            {
+                                                Handler("DeleteOneNumber", &UIManager::DeleteOneNumber),
+                                                Handler("ResetCardTotal", &UIManager::ResetCardTotal),
+                                                Handler("Music", &UIManager::Music),
+                                                Handler("X2AdsTiming", &UIManager::X2AdsTiming),
+                                                Handler("Sound", &UIManager::Sound),
+                                                Handler("Vibrations", &UIManager::Vibrations),
+                                                Handler("CloseLevelComplete", &UIManager::CloseLevelComplete),
+                                                Handler("CloseLowEnergyPopUp", &UIManager::CloseLowEnergyPopUp),
+                                                Handler("CloseTutorialEndPanel", &UIManager::CloseTutorialEndPanel),
+                                                Handler("HideDayEndPanel", &UIManager::HideDayEndPanel),
+                                            });
+    return table;
+}
+STORE_HANDLERS(UIManager)

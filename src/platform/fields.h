@@ -152,6 +152,59 @@ FieldInfo Field(std::string name, M C::*member, FieldNeed need = FieldNeed::Requ
     return f;
 }
 
+// The operations without arguments that a component offers the HUD's buttons by name
+// ("onClick": "GameManager.ConfermChange"), declared once, next to its fields:
+//
+//     const engine::HandlerTable& GameManager::BindableHandlers() {
+//         static const engine::HandlerTable table("GameManager", [] { return instance.get(); }, {
+//             engine::Handler("ConfermChange", &GameManager::ConfermChange),
+//             ...
+//         });
+//         return table;
+//     }
+//     STORE_HANDLERS(GameManager)   // in the same source file
+//
+// A press runs the operation on the component `current` gives at that moment (the one alive when
+// the button is pressed, which may have come after the HUD), and does nothing when it gives none.
+struct HandlerInfo {
+    std::string name;
+    std::function<void(Component&)> run;
+};
+
+class HandlerTable {
+public:
+    HandlerTable(std::string typeName, std::function<Component*()> current, std::vector<HandlerInfo> handlers);
+    const std::string& typeName() const { return typeName_; }
+    const std::vector<HandlerInfo>& handlers() const { return handlers_; }
+    // The handler of that name, or null.
+    const HandlerInfo* Find(std::string_view name) const;
+    // The component a press reaches now, or null.
+    Component* Current() const { return current_ ? current_() : nullptr; }
+
+private:
+    std::string typeName_;
+    std::function<Component*()> current_;
+    std::vector<HandlerInfo> handlers_;
+};
+
+// Declares one handler: its name as data writes it, and the operation it runs.
+template <class C>
+HandlerInfo Handler(std::string name, void (C::*op)()) {
+    static_assert(std::is_base_of_v<Component, C>);
+    return {std::move(name), [op](Component& c) { (static_cast<C&>(c).*op)(); }};
+}
+
+namespace HandlerTables {
+using Getter = const HandlerTable& (*)();
+// Registers a component type's handlers under its name (STORE_HANDLERS).
+bool Register(std::string typeName, Getter table);
+// What a press of a button naming "Type.operation" runs, or an empty function when no registered
+// type has that operation.
+std::function<void()> Find(std::string_view qualified);
+// Every "Type.operation": the types sorted, each type's handlers as declared.
+std::vector<std::string> Names();
+}  // namespace HandlerTables
+
 // Components that scene data adds by name.
 namespace ComponentTypes {
 using Factory = std::function<Component&(GameObject&)>;
@@ -180,4 +233,10 @@ Component* FindComponentNamed(const GameObject& object, std::string_view typeNam
     namespace {                                                                                                   \
     [[maybe_unused]] const bool STORE_COMPONENT_JOIN(kRegistered, __LINE__) = ::engine::ComponentTypes::Register( \
         #Type, [](::engine::GameObject& go) -> ::engine::Component& { return go.AddComponent<Type>(); });         \
+    }
+// Lets the HUD's buttons name the component's handlers (Type::BindableHandlers()).
+#define STORE_HANDLERS(Type)                                                          \
+    namespace {                                                                       \
+    [[maybe_unused]] const bool STORE_COMPONENT_JOIN(kHandlersRegistered, __LINE__) = \
+        ::engine::HandlerTables::Register(#Type, &Type::BindableHandlers);            \
     }

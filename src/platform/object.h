@@ -24,6 +24,7 @@ namespace engine {
 class GameObject;
 class Component;
 class FieldTable;
+class HandlerTable;
 class Transform;
 class Collider;
 struct Collision;

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/event.h"
@@ -206,6 +207,10 @@ protected:
 class Button : public Selectable {
 public:
     Event<> onClick;
+    // The named actions that press it besides a click ("confirm", "back"): what the front end's
+    // keys and pad buttons stand for.
+    std::vector<std::string> actions;
+    bool Answers(std::string_view action) const;
 
     // What a click does: when the button is interactable and active, it becomes the selected
     // element and its click handlers run in the order they were added. Otherwise nothing.

@@ -158,6 +158,23 @@ const FieldTable* PlayerInteract::BindableFields() const {
     return &table;
 }
 
+const engine::HandlerTable& PlayerInteract::BindableHandlers() {
+    using engine::Handler;
+    static const engine::HandlerTable table(
+        "PlayerInteract", [] { return static_cast<engine::Component*>(instance.get()); },
+        {
+            Handler("IntercatWithObject", &PlayerInteract::IntercatWithObject),
+            Handler("ThrowPickedObject", &PlayerInteract::ThrowPickedObject),
+            Handler("OpenBox", &PlayerInteract::OpenBox),
+            Handler("CloseBox", &PlayerInteract::CloseBox),
+            Handler("TakeBackPlacedProducts", &PlayerInteract::TakeBackPlacedProducts),
+            Handler("InteractFurniture", &PlayerInteract::InteractFurniture),
+            Handler("UnFocusCam", &PlayerInteract::UnFocusCam),
+        });
+    return table;
+}
+STORE_HANDLERS(PlayerInteract)
+
 // ---- Lifecycle ----
 
 void PlayerInteract::Awake() {

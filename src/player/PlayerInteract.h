@@ -57,6 +57,8 @@ public:
     static inline Ref<PlayerInteract> instance;
 
     const engine::FieldTable* BindableFields() const override;
+    // The operations the HUD's buttons may run by name ("onClick": "PlayerInteract.Op").
+    static const engine::HandlerTable& BindableHandlers();
 
     // ---- Lifecycle ----
     void Awake() override;

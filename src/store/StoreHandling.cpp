@@ -56,6 +56,24 @@ const FieldTable* StoreHandling::BindableFields() const {
     return &table;
 }
 
+const engine::HandlerTable& StoreHandling::BindableHandlers() {
+    using engine::Handler;
+    static const engine::HandlerTable table("StoreHandling",
+                                            [] { return static_cast<engine::Component*>(instance.get()); },
+                                            {
+                                                Handler("BuyAllProducts", &StoreHandling::BuyAllProducts),
+                                                Handler("SubtractLast", &StoreHandling::SubtractLast),
+                                                Handler("DeleteAll", &StoreHandling::DeleteAll),
+                                                Handler("ButtonClickSound", &StoreHandling::ButtonClickSound),
+                                                Handler("OnClose", &StoreHandling::OnClose),
+                                                Handler("OpenLicencePage", &StoreHandling::OpenLicencePage),
+                                                Handler("CashReward", &StoreHandling::CashReward),
+                                                Handler("EnergyReward", &StoreHandling::EnergyReward),
+                                            });
+    return table;
+}
+STORE_HANDLERS(StoreHandling)
+
 void StoreHandling::Awake() {
     if (!instance) instance = this;
 }

@@ -17,6 +17,8 @@ class SoundManager;
 class StoreHandling : public engine::Component {
 public:
     const engine::FieldTable* BindableFields() const override;
+    // The operations the HUD's buttons may run by name ("onClick": "StoreHandling.Op").
+    static const engine::HandlerTable& BindableHandlers();
 
     static inline engine::Ref<StoreHandling> instance;
 

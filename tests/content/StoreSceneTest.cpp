@@ -494,6 +494,16 @@ TEST_F(StoreSceneTest, AMisspelledOrMisboundMemberInTheDataIsReportedWithItsFile
         {content::kHudFile, R"("musicOn")", R"("musicOnn")", "names an unknown field UIManager.musicOnn"},
         {content::kHudFile, R"("fontSize": 40)", R"("fontSise": 40)", "unknown member \"fontSise\""},
         {content::kCatalogueFile, R"("name")", R"("nmae")", "catalogue.json products[0]: unknown member \"nmae\""},
+        {content::kHudFile, R"("onClick": "GameManager.ConfermChange")", R"("onClick": "GameManager.ConfermChang")",
+         "\"ConfirmButton\" names an unknown click handler \"GameManager.ConfermChang\""},
+        // The keys and the pad press what answers their actions: an action that is misspelled, one
+        // that a panel needs and nothing in it answers, one that nothing in the HUD answers.
+        {content::kHudFile, R"("action": "throw")", R"("action": "thorw")",
+         "\"ThrowButton\" names an unknown action \"thorw\""},
+        {content::kHudFile, R"("name": "ConfirmButton", "type": "button", "action": "confirm", )",
+         R"("name": "ConfirmButton", "type": "button", )",
+         "\"CashChangePanel\" needs the action \"confirm\", which no element in it answers"},
+        {content::kHudFile, R"("action": "throw",)", "", "hud.json: no element answers the action \"throw\""},
     };
     for (const Case& c : cases) {
         DataCopy data;

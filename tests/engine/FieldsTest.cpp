@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/audio.h"
 #include "platform/fields.h"
 #include "platform/ui.h"
@@ -35,11 +38,26 @@ public:
         return &table;
     }
     void DescribeState(nlohmann::ordered_json& out) const override { out["speed"] = speed; }
+
+    // The panel a press reaches is the one alive when it is pressed.
+    static inline Ref<Panel> instance;
+    int opened = 0;
+    void Open() { ++opened; }
+    void Close() { --opened; }
+    static const HandlerTable& BindableHandlers() {
+        static const HandlerTable table("Panel", [] { return static_cast<Component*>(instance.get()); },
+                                        {
+                                            Handler("Open", &Panel::Open),
+                                            Handler("Close", &Panel::Close),
+                                        });
+        return table;
+    }
 };
 
 }  // namespace
 
 STORE_COMPONENT(Panel)
+STORE_HANDLERS(Panel)
 
 namespace {
 
@@ -99,6 +117,32 @@ TEST_F(FieldsTest, ValuesAreHandedOverWholeAndAnAssetCountsOnceLoaded) {
     EXPECT_EQ(panel.speed, 2.5f);
     EXPECT_EQ(F(panel, "badge").need, FieldNeed::Optional);
     EXPECT_EQ(panel.BindableFields()->Find("nothing"), nullptr);
+}
+
+// A button names "Type.operation"; what it runs is looked up once, the component at each press.
+TEST_F(FieldsTest, AHandlerRunsOnTheComponentAliveAtThePressAndAnUnknownOneIsNotFound) {
+    std::function<void()> open = HandlerTables::Find("Panel.Open");
+    ASSERT_TRUE(open);
+    open();  // no panel yet: nothing happens
+    auto& first = GameObject::Create("Panel").AddComponent<Panel>();
+    Panel::instance = &first;
+    open();
+    open();
+    HandlerTables::Find("Panel.Close")();
+    EXPECT_EQ(first.opened, 1);
+    auto& second = GameObject::Create("Panel 2").AddComponent<Panel>();
+    Panel::instance = &second;
+    open();
+    EXPECT_EQ(second.opened, 1) << "the panel alive at the press, not at the lookup";
+    EXPECT_EQ(first.opened, 1);
+    Panel::instance.reset();
+
+    for (const char* unknown : {"Panel.Opn", "Pannel.Open", "Panel", "", ".Open", "Panel.Open.More"})
+        EXPECT_FALSE(HandlerTables::Find(unknown)) << unknown;
+    const auto names = HandlerTables::Names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Panel.Close"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "GameManager.ConfermChange"), names.end())
+        << "the game's components declare theirs";
 }
 
 TEST_F(FieldsTest, DataAddsARegisteredComponentByNameAndFindsItByItsTypeName) {

@@ -66,7 +66,7 @@ protected:
 TEST_F(MenuScreenshotTest, TheMenuShowsItsTitleAndThePlayAndRateButtonsOverItsBackground) {
     ASSERT_TRUE(Shoot("MainMenu", 0.5)) << output;
     EXPECT_LE(Distance(At(40, 40), kBackground), 10);
-    EXPECT_LE(Distance(At(530, 330), kPlay), 10) << "the play button, a little left of its label";
+    EXPECT_LE(Distance(At(530, 360), kPlay), 10) << "the play button, left of its label and under its Enter hint";
     EXPECT_LE(Distance(At(530, 440), kRate), 10) << "the rate button below it";
     int white = 0;  // the title's letters
     for (int x = 420; x < 860; x += 2)

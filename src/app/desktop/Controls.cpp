@@ -10,7 +10,7 @@
 #include "app/desktop/HudPress.h"
 #include "app/desktop/KeyMap.h"
 #include "app/desktop/Window.h"
-#include "game/PauseMenu.h"
+#include "content/HudActions.h"
 #include "game/Tags.h"
 #include "npc/CreditCard.h"
 #include "npc/Money.h"
@@ -50,27 +50,6 @@ bool IsPlayer(const GameObject& go) {
 
 }  // namespace
 
-const std::vector<KeyBinding>& FixedKeyBindings() {
-    static const std::vector<KeyBinding> kBindings = {
-        // The card terminal's keys by their characters; while the change panel is open instead,
-        // 1 to 9, 0 and - give the eleven denominations from the smallest up.
-        {SDLK_1, "1", {"Key 1", "Denomination 1c"}},
-        {SDLK_2, "2", {"Key 2", "Denomination 5c"}},
-        {SDLK_3, "3", {"Key 3", "Denomination 10c"}},
-        {SDLK_4, "4", {"Key 4", "Denomination 25c"}},
-        {SDLK_5, "5", {"Key 5", "Denomination 50c"}},
-        {SDLK_6, "6", {"Key 6", "Denomination 1"}},
-        {SDLK_7, "7", {"Key 7", "Denomination 2"}},
-        {SDLK_8, "8", {"Key 8", "Denomination 5"}},
-        {SDLK_9, "9", {"Key 9", "Denomination 10"}},
-        {SDLK_0, "0", {"Key 0", "Denomination 20"}},
-        {SDLK_MINUS, "-", {"Denomination 50"}},
-        {SDLK_PERIOD, ".", {"Key ."}},
-        {SDLK_ESCAPE, "Esc", {"LeaveButton", "CloseButton", "SkipButton", "SecondSkipButton"}},
-    };
-    return kBindings;
-}
-
 Controls::Controls(Window& window, Hud& hud, DesktopSettings& settings)
     : window_(window), hud_(hud), settings_(settings) {}
 
@@ -95,7 +74,7 @@ void Controls::Handle(const SDL_Event& e) {
             if (KeyMap& map = settings_.keys; map.capturing >= 0) {
                 if (k == SDLK_ESCAPE) {
                     map.capturing = -1;
-                } else if (map.Rebind(KeyActions()[static_cast<size_t>(map.capturing)].id, k)) {
+                } else if (map.Rebind(content::HudActions()[static_cast<size_t>(map.capturing)].id, k)) {
                     map.capturing = -1;
                 }
                 break;
@@ -121,10 +100,7 @@ void Controls::Handle(const SDL_Event& e) {
             }
             if (k == SDLK_SPACE) Input::SetButton("Jump", true);
             if (k == settings_.keys.KeyOf("interact")) Input::SetButton("Interact", true);
-            if (int action = settings_.keys.ActionOfKey(k); action >= 0)
-                PressFirstOf(KeyActions()[static_cast<size_t>(action)].buttons);
-            for (const KeyBinding& b : FixedKeyBindings())
-                if (b.key == k) PressFirstOf(b.buttons);
+            PressKey(k);
             break;
         }
         case SDL_KEYUP:
@@ -188,7 +164,7 @@ void Controls::UpdateAxes() {
         return !typing && (keys[SDL_GetScancodeFromKey(map.KeyOf(action))] || keys[arrow]);
     };
     float h = (held("right", SDL_SCANCODE_RIGHT) ? 1.0f : 0.0f) - (held("left", SDL_SCANCODE_LEFT) ? 1.0f : 0.0f);
-    float v = (held("forward", SDL_SCANCODE_UP) ? 1.0f : 0.0f) - (held("back", SDL_SCANCODE_DOWN) ? 1.0f : 0.0f);
+    float v = (held("forward", SDL_SCANCODE_UP) ? 1.0f : 0.0f) - (held("backward", SDL_SCANCODE_DOWN) ? 1.0f : 0.0f);
     // The left stick walks when it is out of its dead zone (the keys otherwise).
     if (padMove_ != Vector2::zero() && !typing) {
         h = padMove_.x;
@@ -237,9 +213,11 @@ HudInput Controls::hudInput() const {
     in.pressing = leftDown_;
     if (!mouseLook_ && !hud_.WantsMouse()) in.hovered = HudTargetAt(mouse_);
     const auto order = Ui::ReachableOrder();  // once for all the badges; none under an open panel
-    auto badge = [&](const std::vector<const char*>& buttons, const std::string& label) {
-        for (const char* name : buttons)
-            if (Button* button = FindPressable(order, name)) {
+    // A key or pad button's hint goes on the element it would press: the first of its actions
+    // that an element answers.
+    auto badge = [&](const std::vector<const char*>& actions, const std::string& label) {
+        for (const char* action : actions)
+            if (Button* button = FindAnswering(order, action)) {
                 in.badges.push_back({&button->gameObject(), label});
                 return;
             }
@@ -248,21 +226,34 @@ HudInput Controls::hudInput() const {
         // The pad's hints, and the highlighted button as if under the mouse.
         for (int i = 0; i < static_cast<int>(PadButton::Count); ++i) {
             auto b = static_cast<PadButton>(i);
-            badge(PadButtonTargets(b), PadButtonLabel(b));
+            badge(PadButtonActions(b), PadButtonLabel(b));
         }
         if (GameObject* h = padControls_.highlight()) {
             in.hovered = h;
             in.badges.push_back({h, "A"});
         }
-        badge({"PauseButton"}, "Start");
         return in;
     }
-    const auto& actions = KeyActions();
-    for (size_t i = 0; i < actions.size(); ++i)
-        if (!actions[i].buttons.empty()) badge(actions[i].buttons, KeyLabel(settings_.keys.keys()[i]));
-    for (const KeyBinding& b : FixedKeyBindings()) badge(b.buttons, b.label);
-    badge({"PauseButton"}, "Esc");
+    const auto& actions = content::HudActions();
+    std::vector<int> shown;
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const int key = settings_.keys.keys()[i];
+        if (actions[i].kind == content::ActionKind::Walk || std::find(shown.begin(), shown.end(), key) != shown.end())
+            continue;
+        shown.push_back(key);
+        badge(ActionsOf(key), KeyLabel(key));
+    }
     return in;
+}
+
+std::vector<const char*> Controls::ActionsOf(int key) const {
+    std::vector<const char*> out;
+    for (size_t i : settings_.keys.ActionsOfKey(key)) out.push_back(content::HudActions()[i].id);
+    return out;
+}
+
+bool Controls::PressKey(int key) {
+    return PressFirstAction(ActionsOf(key));
 }
 
 void Controls::Escape() {
@@ -274,18 +265,12 @@ void Controls::Escape() {
     PauseOrBack();
 }
 
-// Esc: out of the pause menu's page (or the menu) when it is open, else out of what is open (the
-// counter, a panel), else into the pause menu; a scene without one has the settings window.
+// Esc: out of what is open (a page of the pause menu, the menu, the counter, a panel), else into
+// the pause menu; a scene without one has the settings window.
 void Controls::PauseOrBack() {
-    if (PauseMenu* menu = PauseMenu::instance.get(); menu && menu->isOpen()) {
-        if (!PressNamed("BackButton")) PressNamed("ResumeButton");
-        return;
-    }
-    for (const KeyBinding& b : FixedKeyBindings())
-        if (b.key == SDLK_ESCAPE && PressFirstOf(b.buttons)) return;
-    if (PressNamed("PauseButton")) return;
+    if (PressKey(SDLK_ESCAPE)) return;
     // A pause button shown under an open dialog (the rating) waits for the dialog's answer.
-    if (FindByName("PauseButton")) return;
+    if (AnyAnswers("pause")) return;
     settingsOpen = true;
 }
 

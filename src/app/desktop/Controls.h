@@ -3,9 +3,10 @@
 // and the left stick on the "Horizontal" and "Vertical" axes, look drags (the mouse, the right
 // stick) sent to the HUD object "LookSurface", the wheel on the scroll value, clicks on the HUD
 // through the screen pointer events (the same path tests use), clicks on the world as taps on the
-// object under the mouse, and keys and pad buttons that press named HUD buttons. The d-pad moves
-// a highlight between the buttons on screen and A presses it; Esc and Start open the pause menu.
-// The HUD's hints name the keys or the pad's buttons, after the device last used.
+// object under the mouse, and keys and pad buttons that give the named actions the HUD's elements
+// answer (content/HudActions.h). The d-pad moves a highlight between the buttons on screen and A
+// presses it; Esc and Start open the pause menu. The HUD's hints name the keys or the pad's
+// buttons, after the device last used.
 
 #include <functional>
 #include <string>
@@ -23,16 +24,6 @@ namespace desktop {
 
 class Window;
 struct DesktopSettings;
-
-// A key and the HUD buttons it presses, tried in order: the first that can be pressed is.
-struct KeyBinding {
-    int key;            // SDL key code
-    const char* label;  // shown on the button
-    std::vector<const char*> buttons;
-};
-
-// The keys that are not rebound (KeyMap.h has the others): the card keys and notes, Esc.
-const std::vector<KeyBinding>& FixedKeyBindings();
 
 class Controls {
 public:
@@ -66,6 +57,9 @@ private:
     void UpdateAxes();
     void PadFrameStep(const PadFrame& f, float dt);
     void PauseOrBack();
+    // The actions a key gives, in the table's order, and a press of the first that reaches an element.
+    std::vector<const char*> ActionsOf(int key) const;
+    bool PressKey(int key);
 
     Window& window_;
     Hud& hud_;

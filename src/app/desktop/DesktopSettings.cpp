@@ -17,9 +17,10 @@ constexpr float kMinFieldOfView = 40.0f, kMaxFieldOfView = 100.0f;
 // The rebindable keys, two to a row: a press on a key's button waits for the next key.
 void DrawKeyBindings(KeyMap& map) {
     ImGui::TextUnformatted("Keys (click one, then press the new key; Esc cancels)");
-    const auto& actions = KeyActions();
+    const auto& actions = content::HudActions();
     if (ImGui::BeginTable("Keys", 4, ImGuiTableFlags_SizingStretchProp)) {
         for (size_t i = 0; i < actions.size(); ++i) {
+            if (!IsRebindable(actions[i])) continue;
             ImGui::TableNextColumn();
             ImGui::TextUnformatted(actions[i].title);
             ImGui::TableNextColumn();

@@ -2,6 +2,7 @@
 // Pressing the HUD's buttons by name and finding what a press at a screen point reaches: what the
 // keys, the mouse and the pad share.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -20,7 +21,15 @@ engine::Button* FindPressable(const char* name);
 // Presses the button of that name: a click where it shows, as the mouse would give (a button
 // under something else directly, as a scenario's press step does). False when none can be pressed.
 bool PressNamed(const char* name);
-// The first of the buttons that can be pressed is.
-bool PressFirstOf(const std::vector<const char*>& buttons);
+
+// The topmost active button answering the action (content/HudActions.h) that can be pressed now,
+// or null; as FindPressable, only what Ui::ReachableOrder leaves.
+engine::Button* FindAnswering(const std::vector<engine::Graphic*>& order, std::string_view action);
+// Presses the button answering the action as PressNamed does. False when none can be pressed.
+bool PressAction(std::string_view action);
+// The first of the actions that can press something does (a key or pad button that gives several).
+bool PressFirstAction(const std::vector<const char*>& actions);
+// Whether a button on screen answers the action, reachable or not (a pause button under a dialog).
+bool AnyAnswers(std::string_view action);
 
 }  // namespace desktop

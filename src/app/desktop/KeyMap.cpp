@@ -9,26 +9,22 @@
 
 namespace desktop {
 
-const std::vector<KeyAction>& KeyActions() {
-    static const std::vector<KeyAction> kActions = {
-        {"forward", "Walk forward", SDLK_w, {}},
-        {"back", "Walk back", SDLK_s, {}},
-        {"left", "Walk left", SDLK_a, {}},
-        {"right", "Walk right", SDLK_d, {}},
-        {"interact", "Use / pick up", SDLK_e, {"InteractButton"}},
-        {"throw", "Throw", SDLK_q, {"ThrowButton"}},
-        {"openBox", "Open the box", SDLK_o, {"OpenBoxButton"}},
-        {"closeBox", "Close the box", SDLK_c, {"CloseBoxButton"}},
-        {"takeBack", "Take back", SDLK_t, {"TakeBackButton"}},
-        {"price", "Price", SDLK_p, {"PriceButton"}},
-        {"furniture", "Move furniture", SDLK_f, {"FurnitureButton"}},
-        {"rotateLeft", "Turn furniture left", SDLK_z, {"RotateLeft"}},
-        {"rotateRight", "Turn furniture right", SDLK_x, {"RotateRight"}},
-        {"release", "Put furniture down", SDLK_r, {"Release"}},
-        {"confirm", "Confirm", SDLK_RETURN, {"OKButton", "ConfirmButton", "ContinueButton", "StartButton"}},
-        {"delete", "Delete a digit", SDLK_BACKSPACE, {"DeleteButton"}},
-    };
-    return kActions;
+using content::HudAction;
+using content::HudActions;
+
+bool IsRebindable(const HudAction& action) {
+    return action.stored != nullptr;
+}
+
+int DefaultKey(const HudAction& action) {
+    // Read once: the table names its keys as SDL does.
+    static const std::vector<int> kDefaults = [] {
+        std::vector<int> out;
+        for (const HudAction& a : HudActions()) out.push_back(SDL_GetKeyFromName(a.key));
+        return out;
+    }();
+    const size_t i = static_cast<size_t>(&action - HudActions().data());
+    return i < kDefaults.size() ? kDefaults[i] : SDL_GetKeyFromName(action.key);
 }
 
 std::string KeyLabel(int key) {
@@ -49,35 +45,36 @@ std::string KeyLabel(int key) {
 }
 
 bool IsFixedKey(int key) {
-    if (key >= SDLK_0 && key <= SDLK_9) return true;  // the card keys and the notes
     switch (key) {
-        case SDLK_ESCAPE:
         case SDLK_TAB:
         case SDLK_F11:
         case SDLK_F12:
-        case SDLK_MINUS:
-        case SDLK_PERIOD:
         case SDLK_SPACE:
         case SDLK_UNKNOWN:
             return true;
         default:
-            return false;
+            break;
     }
+    // The keys of the actions that keep theirs: the card keys and the notes, Esc.
+    for (const HudAction& a : HudActions())
+        if (!IsRebindable(a) && DefaultKey(a) == key) return true;
+    return false;
 }
 
 KeyMap::KeyMap() {
-    for (const KeyAction& a : KeyActions()) keys_.push_back(a.defaultKey);
+    for (const HudAction& a : HudActions()) keys_.push_back(DefaultKey(a));
 }
 
 void KeyMap::Load() {
-    const auto& actions = KeyActions();
+    const auto& actions = HudActions();
     for (size_t i = 0; i < actions.size(); ++i) {
-        const auto key = keys::desktopKey(actions[i].id);
+        if (!IsRebindable(actions[i])) continue;
+        const auto key = keys::desktopKey(actions[i].stored);
         if (!keys::Has(key)) continue;
         const std::string name = keys::Get(key);
         const SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
         if (k == SDLK_UNKNOWN || IsFixedKey(k)) {
-            engine::Debug::LogWarning("Desktop keys: \"" + name + "\" for \"" + actions[i].id +
+            engine::Debug::LogWarning("Desktop keys: \"" + name + "\" for \"" + actions[i].stored +
                                       "\" is not a key that can be bound; the default stays");
             continue;
         }
@@ -86,19 +83,26 @@ void KeyMap::Load() {
     // Two actions read as the same key (a hand-edited database): the later keeps its default.
     for (size_t i = 0; i < keys_.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (keys_[i] == keys_[j]) {
-                engine::Debug::LogWarning(std::string("Desktop keys: \"") + actions[i].id + "\" and \"" +
-                                          actions[j].id + "\" have the same key; \"" + actions[i].id +
+            if (IsRebindable(actions[i]) && IsRebindable(actions[j]) && keys_[i] == keys_[j]) {
+                engine::Debug::LogWarning(std::string("Desktop keys: \"") + actions[i].stored + "\" and \"" +
+                                          actions[j].stored + "\" have the same key; \"" + actions[i].stored +
                                           "\" keeps its default");
-                keys_[i] = actions[i].defaultKey;
+                keys_[i] = DefaultKey(actions[i]);
             }
 }
 
 int KeyMap::KeyOf(const std::string& id) const {
-    const auto& actions = KeyActions();
+    const auto& actions = HudActions();
     for (size_t i = 0; i < actions.size(); ++i)
         if (id == actions[i].id) return keys_[i];
     return 0;
+}
+
+std::vector<size_t> KeyMap::ActionsOfKey(int key) const {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] == key) out.push_back(i);
+    return out;
 }
 
 int KeyMap::ActionOfKey(int key) const {
@@ -108,11 +112,12 @@ int KeyMap::ActionOfKey(int key) const {
 
 bool KeyMap::Rebind(const std::string& id, int key) {
     if (IsFixedKey(key)) return false;
-    const auto& actions = KeyActions();
-    auto it = std::find_if(actions.begin(), actions.end(), [&](const KeyAction& a) { return id == a.id; });
-    if (it == actions.end()) return false;
+    const auto& actions = HudActions();
+    auto it = std::find_if(actions.begin(), actions.end(), [&](const HudAction& a) { return id == a.id; });
+    if (it == actions.end() || !IsRebindable(*it)) return false;
     const size_t action = static_cast<size_t>(it - actions.begin());
     if (keys_[action] == key) return true;
+    // Only rebindable actions hold keys that are not fixed.
     const int other = ActionOfKey(key);
     if (other >= 0) {
         keys_[static_cast<size_t>(other)] = keys_[action];
@@ -124,18 +129,18 @@ bool KeyMap::Rebind(const std::string& id, int key) {
 }
 
 void KeyMap::Reset() {
-    const auto& actions = KeyActions();
+    const auto& actions = HudActions();
     for (size_t i = 0; i < actions.size(); ++i)
-        if (keys_[i] != actions[i].defaultKey) {
-            keys_[i] = actions[i].defaultKey;
+        if (IsRebindable(actions[i]) && keys_[i] != DefaultKey(actions[i])) {
+            keys_[i] = DefaultKey(actions[i]);
             Store(i);
         }
 }
 
 void KeyMap::Store(size_t action) const {
-    const KeyAction& a = KeyActions()[action];
-    const auto key = keys::desktopKey(a.id);
-    if (keys_[action] == a.defaultKey)
+    const HudAction& a = HudActions()[action];
+    const auto key = keys::desktopKey(a.stored);
+    if (keys_[action] == DefaultKey(a))
         keys::Delete(key);
     else
         keys::Set(key, std::string(SDL_GetKeyName(keys_[action])));

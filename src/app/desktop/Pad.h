@@ -2,7 +2,7 @@
 // Game pads through SDL's game-controller API: every pad plugged in (at the start or while
 // playing) is opened, one pulled out is closed, and each frame reads the sticks, with their dead
 // zone taken out, and the buttons that went down since the last frame. What the buttons do is
-// the controls' business (Controls.cpp); which HUD buttons they press is the table below.
+// the controls' business (Controls.cpp); which actions they give is the actions' table.
 
 #include <array>
 #include <vector>
@@ -44,9 +44,9 @@ struct PadFrame {
 // The four below need no SDL (PadControls.cpp has them).
 // The name a hint on the HUD gives a pad button ("A", "RT", ...).
 const char* PadButtonLabel(PadButton b);
-// The HUD buttons a pad button presses, tried in order (the first that can be pressed is); empty
-// for the buttons the controls handle themselves (Start, the d-pad).
-const std::vector<const char*>& PadButtonTargets(PadButton b);
+// The named actions a pad button gives (content/HudActions.h), tried in order (the first that
+// presses something does); empty for the d-pad, which the controls handle themselves.
+const std::vector<const char*>& PadButtonActions(PadButton b);
 // A stick's reading (-32768 ... 32767 per axis) with the dead zone taken out, rescaled to 0 ... 1.
 engine::Vector2 StickValue(int x, int y);
 

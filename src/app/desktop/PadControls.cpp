@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "app/desktop/HudPress.h"
-#include "game/PauseMenu.h"
+#include "content/HudActions.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -40,11 +41,6 @@ std::vector<OnScreen> ReachableControls() {
         out.push_back({&go, c});
     }
     return out;
-}
-
-PauseMenu* OpenPauseMenu() {
-    PauseMenu* menu = PauseMenu::instance.get();
-    return menu && menu->isOpen() ? menu : nullptr;
 }
 
 }  // namespace
@@ -85,40 +81,19 @@ const char* PadButtonLabel(PadButton b) {
     return "";
 }
 
-const std::vector<const char*>& PadButtonTargets(PadButton b) {
+const std::vector<const char*>& PadButtonActions(PadButton b) {
+    // Read once from the actions' table, which names the pad buttons by their hints.
+    static const std::vector<std::vector<const char*>> kActions = [] {
+        std::vector<std::vector<const char*>> out(static_cast<size_t>(PadButton::Count));
+        for (const content::HudAction& a : content::HudActions())
+            for (const char* pad : a.pad)
+                for (size_t i = 0; i < out.size(); ++i)
+                    if (std::string_view(pad) == PadButtonLabel(static_cast<PadButton>(i))) out[i].push_back(a.id);
+        return out;
+    }();
     static const std::vector<const char*> kNone;
-    static const std::vector<const char*> kA = {"InteractButton"};
-    // Back out of what is open: the counter, a panel, the intro pictures.
-    static const std::vector<const char*> kB = {"LeaveButton", "CloseButton", "SkipButton", "SecondSkipButton"};
-    static const std::vector<const char*> kX = {"OpenBoxButton", "CloseBoxButton"};
-    static const std::vector<const char*> kY = {"FurnitureButton", "Release"};
-    static const std::vector<const char*> kLB = {"RotateLeft", "TakeBackButton"};
-    static const std::vector<const char*> kRB = {"RotateRight", "PriceButton"};
-    static const std::vector<const char*> kLT = {"TakeBackButton"};
-    static const std::vector<const char*> kRT = {"ThrowButton"};
-    static const std::vector<const char*> kBack = {"OKButton", "ConfirmButton", "ContinueButton", "StartButton"};
-    switch (b) {
-        case PadButton::A:
-            return kA;
-        case PadButton::B:
-            return kB;
-        case PadButton::X:
-            return kX;
-        case PadButton::Y:
-            return kY;
-        case PadButton::LeftShoulder:
-            return kLB;
-        case PadButton::RightShoulder:
-            return kRB;
-        case PadButton::LeftTrigger:
-            return kLT;
-        case PadButton::RightTrigger:
-            return kRT;
-        case PadButton::Back:
-            return kBack;
-        default:
-            return kNone;
-    }
+    const auto i = static_cast<size_t>(b);
+    return i < kActions.size() ? kActions[i] : kNone;
 }
 
 Vector2 StickValue(int x, int y) {
@@ -165,11 +140,9 @@ void PadControls::Apply(const PadFrame& f, bool& settingsOpen) {
         }
         switch (b) {
             case PadButton::Start:
-                if (OpenPauseMenu())
-                    PressNamed("ResumeButton");
-                else if (!PressNamed("PauseButton") && !FindByName("PauseButton"))
-                    settingsOpen = true;  // a scene without a pause menu (the main menu)
-                // A pause button under an open dialog (the rating) is not reached: Start waits.
+                // A scene without a pause menu (the main menu) has the desktop's settings. A pause
+                // button under an open dialog (the rating) is not reached: Start waits.
+                if (!PressFirstAction(PadButtonActions(b)) && !AnyAnswers("pause")) settingsOpen = true;
                 break;
             case PadButton::DpadUp:
                 MoveHighlight({0, 1});
@@ -184,18 +157,14 @@ void PadControls::Apply(const PadFrame& f, bool& settingsOpen) {
                 MoveHighlight({1, 0});
                 break;
             case PadButton::A:
-                if (!PressHighlighted()) PressFirstOf(PadButtonTargets(b));
+                if (!PressHighlighted()) PressFirstAction(PadButtonActions(b));
                 break;
             case PadButton::B:
                 highlight_.reset();
-                if (OpenPauseMenu()) {
-                    if (!PressNamed("BackButton")) PressNamed("ResumeButton");
-                } else {
-                    PressFirstOf(PadButtonTargets(b));
-                }
+                PressFirstAction(PadButtonActions(b));
                 break;
             default:
-                PressFirstOf(PadButtonTargets(b));
+                PressFirstAction(PadButtonActions(b));
                 break;
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
-// What a pad's buttons do in the game, on the HUD model alone (no window): Start opens and closes
-// the pause menu, B backs out, the d-pad moves a highlight between the buttons and sliders on
-// screen and A presses the highlighted one, the other buttons press the HUD buttons of their
-// table (Pad.h). The sticks are the controls' (Controls.cpp).
+// What a pad's buttons do in the game, on the HUD model alone (no window): the d-pad moves a
+// highlight between the buttons and sliders on screen and A presses the highlighted one; every
+// other button gives its named actions (content/HudActions.h: Start pauses and resumes, B backs
+// out, A without a highlight uses). The sticks are the controls' (Controls.cpp).
 
 #include "app/desktop/Pad.h"
 #include "platform/object.h"

@@ -6,7 +6,12 @@
 #ifdef STORE_TESTS_HAVE_SDL
 #include <SDL.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/desktop/KeyMap.h"
+#include "content/HudActions.h"
 #include "game/StoredKeys.h"
 #include "platform/settings.h"
 #include "support/TestWorld.h"
@@ -81,7 +86,34 @@ TEST_F(KeyMapTest, FixedKeysAndStoredNamesThatAreNoKeyAreRefused) {
     EXPECT_EQ(map.KeyOf("throw"), SDLK_q);
     EXPECT_EQ(map.KeyOf("price"), SDLK_p);
     EXPECT_EQ(map.KeyOf("forward"), SDLK_k);
-    EXPECT_EQ(map.KeyOf("back"), SDLK_s);
+    EXPECT_EQ(map.KeyOf("backward"), SDLK_s) << "walking back keeps its stored name \"back\"";
+}
+
+// One table gives every action its key: those a player may change each have one of their own, the
+// others keep theirs, and a key that keeps its meaning may give several, tried in order.
+TEST_F(KeyMapTest, EveryActionHasItsKeyAndAKeyGivesItsActionsInTheTablesOrder) {
+    KeyMap map;
+    for (const content::HudAction& a : content::HudActions()) {
+        const int key = desktop::DefaultKey(a);
+        EXPECT_NE(key, SDLK_UNKNOWN) << a.id << ": \"" << a.key << "\" is no key";
+        EXPECT_EQ(desktop::IsFixedKey(key), !desktop::IsRebindable(a)) << a.id;
+        if (!desktop::IsRebindable(a)) {
+            EXPECT_FALSE(map.Rebind(a.id, SDLK_g)) << a.id << " keeps its key";
+        }
+    }
+    auto ids = [&](int key) {
+        std::vector<std::string> out;
+        for (size_t i : map.ActionsOfKey(key)) out.push_back(content::HudActions()[i].id);
+        return out;
+    };
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {SDLK_RETURN, {"confirm"}},       {SDLK_BACKSPACE, {"delete"}},
+        {SDLK_e, {"interact"}},           {SDLK_s, {"backward"}},
+        {SDLK_ESCAPE, {"back", "pause"}}, {SDLK_1, {"key1", "give1c"}},
+        {SDLK_0, {"key0", "give20"}},     {SDLK_MINUS, {"give50"}},
+        {SDLK_PERIOD, {"keyPoint"}},      {SDLK_TAB, {}},
+    };
+    for (const auto& [key, expected] : cases) EXPECT_EQ(ids(key), expected) << SDL_GetKeyName(key);
 }
 
 #else

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/desktop/PadControls.h"
+#include "content/HudActions.h"
 #include "content/Scenes.h"
 #include "content/StoreScene.h"
 #include "game/PauseMenu.h"
@@ -96,6 +98,17 @@ TEST_F(PadControlsTest, BAndStartCloseTheDesktopsSettingsWindowAndNothingElse) {
     Press(PadButton::Start);
     EXPECT_FALSE(settingsOpen);
     EXPECT_FALSE(menu->isOpen());
+}
+
+// The actions' table names the pad buttons by their hints; each name is a pad button's.
+TEST(PadActionsTest, EveryPadButtonTheActionsNameIsAPadButton) {
+    for (const content::HudAction& a : content::HudActions())
+        for (const char* pad : a.pad) {
+            bool known = false;
+            for (int i = 0; i < static_cast<int>(PadButton::Count); ++i)
+                known = known || std::string(desktop::PadButtonLabel(static_cast<PadButton>(i))) == pad;
+            EXPECT_TRUE(known) << a.id << ": \"" << pad << "\"";
+        }
 }
 
 // The d-pad between the buttons of a panel: a keypad of three rows (screen y grows upward) with

@@ -1,6 +1,6 @@
 // The pad through SDL's game-controller API, driven by SDL's own virtual pad: a pad plugged in
 // while playing is picked up and one pulled out is let go, the sticks walk and look outside
-// their dead zone, and each button press gives the HUD buttons it stands for, once per press.
+// their dead zone, and each button press gives the actions it stands for, once per press.
 
 #include <gtest/gtest.h>
 
@@ -90,39 +90,27 @@ TEST_F(PadMappingTest, APadPluggedInOrPulledOutWhilePlayingIsPickedUp) {
     EXPECT_TRUE(Has(Frame(), PadButton::A)) << "the pad plugged in again is read";
 }
 
-TEST_F(PadMappingTest, EachButtonPressesTheHudButtonsItStandsForOncePerPress) {
+TEST_F(PadMappingTest, EachButtonGivesTheActionsItStandsForOncePerPress) {
     struct Case {
         const char* what;                 // the hint the HUD shows
         SDL_GameControllerButton button;  // or INVALID: the axis below
         SDL_GameControllerAxis trigger;
         PadButton expected;
-        std::vector<std::string> hud;
+        std::vector<std::string> actions;
     };
     const Case cases[] = {
-        {"A", SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_AXIS_INVALID, PadButton::A, {"InteractButton"}},
-        {"B",
-         SDL_CONTROLLER_BUTTON_B,
-         SDL_CONTROLLER_AXIS_INVALID,
-         PadButton::B,
-         {"LeaveButton", "CloseButton", "SkipButton", "SecondSkipButton"}},
-        {"X", SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_AXIS_INVALID, PadButton::X, {"OpenBoxButton", "CloseBoxButton"}},
-        {"Y", SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_AXIS_INVALID, PadButton::Y, {"FurnitureButton", "Release"}},
+        {"A", SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_AXIS_INVALID, PadButton::A, {"interact"}},
+        {"B", SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_AXIS_INVALID, PadButton::B, {"back"}},
+        {"X", SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_AXIS_INVALID, PadButton::X, {"openBox", "closeBox"}},
+        {"Y", SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_AXIS_INVALID, PadButton::Y, {"furniture", "release"}},
         {"RB",
          SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
          SDL_CONTROLLER_AXIS_INVALID,
          PadButton::RightShoulder,
-         {"RotateRight", "PriceButton"}},
-        {"RT",
-         SDL_CONTROLLER_BUTTON_INVALID,
-         SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
-         PadButton::RightTrigger,
-         {"ThrowButton"}},
-        {"LT",
-         SDL_CONTROLLER_BUTTON_INVALID,
-         SDL_CONTROLLER_AXIS_TRIGGERLEFT,
-         PadButton::LeftTrigger,
-         {"TakeBackButton"}},
-        {"Start", SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_AXIS_INVALID, PadButton::Start, {}},
+         {"rotateRight", "price"}},
+        {"RT", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, PadButton::RightTrigger, {"throw"}},
+        {"LT", SDL_CONTROLLER_BUTTON_INVALID, SDL_CONTROLLER_AXIS_TRIGGERLEFT, PadButton::LeftTrigger, {"takeBack"}},
+        {"Start", SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_AXIS_INVALID, PadButton::Start, {"pause"}},
         {"Down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_INVALID, PadButton::DpadDown, {}},
     };
     for (const Case& c : cases) {
@@ -138,8 +126,8 @@ TEST_F(PadMappingTest, EachButtonPressesTheHudButtonsItStandsForOncePerPress) {
         ASSERT_EQ(f.pressed.size(), 1u);
         EXPECT_EQ(f.pressed[0], c.expected);
         EXPECT_STREQ(desktop::PadButtonLabel(c.expected), c.what) << "the HUD's hint";
-        const auto& targets = desktop::PadButtonTargets(c.expected);
-        EXPECT_EQ(std::vector<std::string>(targets.begin(), targets.end()), c.hud);
+        const auto& actions = desktop::PadButtonActions(c.expected);
+        EXPECT_EQ(std::vector<std::string>(actions.begin(), actions.end()), c.actions);
         EXPECT_TRUE(Frame().pressed.empty()) << "held, it is not pressed again";
         press(false);
         EXPECT_TRUE(Frame().pressed.empty());
