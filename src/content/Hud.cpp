@@ -73,16 +73,19 @@ constexpr const char* kCartRow = "Cart Row";
 Prefab CartRowTemplate() {
     if (Prefab p = Templates::Find(kCartRow)) return p;
     return Templates::Register(kCartRow, [](GameObject& root) {
-        UiObject(root, {0, 1}, {0, 0}, {0, 64});
+        UiObject(root, {0, 1}, {0, 0}, {0, 72});
         root.AddComponent<Image>().color = Color(1, 1, 1, 0.9f);
         root.AddComponent<ProductChecker>();
         GameObject& icon = GameObject::Create("Icon", &root.transform());
         UiObject(icon, {0, 0.5f}, {12, 0}, {40, 40}).pivot = {0, 0.5f};
         icon.AddComponent<Image>().raycastTarget = false;
-        UiText(root.transform(), "Price", "0", {0, 0.5f}, {70, 0}, {160, 56}, 28, TextAnchor::MiddleLeft).color =
-            Color(0.18f, 0.2f, 0.21f, 1);
-        UiText(root.transform(), "Units", "0", {1, 0.5f}, {-12, 0}, {140, 56}, 28, TextAnchor::MiddleRight).color =
-            Color(0.18f, 0.2f, 0.21f, 1);
+        const Color dark(0.18f, 0.2f, 0.21f, 1);
+        UiText(root.transform(), "Price", "0", {0, 0.5f}, {66, -15}, {160, 32}, 24, TextAnchor::MiddleLeft).color =
+            dark;
+        UiText(root.transform(), "Units", "0", {1, 0.5f}, {-12, -15}, {140, 32}, 24, TextAnchor::MiddleRight).color =
+            dark;
+        // After the three children the cart reads (icon, price, units): the line's product.
+        UiText(root.transform(), "Name", "", {0, 0.5f}, {66, 15}, {230, 32}, 20, TextAnchor::MiddleLeft).color = dark;
     });
 }
 
