@@ -125,15 +125,16 @@ constexpr float kDayLabelHeight = 22;
 constexpr float kValueLabelHeight = 20;
 
 void MakeBarLabels(Transform& bar) {
-    Label(bar, "Day", {0.5f, 0}, {0, 0}, {60, kDayLabelHeight}, 16, TextAnchor::UpperCenter).color = Color{1, 1, 1, 0.7f};
+    Label(bar, "Day", {0.5f, 0}, {0, 0}, {60, kDayLabelHeight}, 16, TextAnchor::UpperCenter).color = Color{1, 1, 1, 0.8f};
     Label(bar, "Value", {0.5f, 1}, {0, 0}, {80, kValueLabelHeight}, 16, TextAnchor::LowerCenter);
 }
 
-// Writes a bar's day and value. The bar stands from `low` above the chart's foot; the value goes
-// `over` canvas units above the bar's top, or under the bar for a value below zero.
-void LabelBar(Transform& bar, int day, const std::string& value, bool below, float low, float over, int n) {
+// Writes a bar's day under the chart's foot and its value `over` canvas units above the bar's top
+// (a loss's bar hangs from the zero line, so its value stands on that line). The bar stands from
+// `low` above the chart's foot.
+void LabelBar(Transform& bar, int day, const std::string& value, float low, float over, int n) {
     const float width = std::max(kChartWidth / static_cast<float>(n), 24.0f);
-    const int fontSize = n > 15 ? 11 : 16;
+    const int fontSize = n > 15 ? 14 : 18;
     auto place = [&](const char* name, Vector2 anchor, Vector2 pivot, Vector2 pos, float height,
                      const std::string& text, TextAnchor align) {
         Transform* t = bar.Find(name);
@@ -149,10 +150,7 @@ void LabelBar(Transform& bar, int day, const std::string& value, bool below, flo
         label->alignment = align;
     };
     place("Day", {0.5f, 0}, {0.5f, 1}, {0, -low - 2}, kDayLabelHeight, std::to_string(day), TextAnchor::UpperCenter);
-    if (below)
-        place("Value", {0.5f, 0}, {0.5f, 1}, {0, -1}, kValueLabelHeight, value, TextAnchor::UpperCenter);
-    else
-        place("Value", {0.5f, 1}, {0.5f, 0}, {0, over + 1}, kValueLabelHeight, value, TextAnchor::LowerCenter);
+    place("Value", {0.5f, 1}, {0.5f, 0}, {0, over + 1}, kValueLabelHeight, value, TextAnchor::LowerCenter);
 }
 
 // One chart's parts under the panel, found by name (made the first time).
@@ -198,7 +196,8 @@ void FillBars(const Chart& c, const std::vector<int>& days, const std::vector<st
         high = std::max(high, values[static_cast<size_t>(i)] + (stacked.empty() ? 0 : stacked[static_cast<size_t>(i)]));
     }
     const double span = high - low > 0 ? high - low : 1;
-    auto y = [&](double v) { return static_cast<float>((v - low) / span * kBarsHeight); };
+    // The tallest bar leaves room above it for its value.
+    auto y = [&](double v) { return static_cast<float>((v - low) / span * (kBarsHeight - kValueLabelHeight)); };
     const float zero = y(0);
     auto* axis = c.axis->rectTransform();
     axis->SetAnchoredPosition({0, zero});
@@ -218,7 +217,7 @@ void FillBars(const Chart& c, const std::vector<int>& days, const std::vector<st
         PlaceBar(*image, i - 1, n, zero, y(v), true);
         const double onTop = stacked.empty() ? 0 : stacked[k];
         if (left) PlaceBar(*left->gameObject().GetComponent<Image>(), i - 1, n, y(v), y(v + onTop));
-        LabelBar(*bar, days[k], labels[k], v < 0, std::min(zero, y(v)), y(v + onTop) - y(v), n);
+        LabelBar(*bar, days[k], labels[k], std::min(zero, y(v)), v < 0 ? 0 : y(v + onTop) - y(v), n);
     }
 }
 
@@ -257,8 +256,9 @@ void UIManager::ShowDayCharts() {
     std::vector<double> sales, profit, served, left;
     std::vector<int> dayNumbers;
     std::vector<std::string> salesLabels, profitLabels, customerLabels;
-    // Thirty bars leave room for whole dollars only.
-    auto amount = [&](double v) { return days.size() > 15 ? std::to_string(std::lround(v)) : Money(v); };
+    // Thirty bars leave room for whole dollars only, and for the served alone.
+    const bool narrow = days.size() > 15;
+    auto amount = [&](double v) { return narrow ? std::to_string(std::lround(v)) : Money(v); };
     double salesSum = 0, profitSum = 0;
     int servedSum = 0, leftSum = 0;
     for (const history::DayRecord& d : days) {
@@ -266,7 +266,7 @@ void UIManager::ShowDayCharts() {
         salesLabels.push_back(amount(d.sales));
         profitLabels.push_back(amount(d.profit));
         customerLabels.push_back(std::to_string(d.served) +
-                                 (d.leftWithoutBuying() ? "+" + std::to_string(d.leftWithoutBuying()) : ""));
+                                 (d.leftWithoutBuying() && !narrow ? "+" + std::to_string(d.leftWithoutBuying()) : ""));
         sales.push_back(d.sales);
         profit.push_back(d.profit);
         served.push_back(d.served);
