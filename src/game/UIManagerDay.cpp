@@ -197,7 +197,7 @@ void FillBars(const Chart& c, const std::vector<int>& days, const std::vector<st
     }
     const double span = high - low > 0 ? high - low : 1;
     // The tallest bar leaves room above it for its value.
-    auto y = [&](double v) { return static_cast<float>((v - low) / span * (kBarsHeight - kValueLabelHeight)); };
+    auto y = [&](double v) { return static_cast<float>((v - low) / span * (kBarsHeight - kValueLabelHeight - 2)); };
     const float zero = y(0);
     auto* axis = c.axis->rectTransform();
     axis->SetAnchoredPosition({0, zero});
