@@ -125,12 +125,18 @@ Catalogue LoadCatalogue(const std::string& path) {
 
 const char* PackName(Pack pack) {
     switch (pack) {
-        case Pack::Box: return "box";
-        case Pack::Can: return "can";
-        case Pack::Bottle: return "bottle";
-        case Pack::Jar: return "jar";
-        case Pack::Bag: return "bag";
-        case Pack::Carton: return "carton";
+        case Pack::Box:
+            return "box";
+        case Pack::Can:
+            return "can";
+        case Pack::Bottle:
+            return "bottle";
+        case Pack::Jar:
+            return "jar";
+        case Pack::Bag:
+            return "bag";
+        case Pack::Carton:
+            return "carton";
     }
     return "box";
 }

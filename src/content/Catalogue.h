@@ -5,10 +5,10 @@
 //
 // catalogue.json: {"products": [row, ...]} in authored order; a row is
 //   {"name" (the product's key: its template, stored prices, save files), "displayName" (what the
-//    player reads: panels, labels, the day's summary), "shape" ("Cube" | "Sphere" | "Capsule" | "Cylinder"), "size": [x, y, z] metres,
-//    "colour": "#rrggbb", "cost", "marketPrice", "sellingPrice", "xp", "isFridgeProduct",
-//    "licence" (0 = orderable from the start), "icon": {"text", "colour"},
-//    "look": {"pack" ("box" | "can" | "bottle" | "jar" | "bag" | "carton"), "label", "accent": "#rrggbb"}}.
+//    player reads: panels, labels, the day's summary), "shape" ("Cube" | "Sphere" | "Capsule" | "Cylinder"), "size":
+//    [x, y, z] metres, "colour": "#rrggbb", "cost", "marketPrice", "sellingPrice", "xp", "isFridgeProduct", "licence"
+//    (0 = orderable from the start), "icon": {"text", "colour"}, "look": {"pack" ("box" | "can" | "bottle" | "jar" |
+//    "bag" | "carton"), "label", "accent": "#rrggbb"}}.
 // The look says how the product is drawn: its pack, the short name printed on the pack's front and
 // the colour of its cap, lid, rims, crimps or band. Without it a cylinder is a can, anything else a
 // box, labelled with the icon's text.

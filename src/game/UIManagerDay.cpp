@@ -125,7 +125,8 @@ constexpr float kDayLabelHeight = 22;
 constexpr float kValueLabelHeight = 20;
 
 void MakeBarLabels(Transform& bar) {
-    Label(bar, "Day", {0.5f, 0}, {0, 0}, {60, kDayLabelHeight}, 16, TextAnchor::UpperCenter).color = Color{1, 1, 1, 0.8f};
+    Label(bar, "Day", {0.5f, 0}, {0, 0}, {60, kDayLabelHeight}, 16, TextAnchor::UpperCenter).color =
+        Color{1, 1, 1, 0.8f};
     Label(bar, "Value", {0.5f, 1}, {0, 0}, {80, kValueLabelHeight}, 16, TextAnchor::LowerCenter);
 }
 

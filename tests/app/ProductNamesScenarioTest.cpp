@@ -40,17 +40,9 @@ std::vector<std::string> HudTexts(const json& dump) {
 }
 
 json DayRecord(int day, double sales, const json& products) {
-    return {{"day", day},
-            {"spent", 10},
-            {"sales", sales},
-            {"profit", sales - 10},
-            {"served", 3},
-            {"leftTooExpensive", 1},
-            {"leftNothingOnShelf", 0},
-            {"leftWaitedTooLong", 0},
-            {"level", 1},
-            {"cash", 100},
-            {"products", products}};
+    return {{"day", day},  {"spent", 10},           {"sales", sales},          {"profit", sales - 10},
+            {"served", 3}, {"leftTooExpensive", 1}, {"leftNothingOnShelf", 0}, {"leftWaitedTooLong", 0},
+            {"level", 1},  {"cash", 100},           {"products", products}};
 }
 
 TEST(ProductNamesScenarioTest, NoPanelShowsACatalogueKeyWhereTheProductHasADisplayName) {
@@ -63,7 +55,7 @@ TEST(ProductNamesScenarioTest, NoPanelShowsACatalogueKeyWhereTheProductHasADispl
         std::function<void(const TempDir&)> prepare;
         json steps;
         double seconds;
-        std::vector<std::string> shows;  // HUD element names that must show the display name
+        std::vector<std::string> shows;         // HUD element names that must show the display name
         std::function<void(const json&)> keys;  // where the key goes on
     };
     const json returning = {{"at", 0}, {"set", {{"tutsDone", 1}, {"PREF_MONEY_COUNT", 500}, {"license2", 1}}}};

@@ -11,13 +11,13 @@
 #include "game/DayHistory.h"
 #include "game/StoredKeys.h"
 #include "game/UIManager.h"
-#include "platform/math.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ui.h"
-#include "support/GameBinary.h"
 #include "store/ProductLIst.h"
+#include "support/GameBinary.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -219,9 +219,9 @@ TEST_F(DayChartsTest, EveryBarCarriesItsDayAndItsValue) {
         const char* value;
     };
     const Case cases[] = {
-        {"SalesChart", 1, "60.00"},     {"SalesChart", 2, "40.00"},    {"SalesChart", 3, "0.00"},
-        {"ProfitChart", 1, "40.00"},    {"ProfitChart", 2, "-110.00"}, {"ProfitChart", 3, "0.00"},
-        {"CustomersChart", 1, "6+2"},   {"CustomersChart", 2, "4"},    {"CustomersChart", 3, "0"},
+        {"SalesChart", 1, "60.00"},   {"SalesChart", 2, "40.00"},    {"SalesChart", 3, "0.00"},
+        {"ProfitChart", 1, "40.00"},  {"ProfitChart", 2, "-110.00"}, {"ProfitChart", 3, "0.00"},
+        {"CustomersChart", 1, "6+2"}, {"CustomersChart", 2, "4"},    {"CustomersChart", 3, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chart) + " bar " + std::to_string(c.bar));

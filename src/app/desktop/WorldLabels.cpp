@@ -133,8 +133,8 @@ void Renderer::DrawLabels(const Sweep& sweep) {
                     Color band = image->sprite.accent.value_or(c);
                     band.a *= c.a;
                     const float h = y1 - y0;
-                    Quad(labelVertices_, m, x0, y0 + h * 0.62f, x1, y0 + h * 0.78f, white.x, white.y, white.x,
-                         white.y, band);
+                    Quad(labelVertices_, m, x0, y0 + h * 0.62f, x1, y0 + h * 0.78f, white.x, white.y, white.x, white.y,
+                         band);
                     continue;
                 }
                 Quad(labelVertices_, m, x0, y0, x1, y1, white.x, white.y, white.x, white.y, c);
