@@ -104,13 +104,21 @@ TEST(CodeLayoutTest, TheEngineIncludesNoOutsideServiceHeader) {
             EXPECT_FALSE(std::regex_search(f.lines[i], include)) << f.path << ":" << i + 1 << ": " << f.lines[i];
 }
 
+TEST(CodeLayoutTest, TheAdLayerDeclaresItsOwnStoredKeysRatherThanTakingTheGames) {
+    const std::regex include(R"(^\s*#\s*include\s*"game/StoredKeys\.h")");
+    for (const SourceFile& f : Sources({"ads"}))
+        for (size_t i = 0; i < f.lines.size(); ++i)
+            EXPECT_FALSE(std::regex_search(f.lines[i], include))
+                << f.path << ":" << i + 1 << ": the ad layer's keys are in ads/AdKeys.h";
+}
+
 TEST(CodeLayoutTest, StoredKeysTagsAndLayersAreNamedConstantsNotLiterals) {
     struct Rule {
         const char* what;
         std::regex pattern;
     };
     const Rule rules[] = {
-        {"a stored key written as text (use game/StoredKeys.h)",
+        {"a stored key written as text (declare it with keys::Key in its owner's header)",
          std::regex(R"(Settings::((Get|Set)(Int|Float|String)|HasKey|DeleteKey)\s*\(\s*")")},
         {"a tag written as text (use game/Tags.h)",
          std::regex(R"((CompareTag|FindWithTag|FindGameObjectsWithTag)\s*\(\s*"|\btag\s*==?\s*")")},
@@ -119,7 +127,7 @@ TEST(CodeLayoutTest, StoredKeysTagsAndLayersAreNamedConstantsNotLiterals) {
     std::vector<std::string> folders = kGameFolders;
     folders.insert(folders.end(), {"app", "content"});
     for (const SourceFile& f : Sources(folders)) {
-        if (f.path == "game/StoredKeys.cpp" || f.path == "game/Tags.h") continue;
+        if (f.path == "game/Tags.h") continue;
         for (size_t i = 0; i < f.lines.size(); ++i)
             for (const Rule& r : rules)
                 EXPECT_FALSE(std::regex_search(f.lines[i], r.pattern))

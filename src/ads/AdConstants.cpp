@@ -1,6 +1,6 @@
 #include "ads/AdConstants.h"
 
-#include "game/StoredKeys.h"
+#include "ads/AdKeys.h"
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/settings.h"

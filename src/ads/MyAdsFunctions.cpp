@@ -6,7 +6,6 @@
 #include "ads/InappReviewManager.h"
 #include "ads/OrvanAnalysisManager.h"
 #include "game/GameManager.h"
-#include "game/StoredKeys.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
 #include "platform/sdk_analytics.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "ads/AdKeys.h"
 #include "ads/ThreeTierManager.h"
-#include "game/StoredKeys.h"
 #include "platform/event.h"
 #include "platform/object.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ads/AdConstants.h"
-#include "game/StoredKeys.h"
+#include "ads/AdKeys.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/sdk_attribution.h"

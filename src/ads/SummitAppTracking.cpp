@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "game/StoredKeys.h"
+#include "ads/AdKeys.h"
 #include "platform/log.h"
 #include "platform/scenes.h"
 #include "platform/sdk_adnetwork.h"

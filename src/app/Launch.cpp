@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/StoredKeys.h"
+#include "menu/MenuKeys.h"
 #include "menu/SceneNames.h"
 #include "menu/SplashScene.h"
 #include "menu/menuuimanager.h"

@@ -45,18 +45,22 @@ float LevelHeight(const FurnitureDef& def, int i) {
     return def.firstLevel + def.levelSpacing * static_cast<float>(i);
 }
 
-// The unit's look: frame, boards, and for fridges the cabinet.
+// The unit's look: frame, boards, and for fridges the cabinet. The sides run the unit's whole
+// height and depth; the back, top and base fit between them, and the top and base stop at the
+// back, and the boards run from just behind the front to the back, so no two pieces share a
+// face (two faces in one plane flicker as the view moves).
 void BuildModel(const FurnitureDef& def, GameObject& model) {
     const Vector3 s = def.size;
     const Color body = def.colour;
-    Box(model, "Back", {0, s.y * 0.5f, s.z * 0.5f - kPanel * 0.5f}, {s.x, s.y, kPanel}, body);
+    const float inside = s.x - 2 * kPanel, beforeBack = s.z - kPanel;
+    Box(model, "Back", {0, s.y * 0.5f, s.z * 0.5f - kPanel * 0.5f}, {inside, s.y, kPanel}, body);
     Box(model, "Side L", {-s.x * 0.5f + kPanel * 0.5f, s.y * 0.5f, 0}, {kPanel, s.y, s.z}, body);
     Box(model, "Side R", {s.x * 0.5f - kPanel * 0.5f, s.y * 0.5f, 0}, {kPanel, s.y, s.z}, body);
-    Box(model, "Top", {0, s.y - kBoard * 0.5f, 0}, {s.x, kBoard, s.z}, body);
-    Box(model, "Base", {0, 0.05f, 0}, {s.x, 0.1f, s.z}, Color::Lerp(body, Color::black(), 0.3f));
+    Box(model, "Top", {0, s.y - kBoard * 0.5f, -kPanel * 0.5f}, {inside, kBoard, beforeBack}, body);
+    Box(model, "Base", {0, 0.05f, -kPanel * 0.5f}, {inside, 0.1f, beforeBack}, Color::Lerp(body, Color::black(), 0.3f));
     for (int i = 0; i < def.levels; ++i)
-        Box(model, "Board " + std::to_string(i + 1), {0, LevelHeight(def, i) - kBoard * 0.5f, 0},
-            {s.x - 2 * kPanel, kBoard, s.z - kPanel}, Color::Lerp(body, Color::white(), 0.35f));
+        Box(model, "Board " + std::to_string(i + 1), {0, LevelHeight(def, i) - kBoard * 0.5f, -kPanel * 0.25f},
+            {inside, kBoard, s.z - kPanel * 1.5f}, Color::Lerp(body, Color::white(), 0.35f));
 }
 
 void BuildLevel(const FurnitureDef& def, GameObject& level, bool builtIn, GameObject& unit, GameObject& model) {
@@ -106,9 +110,10 @@ void BuildFridgeDoor(const FurnitureDef& def, GameObject& unit) {
     auto& opener = sensor.AddComponent<FridgeOpener>();
     opener.freezer = def.kind == FurnitureKind::Freezer;
     if (opener.freezer) {
-        // A chest lid hinged at the back, swinging up about its x axis.
+        // A chest lid hinged at the back, swinging up about its x axis: it lies on the top and
+        // overlaps the sides by a centimetre, so its faces are in no plane of the cabinet's.
         GameObject& hinge = Child(unit, "DoorHinge", {0, s.y, s.z * 0.5f});
-        Box(hinge, "Lid", {0, 0, -s.z * 0.5f}, {s.x, 0.03f, s.z}, kGlass);
+        Box(hinge, "Lid", {0, 0.015f, -s.z * 0.5f}, {s.x + 0.02f, 0.03f, s.z + 0.02f}, kGlass);
         opener.fridgeDoor = &hinge;
         opener.startRotation = 0;
         opener.endRotation = -75;

@@ -26,6 +26,7 @@
 #include "npc/KillNPC.h"
 #include "npc/NPCEntering.h"
 #include "npc/NpcCustomer.h"
+#include "npc/PedestrianSpawner.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -72,6 +73,77 @@ void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback,
     }
 }
 
+// One piece of the roof: the world box it covers, from its ceiling's underside to its top.
+struct RoofPiece {
+    Vector3 min, max;
+    bool Covers(float x, float z) const { return x >= min.x && x <= max.x && z >= min.z && z <= max.z; }
+};
+
+// The roof, resting on the walls: each piece is a ceiling board seen from inside over the roof's
+// body seen from the street. It is looks only, with no collider: nothing walks on it, the
+// navigation mesh and the targeting rays never meet it, and the rooms under it are lit by the
+// same sun, ambient light and lamps as before.
+std::vector<RoofPiece> BuildRoof(Fields& s, GameObject& parent) {
+    std::vector<RoofPiece> out;
+    const Json::Value* j = s.Object("roof");
+    if (!j) return out;
+    Fields roof(*j, s.where() + " roof");
+    const Color ceiling = roof.Colour("ceilingColour", {0.95f, 0.94f, 0.91f, 1});
+    const Color grid = roof.Colour("gridColour", {0.8f, 0.78f, 0.74f, 1});
+    const Color top = roof.Colour("colour", {0.35f, 0.36f, 0.38f, 1});
+    float tile = roof.Number("tileSize", 1.2f);
+    if (!(tile >= 0.3f && tile <= 10.0f)) {
+        roof.Problem("tileSize should be 0.3 to 10 metres; 1.2 is used");
+        tile = 1.2f;
+    }
+    constexpr float kCeilingBoard = 0.04f;
+    constexpr float kGridWidth = 0.04f;
+    // A ceiling faces away from the sun: it is lit by the light the room gives back, which the
+    // shading of a face that looks down leaves out; this much of its own colour stands for it.
+    constexpr float kBounce = 0.45f;
+    auto lit = [](GameObject& go, Color colour) {
+        go.GetComponent<MeshRenderer>()->sharedMaterial().SetEmission(
+            {colour.r * kBounce, colour.g * kBounce, colour.b * kBounce, 1});
+    };
+    GameObject& group = Child(parent, "Roof");
+    const Json::Value* list = roof.Array("pieces");
+    for (size_t i = 0; list && i < list->size(); ++i) {
+        Fields piece((*list)[i], roof.where() + " pieces[" + std::to_string(i) + "]");
+        std::optional<Vector3> at = piece.Position("position");
+        if (!at) continue;
+        const Vector3 size = piece.Size("size", {1, 0.3f, 1});
+        if (!(size.x > 0 && size.z > 0 && size.y > kCeilingBoard)) {
+            piece.Problem("needs a size [width, thickness, depth] thicker than its ceiling board; it is left out");
+            continue;
+        }
+        // `position` is the middle of the ceiling's underside.
+        GameObject& go = Child(group, piece.String("name", "Roof " + std::to_string(i + 1)), *at);
+        lit(Box(go, "Ceiling", {0, kCeilingBoard * 0.5f, 0}, {size.x, kCeilingBoard, size.z}, ceiling), ceiling);
+        // The tiles' grid just under it: the strips across x 6 mm deep, those across z 2 mm
+        // lower, so that where they cross no two faces lie in one plane.
+        // However large the piece, its grid has at most kMostStrips strips each way: larger tiles.
+        constexpr float kMostStrips = 100;
+        GameObject& tiles = Child(go, "Ceiling Grid");
+        const float tileX = std::max(tile, size.x / kMostStrips), tileZ = std::max(tile, size.z / kMostStrips);
+        const int acrossX = static_cast<int>(std::floor(size.z / tileZ)), acrossZ = static_cast<int>(std::floor(size.x / tileX));
+        for (int k = 1; k <= acrossX; ++k) {
+            const float z = -size.z * 0.5f + tileZ * static_cast<float>(k);
+            if (size.z * 0.5f - z < tileZ * 0.5f) break;
+            lit(Box(tiles, "Strip X " + std::to_string(k), {0, -0.003f, z}, {size.x, 0.006f, kGridWidth}, grid), grid);
+        }
+        for (int k = 1; k <= acrossZ; ++k) {
+            const float x = -size.x * 0.5f + tileX * static_cast<float>(k);
+            if (size.x * 0.5f - x < tileX * 0.5f) break;
+            lit(Box(tiles, "Strip Z " + std::to_string(k), {x, -0.005f, 0}, {kGridWidth, 0.006f, size.z}, grid), grid);
+        }
+        Box(go, "Roof Top", {0, kCeilingBoard + (size.y - kCeilingBoard) * 0.5f, 0},
+            {size.x, size.y - kCeilingBoard, size.z}, top);
+        out.push_back({{at->x - size.x * 0.5f, at->y, at->z - size.z * 0.5f},
+                       {at->x + size.x * 0.5f, at->y + size.y, at->z + size.z * 0.5f}});
+    }
+    return out;
+}
+
 Cubemap ReadSky(Fields& sky, const char* key, Cubemap fallback) {
     const Json::Value* j = sky.Object(key);
     if (!j) {
@@ -109,10 +181,11 @@ void BuildSky(Fields& s, GameManager& gm) {
     gm.directionalLight = &light;
 }
 
-// The ceiling lamps: a fitting each, always there, and under it the glowing panel, which the
-// day cycle switches on at night (they start off, as by day). The lamps listed in "withLight"
-// also cast light: every point light costs each lit pixel, so a few of them light the store.
-void BuildCeilingLamps(Fields& s, GameObject& parent, GameManager& gm) {
+// The ceiling lamps: a fitting each, always there, hung from the ceiling above it by two rods,
+// and under it the glowing panel, which the day cycle switches on at night (they start off, as
+// by day). The lamps listed in "withLight" also cast light: every point light costs each lit
+// pixel, so a few of them light the store.
+void BuildCeilingLamps(Fields& s, GameObject& parent, GameManager& gm, const std::vector<RoofPiece>& roof) {
     const Json::Value* j = s.Object("ceilingLamps");
     if (!j) return;
     Fields lamps(*j, s.where() + " ceilingLamps");
@@ -146,7 +219,23 @@ void BuildCeilingLamps(Fields& s, GameObject& parent, GameManager& gm) {
         }
         GameObject& lamp =
             Child(group, "Ceiling Lamp " + std::to_string(i + 1), {static_cast<float>(x), height, static_cast<float>(z)});
-        Look(lamp, PrimitiveType::Cube, size, {0.85f, 0.85f, 0.82f, 1});
+        const Color fitting{0.85f, 0.85f, 0.82f, 1};
+        // Lit from below by the room as the ceiling is (its glowing panel is off by day).
+        Look(lamp, PrimitiveType::Cube, size, fitting).sharedMaterial().SetEmission({0.3f, 0.3f, 0.29f, 1});
+        // The rods up to the lowest ceiling over the lamp.
+        const float fittingTop = height + size.y * 0.5f;
+        std::optional<float> ceiling;
+        for (const RoofPiece& piece : roof)
+            if (piece.Covers(static_cast<float>(x), static_cast<float>(z)) && piece.min.y > fittingTop &&
+                (!ceiling || piece.min.y < *ceiling))
+                ceiling = piece.min.y;
+        if (ceiling) {
+            const float rod = *ceiling - fittingTop;
+            for (int side : {-1, 1})
+                Block(lamp, side < 0 ? "Hanger L" : "Hanger R", PrimitiveType::Cylinder,
+                      {size.x * 0.4f * static_cast<float>(side), size.y * 0.5f + rod * 0.5f, 0}, {0.02f, rod, 0.02f},
+                      fitting);
+        }
         GameObject& lit = Child(lamp, "Glow", {0, -size.y * 0.5f - 0.01f, 0});
         Look(lit, PrimitiveType::Cube, {size.x * 0.9f, 0.02f, size.z * 0.8f}, glow).sharedMaterial().SetEmission(glow);
         if (withLight[i]) {
@@ -620,6 +709,7 @@ void BuildStoreScene() {
     BuildBlocks(s, "floors", environment, {0.8f, 0.8f, 0.8f, 1}, true, true);
     BuildBlocks(s, "walls", environment, s.Colour("wallColour", {0.95f, 0.93f, 0.88f, 1}), false, true);
     BuildBlocks(s, "decor", environment, Color::gray(), false, false);
+    const std::vector<RoofPiece> roof = BuildRoof(s, environment);
 
     GameObject& player = store::BuildPlayer(s);
     gm.player = &player;
@@ -639,7 +729,7 @@ void BuildStoreScene() {
     gm.board = &sign;
     store::BuildPlainDoors(s, storeRoot);
     BuildUnits(s, content.furniture, storeRoot, gm);
-    BuildCeilingLamps(s, storeRoot, gm);
+    BuildCeilingLamps(s, storeRoot, gm, roof);
 
     GameObject& barricades = Child(storeRoot, "Barricades");
     if (const Json::Value* list = s.Array("barricades"))
@@ -677,6 +767,11 @@ void BuildStoreScene() {
     }
     if (gm.customerSpawnPose.empty() || gm.killNPC.empty()) s.Problem("needs customer spawn and exit points");
     BuildOutdoors(s, outdoor, gm);
+    // It does not snow under the roof: from below the floor up to the roof's top.
+    if (gm.snowParticles)
+        if (auto* snow = gm.snowParticles->GetComponent<ParticleSystem>())
+            for (const RoofPiece& piece : roof)
+                snow->shelters.push_back({{piece.min.x, -1.0f, piece.min.z}, piece.max});
     // The bin is not awake yet (the scene wakes when it is built): it is passed in.
     BuildTutorialWay(s, outdoor, gm, bin.GetComponentInChildren<TrashBin>(true));
 
@@ -706,6 +801,11 @@ void BuildStoreScene() {
     BuildCashiers(s, npcs, gm);
     BuildTraffic(s, outdoor, gm);
     BuildPedestrians(s, outdoor);
+    // Passers-by step round the player's body.
+    if (auto* crowd = outdoor.GetComponentInChildren<PedestrianSpawner>(true)) {
+        crowd->keepClearOf = &player.transform();
+        if (auto* body = player.GetComponent<CapsuleCollider>()) crowd->keepClearRadius = body->radius;
+    }
 
     // The HUD last: it fills fields of both controllers.
     GameObject& hud = GameObject::Create("HUD");

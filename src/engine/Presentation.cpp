@@ -279,6 +279,13 @@ float ParticleSystem::time() const {
     return static_cast<float>(ScaledNow() - startedAt_);
 }
 
+bool ParticleSystem::Sheltered(Vector3 p) const {
+    for (const Shelter& s : shelters)
+        if (p.x >= s.min.x && p.x <= s.max.x && p.y >= s.min.y && p.y <= s.max.y && p.z >= s.min.z && p.z <= s.max.z)
+            return true;
+    return false;
+}
+
 void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }

@@ -12,6 +12,7 @@
 #include "engine/Storage.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/storedkeys.h"
 #include "platform/time.h"
 
 namespace engine {
@@ -109,6 +110,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     Time::frameCount = 0;
     Random::InitState(options_.seed);
     Debug::ClearRecorded();
+    keys::ReportProblems();  // a stored key declared twice, or with two kinds
     OpenStorage(options_.dataDir);
     AddEngineServices(*this);
 }

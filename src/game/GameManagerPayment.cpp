@@ -63,7 +63,7 @@ void Play(const GameManager& gm, AudioClip SoundManager::*clip) {
 
 // Cash and the day's sales grow by what the sale brought; the HUD shows the new cash at once.
 void BookCash(float amount) {
-    Pref::IncreaseFloatPref(keys::PREF_MONEY_COUNT.name, amount);
+    Pref::IncreaseFloatPref(keys::PREF_MONEY_COUNT, amount);
     if (auto* ui = UIManager::instance.get()) {
         ui->SetTextValueMoneyCanvas(keys::Get(keys::PREF_MONEY_COUNT));
         ui->CashIn(FormatAmount(amount));
@@ -179,8 +179,8 @@ void GameManager::ConfermChange() {
     }
     payingCustomer = {};
     BookCash(_recieved - _give);
-    Pref::DecreaseFloatPref(keys::productsselling.name, _give);
-    Pref::IncreaseFloatPref(keys::productsselling.name, _recieved);
+    Pref::DecreaseFloatPref(keys::productsselling, _give);
+    Pref::IncreaseFloatPref(keys::productsselling, _recieved);
     _recieved = _total = _change = _give = 0.0f;
     if (auto* ui = UIManager::instance.get()) {
         ui->SetTextValueGive(0.0f);
@@ -212,7 +212,7 @@ void GameManager::ConfermCard() {
     }
     payingCustomer = {};
     const float total = _total;
-    Pref::IncreaseFloatPref(keys::productsselling.name, total);
+    Pref::IncreaseFloatPref(keys::productsselling, total);
     BookCash(total);
     _recieved = _total = _change = _give = 0.0f;
     ui->SetTextValueGive(0.0f);
@@ -243,7 +243,7 @@ void GameManager::ConfirmCardCashier() {
     if (!customer || !Finite(_recieved, _total, _change, _give)) return;
     payingCustomer = {};
     const float total = _total;
-    Pref::IncreaseFloatPref(keys::productsselling.name, total);
+    Pref::IncreaseFloatPref(keys::productsselling, total);
     BookCash(total);
     _recieved = _total = _change = _give = 0.0f;
     customer->ProductsRemoval();

@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "ads/AdKeys.h"
 #include "ads/MyAdsFunctions.h"
 #include "game/GameManager.h"
 #include "game/SoundManager.h"

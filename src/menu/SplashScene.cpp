@@ -1,6 +1,6 @@
 #include "menu/SplashScene.h"
 
-#include "game/StoredKeys.h"
+#include "menu/MenuKeys.h"
 #include "menu/SaveSlots.h"
 #include "platform/scenes.h"
 

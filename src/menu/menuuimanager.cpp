@@ -4,7 +4,7 @@
 
 #include "ads/MyAdsFunctions.h"
 #include "game/SoundManager.h"
-#include "game/StoredKeys.h"
+#include "menu/MenuKeys.h"
 #include "menu/SaveSlots.h"
 #include "menu/SceneNames.h"
 #include "platform/application.h"

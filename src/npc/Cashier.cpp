@@ -208,14 +208,14 @@ void Cashier::HireOnAdHelper() {
 
 void Cashier::HireOnCash() {
     if (!Waiting()) return;
-    const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT.name);
+    const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT);
     // A fee equal to the cash is accepted.
     if (cost > cash) {
         Show(notEnoughMoney, true);
         return;
     }
-    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, cost);
-    Prefs::Pref::IncreaseFloatPref(keys::amountused.name, cost);
+    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT, cost);
+    Prefs::Pref::IncreaseFloatPref(keys::amountused, cost);
     if (auto* ui = UIManager::instance.get()) ui->CashOut(FormatAmount(cost));
     TakeTheJob(false);
     PlaySound(&SoundManager::buyClickSound, "Sound Manager is not found");

@@ -84,7 +84,7 @@ bool PedestrianSpawner::SendOut(size_t chain, float along) {
     // Nobody in its line at that place now.
     for (const Walker& w : walkers_)
         if (w.object && w.object->activeSelf() && w.walk && w.chain == chain &&
-            std::fabs(w.walk->side() - side) < kShoulders && std::fabs(w.walk->travelled() - along) < kSpacing)
+            std::fabs(w.walk->across() - side) < kShoulders && std::fabs(w.walk->travelled() - along) < kSpacing)
             return false;
 
     Walker* walker = nullptr;
@@ -103,6 +103,7 @@ bool PedestrianSpawner::SendOut(size_t chain, float along) {
     }
     walker->chain = chain;
     walker->object->SetActive(true);
+    walker->walk->KeepClearOf(keepClearOf, keepClearRadius + bodyRadius);
     walker->walk->Begin(chains[chain], Uniform(std::min(minSpeed, maxSpeed), std::max(minSpeed, maxSpeed)), side,
                         along);
     if (!clothes.empty())
@@ -131,7 +132,7 @@ void PedestrianSpawner::KeepApart() {
             if (line_[j].chain != line_[i].chain) break;
             const float gap = line_[j].travelled - line_[i].travelled;
             if (gap >= kSpacing) break;
-            if (std::fabs(line_[j].walk->side() - walk.side()) >= kShoulders) continue;
+            if (std::fabs(line_[j].walk->across() - walk.across()) >= kShoulders) continue;
             pace = std::min(pace, line_[j].walk->pace() * gap / kSpacing);
             break;
         }

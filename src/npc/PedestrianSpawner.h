@@ -4,7 +4,7 @@
 // maximum number at once. Walkers that leave are kept, hidden, and sent out again later. Nobody
 // walks through anybody: a walker that comes up behind a slower one in its line (about a body's
 // width across the walk) falls in behind it at its pace, and nobody comes on where one in its
-// line still stands.
+// line still stands. They step round the player: none of them ever stands in the player's body.
 // Scenery: the crowd never touches the store, and it draws from its own random sequence, so
 // the game's own random draws are the same with or without it.
 
@@ -39,6 +39,11 @@ public:
     float laneWidth = 1.0f;              // how wide the walkers of one chain spread across it
     std::vector<engine::Color> clothes;  // the walkers' clothes, one picked for each walk
     uint32_t seed = 1;
+    // The body every walker keeps clear of (the player), its radius on the ground, and how far
+    // a walker's arms reach from its middle: their middles stay the two apart.
+    engine::Ref<engine::Transform> keepClearOf;
+    float keepClearRadius = 0.35f;
+    float bodyRadius = 0.35f;
 
     // The walkers on the street now.
     int count() const;

@@ -1,6 +1,8 @@
 #include "npc/PedestrianWalker.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "platform/animation.h"
 #include "platform/math.h"
@@ -11,6 +13,13 @@ using namespace engine;
 namespace {
 // The limbs swing while a walker's animator reads walking.
 constexpr float kWalkingSpeedParameter = 4.0f;
+// A body nearer its way than the clearance and this much more is stepped round, once it is less
+// than kLookAhead metres ahead; the step aside goes at most kMostDodge metres, at kSideStep
+// metres a second (a walker 2.5 m off has time to step a body's width aside at a walking pace).
+constexpr float kMargin = 0.1f;
+constexpr float kLookAhead = 2.5f;
+constexpr float kMostDodge = 1.5f;
+constexpr float kSideStep = 1.0f;
 
 Vector3 Flat(Vector3 v) {
     v.y = 0.0f;
@@ -80,6 +89,7 @@ void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpe
     arrived_ = false;
     facing_ = {};
     travelled_ = 0.0f;
+    dodge_ = 0.0f;
     Refresh();
     if (auto* animator = GetComponent<Animator>()) animator->SetFloat("Speed", kWalkingSpeedParameter);
     // Start on the first waypoint there is, then walk `along` metres at once.
@@ -90,8 +100,78 @@ void PedestrianWalker::Begin(std::vector<Ref<Transform>> chain, float walkingSpe
     Walk(std::max(0.0f, along));
 }
 
+void PedestrianWalker::KeepClearOf(Ref<Transform> body, float clearance) {
+    body_ = std::move(body);
+    clearance_ = std::max(0.0f, clearance);
+}
+
+bool PedestrianWalker::BodyAt(Vector3& out) const {
+    Transform* body = body_.get();
+    if (!body || clearance_ <= 0.0f || !body->gameObject().activeInHierarchy()) return false;
+    Transform* parent = transform().parent();
+    out = parent ? parent->InverseTransformPoint(body->position()) : body->position();
+    out.y = position_.y;
+    return true;
+}
+
+float PedestrianWalker::ShortOfBody(Vector3 body, float metres) const {
+    const Vector3 heading = Flat(facing_);
+    if (heading.sqrMagnitude() < 1e-8f) return metres;
+    const Vector3 d = Flat(body - position_);
+    const float ahead = Vector3::Dot(d, heading);
+    const float beside = Vector3::Dot(d, RightOf(heading)) - dodge_;
+    const float c = clearance_ * unitsPerMetre_;
+    // Only a body ahead, in the way of where it stands across now, stops it at the body's edge.
+    if (ahead <= 0.0f || std::fabs(beside) >= c) return metres;
+    const float edge = ahead - std::sqrt(c * c - beside * beside);
+    return std::clamp(edge / unitsPerMetre_, 0.0f, metres);
+}
+
+void PedestrianWalker::StepAside(Vector3 body, float seconds) {
+    const Vector3 heading = Flat(facing_);
+    if (heading.sqrMagnitude() < 1e-8f) return;
+    const Vector3 right = RightOf(heading);
+    const Vector3 d = Flat(body - position_);
+    const float ahead = Vector3::Dot(d, heading), beside = Vector3::Dot(d, right);
+    const float c = clearance_ * unitsPerMetre_;
+    // Where across its way it wants to be: beside the body, on the side it is on already, while
+    // the body stands in its way; on its way again once the body is behind it or out of the way.
+    float wanted = 0.0f;
+    if (ahead > -c && ahead < kLookAhead * unitsPerMetre_ && std::fabs(beside) < c + kMargin * unitsPerMetre_) {
+        const bool bodyOnTheRight = beside > dodge_ || (beside == dodge_ && side_ < 0.0f);
+        const float off = c + kMargin * unitsPerMetre_;
+        wanted = bodyOnTheRight ? beside - off : beside + off;
+        wanted = std::clamp(wanted, -kMostDodge * unitsPerMetre_, kMostDodge * unitsPerMetre_);
+    }
+    const float most = kSideStep * unitsPerMetre_ * seconds;
+    dodge_ += std::clamp(wanted - dodge_, -most, most);
+    // Too near (the body came up to it, or it stepped back too soon): pushed aside at once.
+    const float gap = beside - dodge_;
+    if (ahead * ahead + gap * gap < c * c) {
+        const float need = std::sqrt(std::max(0.0f, c * c - ahead * ahead));
+        dodge_ = gap > 0.0f || (gap == 0.0f && side_ < 0.0f) ? beside - need : beside + need;
+    }
+}
+
+void PedestrianWalker::Place() {
+    transform().SetLocalPosition(position_ + RightOf(facing_) * dodge_);
+}
+
 void PedestrianWalker::Update() {
-    Walk(pace_ * Time::deltaTime);
+    float metres = pace_ * Time::deltaTime;
+    Vector3 body;
+    const bool keepingClear = !arrived_ && BodyAt(body);
+    if (keepingClear) metres = ShortOfBody(body, metres);
+    Walk(metres);
+    if (keepingClear) {
+        StepAside(body, Time::deltaTime);
+        Place();
+    } else if (dodge_ != 0.0f) {
+        // Back to its way when nobody is about.
+        const float most = kSideStep * unitsPerMetre_ * Time::deltaTime;
+        dodge_ -= std::clamp(dodge_, -most, most);
+        Place();
+    }
 }
 
 void PedestrianWalker::Walk(float metres) {
@@ -122,7 +202,7 @@ void PedestrianWalker::Walk(float metres) {
     }
     travelled_ += metres - left / unitsPerMetre_;
     position_ = position;
-    transform().SetLocalPosition(position);
     Face(heading);
+    Place();
     if (next_ >= n) arrived_ = true;
 }

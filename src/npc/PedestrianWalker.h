@@ -2,7 +2,7 @@
 // One walker of the street's crowd: walks its chain of waypoints from the first to the last at
 // its own pace, a little beside the chain's line, facing where it goes. The waypoints stand still
 // while it walks (a waypoint destroyed is passed over). Scenery: it has no collider and never
-// touches the store.
+// touches the store; it steps round the one body it is told to keep clear of (the player).
 
 #include <vector>
 
@@ -26,6 +26,16 @@ public:
     float travelled() const { return travelled_; }
     int nextWaypoint() const { return next_; }
 
+    // Keeps its middle at least `clearance` metres from the body's (on the ground: the body's
+    // height does not count). A body ahead near its way: it steps aside to pass it, and waits
+    // before it while it has not stepped far enough; a body that walks into it pushes it aside
+    // at once. Once past, it steps back to its way.
+    void KeepClearOf(engine::Ref<engine::Transform> body, float clearance);
+    // Metres it has stepped aside, to the right of its way (negative: to the left).
+    float dodge() const { return dodge_ / unitsPerMetre_; }
+    // Where it walks across its way now: its side offset and its step aside together.
+    float across() const { return side_ + dodge(); }
+
     void Update() override;
 
 private:
@@ -36,6 +46,14 @@ private:
     void Face(engine::Vector3 heading);
     // Walks on along the chain by that many metres, round its waypoints.
     void Walk(float metres);
+    // The body to keep clear of, in its parent's space, on the ground; false without one.
+    bool BodyAt(engine::Vector3& out) const;
+    // How far it may walk on before it would come too near the body, from `metres`.
+    float ShortOfBody(engine::Vector3 body, float metres) const;
+    // Steps aside (or back) for the body, and is pushed off it when it stands too near.
+    void StepAside(engine::Vector3 body, float seconds);
+    // Stands where it walks, beside its way by its step aside.
+    void Place();
 
     std::vector<engine::Ref<engine::Transform>> chain_;
     // Where it crosses each waypoint of the chain, in its parent's space (the crowd's object, which
@@ -50,4 +68,7 @@ private:
     engine::Vector3 facing_;    // the heading it was last turned to, in that space
     int next_ = 0;
     bool arrived_ = true;
+    engine::Ref<engine::Transform> body_;
+    float clearance_ = 0.0f;  // metres
+    float dodge_ = 0.0f;      // in its parent's units, to the right of its heading
 };

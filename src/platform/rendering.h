@@ -226,6 +226,13 @@ public:
     float duration = 5.0f;
     bool loop = true;
     bool playOnAwake = true;  // plays each time the object becomes active
+    // World boxes no particle shows inside, whatever its path: a roofed building keeps the snow
+    // out of its rooms.
+    struct Shelter {
+        Vector3 min, max;
+    };
+    std::vector<Shelter> shelters;
+    bool Sheltered(Vector3 worldPoint) const;
 
     void Play();
     void Stop();

@@ -58,11 +58,11 @@ void BuyButton::Buy() {
     GameManager* gm = GameManager::instance.get();
     // Nothing to order, or nothing to pay with: an item without a price is never given away.
     if (!gm || !product || !(productPrice > 0)) return;
-    const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT.name);
+    const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT);
     if (!(productPrice < cash)) return;
     if (button && !button->interactable) return;  // the last order is still on its way
     gm->GenerateBuyingProductQuiry(product, kEnergyPrice);
-    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, productPrice);
+    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT, productPrice);
     // Paid for, so saved at once: a game closed during the wait rebuilds it at the next start.
     if (isFurniture)
         gm->SaveFurnitureBeforeComing(product);

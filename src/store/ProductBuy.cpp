@@ -67,6 +67,6 @@ void ProductBuy::Destroyer() {
 void ProductBuy::Helper() {
     GameManager* gm = GameManager::instance.get();
     const float xp = gm ? gm->GetProductXP(gameObject().name) : 0.0f;
-    Prefs::Pref::IncreaseFloatPref(keys::XP.name, xp);
+    Prefs::Pref::IncreaseFloatPref(keys::XP, xp);
     if (auto* ui = UIManager::instance.get()) ui->IncreaseFillAmount();
 }

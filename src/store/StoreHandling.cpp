@@ -230,7 +230,7 @@ void StoreHandling::BuyProducts() {
         return;
     }
     // A total equal to the cash is refused too: the cash never reaches zero through an order.
-    const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT.name);
+    const float cash = Prefs::Pref::GetPrefsFloat(keys::PREF_MONEY_COUNT);
     if (!(value < cash)) {
         ShowNotice(notEnoughMoney);
         return;
@@ -238,8 +238,8 @@ void StoreHandling::BuyProducts() {
     const float spent = value;
     Show(notEnoughMoney, false);
     Show(emptySlots, false);
-    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, spent);
-    Prefs::Pref::IncreaseFloatPref(keys::amountused.name, spent);
+    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT, spent);
+    Prefs::Pref::IncreaseFloatPref(keys::amountused, spent);
 
     // The cart is emptied before the hand-over, so nothing can be ordered twice for one payment.
     std::vector<Prefab> boxes = std::move(products), pieces = std::move(furnitures);

@@ -75,8 +75,8 @@ int At(const std::vector<int>& values, int index) {
 
 // Takes the price from the cash and books it as the day's spending, with its pop-up.
 void Pay(int price) {
-    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, static_cast<float>(price));
-    Prefs::Pref::IncreaseFloatPref(keys::amountused.name, static_cast<float>(price));
+    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT, static_cast<float>(price));
+    Prefs::Pref::IncreaseFloatPref(keys::amountused, static_cast<float>(price));
     if (auto* ui = UIManager::instance.get()) ui->CashOut(std::to_string(price));
 }
 
@@ -206,7 +206,7 @@ void StoreHandling::EnergyReward() {
 }
 
 void StoreHandling::CashGiveRewardAfterAd() {
-    Prefs::Pref::IncreaseFloatPref(keys::PREF_MONEY_COUNT.name, static_cast<float>(kRewardAmount));
+    Prefs::Pref::IncreaseFloatPref(keys::PREF_MONEY_COUNT, static_cast<float>(kRewardAmount));
     if (auto* ui = UIManager::instance.get()) ui->CashIn(std::to_string(kRewardAmount));
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdKeys.h"
 #include "ads/SummitAppTracking.h"
-#include "game/StoredKeys.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/scenes.h"

@@ -30,7 +30,7 @@ const char* const kShelves[] = {"Shelf 1(-5.50, 0.30, 1.50)", "Shelf 2(-5.50, 0.
 
 // The scenario played up to `until` seconds on a fresh data folder; the dump it leaves.
 json PlayHire(double until, std::string& output) {
-    json set = {{"tutsDone", 1}, {"_service1", 1}, {"_level", 6}, {"PREF_MONEY_COUNT", kCash}};
+    json set = testing_support::PastTheTutorialValues({{"_service1", 1}, {"_level", 6}, {"PREF_MONEY_COUNT", kCash}});
     for (const char* shelf : kShelves) {
         set[std::string(shelf) + "product"] = kProduct;
         set[std::string(shelf) + "Count"] = 9;
@@ -92,7 +92,7 @@ TEST(CashierScenarioTest, TheAdCandidateWorksAQuarterOfADayOnlyForAWatchedAd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ads);
         json steps = json::array({
-            {{"at", 0}, {"set", {{"tutsDone", 1}, {"_service1", 1}, {"_level", 6}}}},
+            testing_support::PastTheTutorialStep({{"_service1", 1}, {"_level", 6}}),
             {{"at", 1}, {"aim", "Cashier On Ad Waiting"}},
             {{"at", 2}, {"press", "HireButton"}, {"within", 60}},
             // The player docks at the counter while the counter is still the player's.

@@ -97,7 +97,7 @@ std::vector<std::string> KeysOf(double amount) {
 class Session {
 public:
     Session() {
-        json set = {{"tutsDone", 1}};
+        json set = testing_support::PastTheTutorialValues();
         for (const char* shelf : kShelves) {
             set[std::string(shelf) + "product"] = kProduct;
             set[std::string(shelf) + "Count"] = 9;

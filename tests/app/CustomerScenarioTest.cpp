@@ -30,14 +30,11 @@ constexpr const char* kProduct = "BBQ Pringles1";  // market price 2.00
 json PlayOpenStore(const std::string& stem, double price, double seconds, const std::string& gameData = "") {
     TempDir data, scratch;
     if (!gameData.empty()) WriteText(data.file("gamedata.json"), gameData);
-    json steps = json::array({{{"at", 0},
-                               {"set",
-                                {{"tutsDone", 1},
-                                 {stem + "product", kProduct},
-                                 {stem + "Count", 3},
-                                 {std::string(kProduct) + "PREF_PICKED_PRICE", price}}}},
-                              {{"at", 2.5}, {"aim", "Sign"}},
-                              {{"at", 3.0}, {"press", "InteractButton"}}});
+    json steps = json::array(
+        {testing_support::PastTheTutorialStep(
+             {{stem + "product", kProduct}, {stem + "Count", 3}, {std::string(kProduct) + "PREF_PICKED_PRICE", price}}),
+         {{"at", 2.5}, {"aim", "Sign"}},
+         {{"at", 3.0}, {"press", "InteractButton"}}});
     WriteText(scratch.file("scenario.json"), steps.dump());
     int code = -1;
     std::string output =
@@ -145,15 +142,12 @@ TEST(CustomerScenarioTest, ACustomerWhoGivesUpWithProductsPutsThemBackOnTheRack)
     WriteText(data.file("gamedata.json"),
               R"({"instantiatedObjects": [{"prefabName": "Rack Small", "position": {"x": -11, "y": 0, "z": 4},)"
               R"( "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "quantity": 0}]})");
-    json steps = json::array({{{"at", 0},
-                               {"set",
-                                {{"tutsDone", 1},
-                                 {stem + "product", kProduct},
-                                 {stem + "Count", 9},
-                                 {std::string(kProduct) + "PREF_PICKED_PRICE", 2.0}}}},
-                              {{"at", 2.5}, {"aim", "Sign"}},
-                              {{"at", 3.0}, {"press", "InteractButton"}},
-                              {{"at", 31.0}, {"set", {{std::string(kProduct) + "PREF_PICKED_PRICE", 5.0}}}}});
+    json steps = json::array(
+        {testing_support::PastTheTutorialStep(
+             {{stem + "product", kProduct}, {stem + "Count", 9}, {std::string(kProduct) + "PREF_PICKED_PRICE", 2.0}}),
+         {{"at", 2.5}, {"aim", "Sign"}},
+         {{"at", 3.0}, {"press", "InteractButton"}},
+         {{"at", 31.0}, {"set", {{std::string(kProduct) + "PREF_PICKED_PRICE", 5.0}}}}});
     std::string output;
     int code = -1;
     json dump = PlaySteps(steps, 75, data.path(), scratch.path(), "--check", output, code);

@@ -66,14 +66,11 @@ TEST(DayChartsScreenshotTest, TheDayEndPanelDrawsItsChartsBesideTheSummary) {
                   .dump());
     WriteText(data.file("playerFile.json"),
               R"({"position": {"x": 0, "y": 0, "z": 0}, "hours": 20, "minutes": 59, "days": 1})");
-    WriteText(
-        scratch.file("scenario.json"),
-        json::array(
-            {{{"at", 0},
-              {"set",
-               {{"tutsDone", 1}, {"ADS_KEY", 0}, {"daycounter", 4}, {"amountused", 10}, {"productsselling", 70}}}},
-             {{"at", 2.5}, {"press", "DayEndButton"}, {"within", 5}}})
-            .dump());
+    WriteText(scratch.file("scenario.json"),
+              json::array({testing_support::PastTheTutorialStep(
+                               {{"ADS_KEY", 0}, {"daycounter", 4}, {"amountused", 10}, {"productsselling", 70}}),
+                           {{"at", 2.5}, {"press", "DayEndButton"}, {"within", 5}}})
+                  .dump());
     const std::string shot = scratch.file("shot.png");
     std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(STORE_BINARY) + " --launch quick --data-dir " +
                       data.path() + " --script " + scratch.file("scenario.json") +

@@ -21,7 +21,7 @@ class DayScenarioTest : public ::testing::Test {
 protected:
     // Runs the game on the data folder with these steps after the one that puts it in normal play.
     json Play(double seconds, const json& steps = json::array(), const char* step = "0.05") {
-        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
+        json script = json::array({testing_support::PastTheTutorialStep()});
         for (auto& s : steps) script.push_back(s);
         WriteText(scratch.file("scenario.json"), script.dump());
         int code = -1;

@@ -36,13 +36,12 @@ TEST(DaysRunTest, TwoDaysEndAtNineWithTheirAccountsInTheTableTheReportAndTheHist
               R"({"instantiatedObjects": [{"prefabName": "Rack Small", "position": {"x": -11, "y": 0, "z": 4},)"
               R"( "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "quantity": 0}]})");
     const std::string stem = "Shelf 1(-11.00, 0.30, 4.00)";
-    json steps = json::array(
-        {{{"at", 0},
-          {"set", {{"tutsDone", 1}, {"amountused", 12.5}, {stem + "product", "BBQ Pringles1"}, {stem + "Count", 3}}}},
-         {{"at", 2.5}, {"aim", "Sign"}},
-         {{"at", 3.0}, {"press", "InteractButton"}},
-         {{"at", 850}, {"aim", "Sign"}},
-         {{"at", 851}, {"press", "InteractButton"}}});
+    json steps = json::array({testing_support::PastTheTutorialStep(
+                                  {{"amountused", 12.5}, {stem + "product", "BBQ Pringles1"}, {stem + "Count", 3}}),
+                              {{"at", 2.5}, {"aim", "Sign"}},
+                              {{"at", 3.0}, {"press", "InteractButton"}},
+                              {{"at", 850}, {"aim", "Sign"}},
+                              {{"at", 851}, {"press", "InteractButton"}}});
     WriteText(scratch.file("scenario.json"), steps.dump());
     int code = -1;
     const std::string output =

@@ -23,7 +23,7 @@ protected:
     // the game's time is the offer's own.
     json Play(double seconds, const std::string& rewardedAds) {
         const json script =
-            json::array({{{"at", 0}, {"set", {{"tutsDone", 1}, {"ADS_KEY", 0}}}}, {{"at", 3}, {"press", "X2Button"}}});
+            json::array({testing_support::PastTheTutorialStep({{"ADS_KEY", 0}}), {{"at", 3}, {"press", "X2Button"}}});
         TempDir data;
         int code = -1;
         json dump = testing_support::PlaySteps(script, seconds, data.path(), scratch.path(),

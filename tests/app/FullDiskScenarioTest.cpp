@@ -106,7 +106,7 @@ TEST(FullDiskScenarioTest, ThePlayerIsToldOnceThatProgressCannotBeSaved) {
     TempDir data, scratch;
     // A note rewritten every frame for three seconds: each write adds pages to the settings log,
     // which runs out of room part-way.
-    json steps = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
+    json steps = json::array({testing_support::PastTheTutorialStep()});
     std::string note;
     for (int i = 0; i < 60; ++i) {
         note = std::string(4000, static_cast<char>('a' + i % 26));

@@ -29,7 +29,7 @@ constexpr const char* kProduct = "BBQ Pringles1";  // market price 2.00
 class FurnitureScenarioTest : public ::testing::Test {
 protected:
     json Play(double seconds, const json& steps, const std::string& extraArgs = "") {
-        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
+        json script = json::array({testing_support::PastTheTutorialStep()});
         for (auto& s : steps) script.push_back(s);
         WriteText(scratch.file("scenario.json"), script.dump());
         int code = -1;

@@ -41,7 +41,7 @@ protected:
                       std::to_string(quantity) + "}]}");
     }
     json Play(double seconds, const json& steps = json::array()) {
-        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
+        json script = json::array({testing_support::PastTheTutorialStep()});
         for (auto& s : steps) script.push_back(s);
         WriteText(scratch.file("scenario.json"), script.dump());
         int code = -1;

@@ -161,8 +161,8 @@ TEST_F(InvariantsTest, TheGamesOwnMovesBreakNothing) {
     // Cash booked in and out through the ledger, a product moved from the box to the shelf, a
     // customer taking one and paying for it, another taken and put back, a delivered box filling
     // once and the bin taking a box with its product.
-    Prefs::Pref::IncreaseFloatPref(keys::PREF_MONEY_COUNT.name, 12.5f);
-    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT.name, 40.25f);
+    Prefs::Pref::IncreaseFloatPref(keys::PREF_MONEY_COUNT, 12.5f);
+    Prefs::Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT, 40.25f);
     box->transform().GetChild(0)->SetParent(&shelf->transform());
     ASSERT_TRUE(Step()) << checks.Message();
 

@@ -7,8 +7,8 @@
 // has exactly the boxes the store had.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/GameBinary.h"
 #include "support/TestWorld.h"
 
 extern char** environ;
@@ -59,7 +60,7 @@ int CounterValue(int run, int step) {
 
 std::string Scenario(int run) {
     json steps = json::array();
-    steps.push_back({{"at", 0}, {"set", {{"tutsDone", 1}}}});
+    steps.push_back(testing_support::PastTheTutorialStep());
     for (int i = 1; i <= kScenarioSteps; ++i) {
         steps.push_back({{"at", i * kStepSeconds}, {"set", {{kCounterKey, CounterValue(run, i)}}}});
         if (i % 10 == 0) steps.push_back({{"at", i * kStepSeconds}, {"save", true}});
@@ -316,7 +317,7 @@ TEST(KillTest, GameKilledWhileABoxIsCarriedOrFliesIntoTheBinKeepsExactlyItsBoxes
     // Picked up at 3.5 s, carried to the bin and thrown at 5.1 s (the throw itself 0.2 s later);
     // each stage is marked by a stored value, whose log line the kill waits for.
     const json steps = json::array({
-        {{"at", 0}, {"set", {{"tutsDone", 1}}}},
+        testing_support::PastTheTutorialStep(),
         {{"at", 3.0}, {"aim", "Box(Clone)"}},
         {{"at", 3.5}, {"press", "InteractButton"}},
         {{"at", 3.6}, {"set", {{"killTestStage", 1}}}},

@@ -58,7 +58,7 @@ protected:
     // licence page at 3 s, then plays `steps`.
     json Play(int level, double cash, const json& steps, double seconds = 6, const std::string& extra = "") {
         json script =
-            json::array({{{"at", 0}, {"set", {{"tutsDone", 1}, {"_level", level}, {"PREF_MONEY_COUNT", cash}}}},
+            json::array({testing_support::PastTheTutorialStep({{"_level", level}, {"PREF_MONEY_COUNT", cash}}),
                          {{"at", 2.0}, {"aim", "Computer"}},
                          {{"at", 2.5}, {"press", "InteractButton"}},
                          {{"at", 3.0}, {"press", "Tab 2"}}});
@@ -154,7 +154,7 @@ TEST_F(LicenceScenarioTest, ACardIsLockedBelowItsLevelAndOfferedFromIt) {
 
 TEST_F(LicenceScenarioTest, TheHudsLicenceButtonOpensTheComputerOnItsLicencePage) {
     json dump =
-        Run(json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}, {{"at", 2.0}, {"press", "LicenceButton"}}}), 3);
+        Run(json::array({testing_support::PastTheTutorialStep(), {{"at", 2.0}, {"press", "LicenceButton"}}}), 3);
     ASSERT_TRUE(dump.is_object()) << output;
     EXPECT_TRUE(HudShows(dump, "ComputerPanel"));
     EXPECT_TRUE(HudShows(dump, "Page 2"));

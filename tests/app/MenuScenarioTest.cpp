@@ -98,9 +98,9 @@ TEST_F(MenuScenarioTest, ContinuingAfterTheDaysEndAsksForAReview) {
     // A game saved at nine in the evening: the day can be ended at once.
     WriteText(data.file("playerFile.json"),
               R"({"position": {"x": 0, "y": 0, "z": 0}, "hours": 21, "minutes": 0, "days": 1})");
-    json before = Launch("--seconds 2", json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}}));
+    json before = Launch("--seconds 2", json::array({testing_support::PastTheTutorialStep()}));
     EXPECT_EQ(before["review"]["requested"], 0);
-    json dump = Launch("--seconds 8", json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}},
+    json dump = Launch("--seconds 8", json::array({testing_support::PastTheTutorialStep(),
                                                    {{"at", 1.0}, {"press", "DayEndButton"}},
                                                    {{"at", 1.5}, {"press", "ContinueButton"}}}));
     EXPECT_EQ(dump["review"]["requested"], 1);

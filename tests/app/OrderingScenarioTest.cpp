@@ -30,7 +30,7 @@ class OrderingScenarioTest : public ::testing::Test {
 protected:
     // A returning player who opens the computer at 2.5 s and puts two boxes in the cart.
     json Play(const json& extra = json::array(), bool openAndAdd = true, double seconds = 5) {
-        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
+        json script = json::array({testing_support::PastTheTutorialStep()});
         if (openAndAdd)
             for (json step : {json{{"at", 2.0}, {"aim", "Computer"}}, json{{"at", 2.5}, {"press", "InteractButton"}},
                               json{{"at", 3.0}, {"press", std::string(kProduct) + "/Plus"}},

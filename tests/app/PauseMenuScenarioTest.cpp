@@ -19,7 +19,7 @@ class PauseMenuScenarioTest : public ::testing::Test {
 protected:
     // A returning player's store: `steps` after normal play is reached, run for `seconds`.
     json Play(json steps, double seconds) {
-        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}, {"tuts", 1}}}}});
+        json script = json::array({testing_support::PastTheTutorialStep({{"tuts", 1}})});
         for (auto& s : steps) script.push_back(s);
         int code = -1;
         json dump = testing_support::PlaySteps(script, seconds, data.path(), scratch.path(), "", output, code);
@@ -80,7 +80,7 @@ TEST_F(PauseMenuScenarioTest, TheDoubleSpeedBoostWaitsWhilePausedAndGoesOnAfter)
     auto run = [&](bool resume) {
         json steps = json::array({{{"at", 3}, {"press", "X2Button"}}, {{"at", 15}, {"press", "PauseButton"}}});
         if (resume) steps.push_back({{"at", 15}, {"press", "ResumeButton"}, {"within", 5}});
-        json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}});
+        json script = json::array({testing_support::PastTheTutorialStep()});
         for (auto& s : steps) script.push_back(s);
         int code = -1;
         TempDir folder;
@@ -121,7 +121,7 @@ TEST_F(PauseMenuScenarioTest, QuittingFromTheMenuSavesTheStoreWhereItStood) {
     TempDir other;
     int code = -1;
     std::string out;
-    const json start = testing_support::PlaySteps(json::array({{{"at", 0}, {"set", {{"tutsDone", 1}, {"tuts", 1}}}}}),
+    const json start = testing_support::PlaySteps(json::array({testing_support::PastTheTutorialStep({{"tuts", 1}})}),
                                                   0.5, other.path(), scratch.path(), "", out, code);
     ASSERT_TRUE(start.is_object()) << out;
     const json& begin = start["player"]["position"];

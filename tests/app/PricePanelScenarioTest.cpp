@@ -32,7 +32,7 @@ TEST(PricePanelScenarioTest, APriceRaisedWithPlusShowsOnTheStockedRackAndInItsSt
     WriteText(data.file("gamedata.json"),
               R"({"instantiatedObjects": [{"prefabName": "BBQ Pringles1", "position": {"x": 0, "y": 0, "z": 0},)"
               R"( "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "quantity": 9}]})");
-    json steps = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}},
+    json steps = json::array({testing_support::PastTheTutorialStep(),
                               {{"at", 3.0}, {"aim", "Box(Clone)"}},
                               {{"at", 3.5}, {"press", "InteractButton"}},
                               {{"at", 4.0}, {"press", "OpenBoxButton"}},

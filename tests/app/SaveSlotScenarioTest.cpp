@@ -58,7 +58,8 @@ protected:
     // A store played in `slot` up to the given day, cash and level, with the save files of a
     // played store beside its settings.
     void MakeStore(int slot, int day, double cash, int level) {
-        json set = {{"tutsDone", 1}, {"PREF_MONEY_COUNT", cash}, {"daycounter", day}, {"_level", level - 1}};
+        json set = testing_support::PastTheTutorialValues(
+            {{"PREF_MONEY_COUNT", cash}, {"daycounter", day}, {"_level", level - 1}});
         Run("--slot " + std::to_string(slot) + " --scene GamePlay --seconds 0.5",
             json::array({{{"at", 0}, {"set", set}}}));
         ASSERT_EQ(code, 0) << output;

@@ -194,7 +194,7 @@ protected:
     std::string shotReport;
 };
 
-TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
+TEST_F(ScreenshotTest, StoreInDaylightShowsCeilingFloorAndHud) {
     SeedReturningPlayer();
     // Midday: the day sky (07:00 is still sunrise).
     std::ofstream(data.file("playerFile.json"), std::ios::binary) << R"({"hours": 12, "minutes": 0, "days": 1})";
@@ -203,12 +203,13 @@ TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
     EXPECT_GT(p.DistinctColours(), 50) << "the picture is nearly blank";
     EXPECT_FALSE(ViewHidden()) << shotReport;
 
-    // Above the back wall the open sky shows the day gradient, horizon to zenith.
+    // Above the back wall the store's ceiling, light and warm: the roof keeps the sky out.
     Rgb top = FromHex(store["sky"]["day"]["top"]), horizon = FromHex(store["sky"]["day"]["horizon"]);
     for (int x : {320, 480, 800, 960}) {
         Rgb c = p.Around(x, 150);
-        EXPECT_LE(DistanceToGradient(c, horizon, top), 24) << "sky at (" << x << ", 150) is " << Show(c);
-        EXPECT_GT(c.b, c.r + 30) << "sky at (" << x << ", 150) is " << Show(c);
+        EXPECT_GT(DistanceToGradient(c, horizon, top), 30) << "sky at (" << x << ", 150): " << Show(c);
+        EXPECT_GT(c.r, 120) << "ceiling at (" << x << ", 150) is " << Show(c);
+        EXPECT_LE(c.b, c.r + 10) << "ceiling at (" << x << ", 150) is " << Show(c);
     }
 
     // The floor in front of the player: its warm light grey, lit by the sun.
@@ -232,6 +233,32 @@ TEST_F(ScreenshotTest, StoreInDaylightShowsSkyFloorAndHud) {
     Rgb got = p.Around(coin.x, coin.y);
     EXPECT_LE(Distance(got, expected), 12)
         << "coin at (" << coin.x << ", " << coin.y << ") is " << Show(got) << ", expected " << Show(expected);
+}
+
+TEST_F(ScreenshotTest, LookingUpInsideTheStoreSeesTheCeilingByDayAndByNight) {
+    SeedReturningPlayer();
+    WriteScript("look-up.json", R"([{"at": 0.3, "drag": [0, 90]}])");
+    struct Case {
+        const char* what;
+        int hour;
+        const char* sky;
+    };
+    for (Case k : {Case{"at noon", 12, "day"}, Case{"at night", 22, "night"}}) {
+        SCOPED_TRACE(k.what);
+        std::ofstream(data.file("playerFile.json"), std::ios::binary | std::ios::trunc)
+            << R"({"hours": )" << k.hour << R"(, "minutes": 0, "days": 1})";
+        Picture p = Shoot("--scene GamePlay --seconds 1 --script " + scratch.file("look-up.json"));
+        ASSERT_FALSE(p.rgb.empty());
+        EXPECT_FALSE(ViewHidden()) << shotReport;
+        Rgb top = FromHex(store["sky"][k.sky]["top"]), horizon = FromHex(store["sky"][k.sky]["horizon"]);
+        // Across the middle of the view, between the HUD's buttons: the light ceiling, no sky.
+        for (int x : {100, 300, 640, 900, 1050})
+            for (int y : {260, 300, 340}) {
+                Rgb c = p.Around(x, y);
+                EXPECT_GT(DistanceToGradient(c, horizon, top), 30) << "sky at (" << x << ", " << y << "): " << Show(c);
+                EXPECT_GT(c.r, 110) << "ceiling at (" << x << ", " << y << ") is " << Show(c);
+            }
+    }
 }
 
 TEST_F(ScreenshotTest, FirstLaunchShowsTheIntroVideoOverTheStore) {

@@ -27,7 +27,7 @@ bool HudShows(const json& dump, const std::string& name) {
 json PressTheOffer(const json& sdk, std::string& output) {
     TempDir data, scratch;
     std::ofstream(scratch.file("sdk.json")) << sdk.dump();
-    const json script = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}}, {{"at", 3}, {"press", "X2Button"}}});
+    const json script = json::array({testing_support::PastTheTutorialStep(), {{"at", 3}, {"press", "X2Button"}}});
     int code = -1;
     json dump = testing_support::PlaySteps(script, 12, data.path(), scratch.path(), "--sdk " + scratch.file("sdk.json"),
                                            output, code);

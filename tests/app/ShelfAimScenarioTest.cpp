@@ -56,12 +56,10 @@ TEST(ShelfAimScenarioTest, AimingAtAStockedLevelOffersItsPriceButtonOnEveryLevel
         SCOPED_TRACE(level.path);
         TempDir data;
         // Only the level aimed at holds products: the button comes only if the view rests on it.
-        json steps = json::array({{{"at", 0},
-                                   {"set",
-                                    {{"tutsDone", 1},
-                                     {std::string(level.stem) + "product", level.product},
-                                     {std::string(level.stem) + "Count", 3}}}},
-                                  {{"at", 3.0}, {"aim", level.path}}});
+        json steps =
+            json::array({testing_support::PastTheTutorialStep({{std::string(level.stem) + "product", level.product},
+                                                               {std::string(level.stem) + "Count", 3}}),
+                         {{"at", 3.0}, {"aim", level.path}}});
         json dump = Play(steps, 3.5, data);
         EXPECT_TRUE(HudShows(dump, "PriceButton")) << dump["player"].dump();
     }
@@ -71,14 +69,12 @@ TEST(ShelfAimScenarioTest, ALookDragAfterAnAimGoesOnFromWhereTheAimLeftTheView) 
     TempDir data;
     const Level& bottom = kLevels[0];
     // Half a degree down and back up: the view is where the aim left it, still on the level.
-    json steps = json::array({{{"at", 0},
-                               {"set",
-                                {{"tutsDone", 1},
-                                 {std::string(bottom.stem) + "product", bottom.product},
-                                 {std::string(bottom.stem) + "Count", 3}}}},
-                              {{"at", 3.0}, {"aim", bottom.path}},
-                              {{"at", 3.2}, {"drag", {0, 0.5}}},
-                              {{"at", 3.4}, {"drag", {0, -0.5}}}});
+    json steps =
+        json::array({testing_support::PastTheTutorialStep({{std::string(bottom.stem) + "product", bottom.product},
+                                                           {std::string(bottom.stem) + "Count", 3}}),
+                     {{"at", 3.0}, {"aim", bottom.path}},
+                     {{"at", 3.2}, {"drag", {0, 0.5}}},
+                     {{"at", 3.4}, {"drag", {0, -0.5}}}});
     json dump = Play(steps, 3.8, data);
     EXPECT_TRUE(HudShows(dump, "PriceButton")) << dump["player"].dump();
 }
@@ -90,7 +86,7 @@ TEST(ShelfAimScenarioTest, AProductPlacedAtAnAimedFridgeLevelGoesOntoThatLevel) 
         data.file("gamedata.json"),
         R"({"instantiatedObjects": [{"prefabName": "Morning Milk", "position": {"x": 0, "y": 0, "z": 0},)"
         R"( "rotation": {"x": 0, "y": 0, "z": 0, "w": 1}, "quantity": 9}]})");
-    json steps = json::array({{{"at", 0}, {"set", {{"tutsDone", 1}}}},
+    json steps = json::array({testing_support::PastTheTutorialStep(),
                               {{"at", 3.0}, {"aim", "Box(Clone)"}},
                               {{"at", 3.5}, {"press", "InteractButton"}},
                               {{"at", 4.0}, {"press", "OpenBoxButton"}},

@@ -29,7 +29,7 @@ constexpr double kWalksNear = -8.8, kWalksFar = -11.7;  // the walks' band acros
 json Street(double seconds, bool tutorial = false) {
     TempDir data, scratch;
     json steps = json::array();
-    if (!tutorial) steps.push_back({{"at", 0}, {"set", {{"tutsDone", 1}}}});
+    if (!tutorial) steps.push_back(testing_support::PastTheTutorialStep());
     int code = -1;
     std::string output;
     json dump = testing_support::PlaySteps(steps, seconds, data.path(), scratch.path(), "", output, code);

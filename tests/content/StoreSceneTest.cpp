@@ -33,7 +33,7 @@
 #include "platform/settings.h"
 #include "store/ProductBuy.h"
 #include "store/ProductLIst.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 #include "world/ShelfManager.h"
 #include "world/TrashBin.h"
@@ -71,7 +71,7 @@ protected:
 TEST_F(StoreSceneTest, GamePlayBuildsAndRunsWithoutAnErrorInTheTutorialAndInNormalPlay) {
     for (bool tutorialDone : {false, true}) {
         MakeWorld();
-        if (tutorialDone) Settings::SetInt("tutsDone", 1);
+        if (tutorialDone) testing_support::PastTheTutorial();
         LoadStore();
         Run(10.0f);
         EXPECT_EQ(SceneManager::GetActiveSceneName(), content::kGamePlayScene);
@@ -454,7 +454,7 @@ private:
 TEST_F(StoreSceneTest, EveryDeclaredFieldOfEveryComponentInTheSceneIsFilled) {
     for (bool tutorialDone : {false, true}) {
         MakeWorld();
-        if (tutorialDone) Settings::SetInt("tutsDone", 1);
+        if (tutorialDone) testing_support::PastTheTutorial();
         LoadStore();
         int checked = 0;
         for (GameObject* go : AllGameObjects())
@@ -563,6 +563,11 @@ TEST_F(StoreSceneTest, APositionSizeOrCountBeyondTheStoreIsRefusedWithItsFileAnd
          R"(store.json units[0] member "position" [-55000,0,1.5] is outside the store's world)"},
         {R"("customerPool": 12)", R"("customerPool": 100000000)",
          R"(store.json member "customerPool" 100000000 is not a pool of 0 to 200 customers; 10 is used)"},
+        // A roof of the world's size has no more tiles than a store's; one thinner than its
+        // ceiling board is left out.
+        {R"("size": [16.4, 0.3, 12.4])", R"("size": [19000, 0.3, 19000])", ""},
+        {R"("size": [16.4, 0.3, 12.4])", R"("size": [16.4, 0.01, 12.4])",
+         R"(store.json roof pieces[0] needs a size [width, thickness, depth] thicker than its ceiling board)"},
         // Nine kilometres away is in the world: the arrows to the entrance are spread out.
         {R"("player": {"position": [0, 0, -4.2])", R"("player": {"position": [0, 0, -9000])", ""},
     };

@@ -15,7 +15,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
@@ -32,7 +32,7 @@ protected:
 
     // A returning player's store, reduced to what the day touches.
     void Build() {
-        Settings::SetInt("tutsDone", 1);
+        testing_support::PastTheTutorial();
         auto& go = GameObject::Create("GameManager");
         gm = &go.AddComponent<GameManager>();
         gm->startingTime = 7;

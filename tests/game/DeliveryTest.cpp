@@ -19,7 +19,7 @@
 #include "platform/ui.h"
 #include "store/ProductWaitingSlider.h"
 #include "support/TestAds.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
@@ -29,7 +29,7 @@ namespace {
 constexpr const char* kProduct = "BBQ Pringles1";
 constexpr const char* kFurniture = "Rack Small";
 
-class DeliveryTest : public testing_support::WorldTest {
+class DeliveryTest : public testing_support::StoreTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
@@ -38,10 +38,7 @@ protected:
 
     // A returning player's store, past its start-up.
     void Start() {
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
+        LoadStore();
         gm = GameManager::instance.get();
         ui = UIManager::instance.get();
         ASSERT_NE(gm, nullptr);

@@ -15,7 +15,7 @@
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 
 using namespace engine;
 using Prefs::Pref;
@@ -48,7 +48,7 @@ class EconomyTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);  // normal play: no intro videos
+        testing_support::PastTheTutorial();  // normal play: no intro videos
     }
 
     // The game controller and the HUD, wired as the scene wires them; nothing has started yet.
@@ -109,7 +109,7 @@ protected:
     }
 
     void GainXp(float xp) {
-        Pref::IncreaseFloatPref("XP", xp);
+        Pref::IncreaseFloatPref(keys::XP, xp);
         ui->IncreaseFillAmount();
     }
 

@@ -28,7 +28,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 #include "world/ShelfManager.h"
 
@@ -270,7 +270,7 @@ TEST_F(GameManagerTest, ATutorialBoxLostFullIsGivenAgainAndOneGoneEmptyLeadsOnTo
 }
 
 TEST_F(GameManagerTest, NormalPlayReleasesTheTutorialLocks) {
-    Settings::SetInt("tutsDone", 1);
+    testing_support::PastTheTutorial();
     Restart();
     gm->SetTutorialLocks(true);
     Frame();
@@ -279,7 +279,7 @@ TEST_F(GameManagerTest, NormalPlayReleasesTheTutorialLocks) {
 }
 
 TEST_F(GameManagerTest, ReturningPlayerWhoReachedNormalPlaySkipsTheTutorial) {
-    Settings::SetInt("tutsDone", 1);
+    testing_support::PastTheTutorial();
     Settings::SetFloat("PREF_MONEY_COUNT", 42.5f);
     Restart();
     Frame();
@@ -303,7 +303,7 @@ TEST_F(GameManagerTest, ClockIsRestoredFromThePlayerFileButNotThePosition) {
 }
 
 TEST_F(GameManagerTest, InterstitialBadgeCountsDownAndTheAdIsRequestedAt120Seconds) {
-    Settings::SetInt("tutsDone", 1);
+    testing_support::PastTheTutorial();
     withAds = true;
     Restart();
     const float dt = 0.25f;  // Update sees 0.25 s steps: 116 is reached exactly
@@ -532,7 +532,7 @@ TEST_F(GameManagerTest, SavedBoxesAreRebuiltOnePerSecondAndFurnitureAtOnce) {
     data.instantiatedObjects = {rec("BBQ Pringles1", {0, 0, 0}, 9), rec("Missing Thing", {1, 0, 0}, 3),
                                 rec("BBQ Pringles1", {2, 0, 1}, 4), rec("Rack Small", {6, 0, 6}, 0)};
     ASSERT_TRUE(Json::SaveFile(dir.file("gamedata.json"), data));
-    Settings::SetInt("tutsDone", 1);
+    testing_support::PastTheTutorial();
     Restart();
 
     auto boxes = [] { return FindGameObjectsWithTag("Box"); };
@@ -575,7 +575,7 @@ TEST_F(GameManagerTest, DamagedGameDataIsKeptAsideAndTheStoreStartsEmpty) {
         std::ofstream out(dir.file("gamedata.json"));
         out << R"({"instantiatedObjects":[{"prefabName":"BBQ Pri)";
     }
-    Settings::SetInt("tutsDone", 1);
+    testing_support::PastTheTutorial();
     Restart();
     Run(2.0f);
     EXPECT_TRUE(FindGameObjectsWithTag("Box").empty());
@@ -599,7 +599,7 @@ TEST_F(GameManagerTest, AStoreWhoseReadFailsIsNeitherMovedNorEmptiedByTheRun) {
     data.instantiatedObjects = {r, r};
     ASSERT_TRUE(Json::SaveFile(dir.file("gamedata.json"), data));
     const std::string intact = ReadFile(dir.file("gamedata.json"));
-    Settings::SetInt("tutsDone", 1);
+    testing_support::PastTheTutorial();
     Files::FailReadsForTest(dir.file("gamedata.json"), EIO);
     Restart();
     Run(3.0f);
@@ -631,7 +631,7 @@ TEST_F(GameManagerTest, ADamagedStoreIsRebuiltFromItsBackup) {
     gm->SaveInstantiatedObject(nullptr, "BBQ Pringles1", 5, &box);
     // A save cut short by something outside the game.
     { std::ofstream(dir.file("gamedata.json")) << R"({"instantiatedObjects":[{"prefabName":"BBQ Pri)"; }
-    Settings::SetInt("tutsDone", 1);
+    testing_support::PastTheTutorial();
     Restart();
     Frame();
     Frame();
@@ -667,7 +667,7 @@ TEST_F(GameManagerTest, RecordsThatMakeNoSenseAreSkippedAndTheRestIsRebuilt) {
     for (size_t i = 0; i < records.size(); ++i) text += (i ? "," : "") + records[i];
     text += "]}";
     { std::ofstream(dir.file("gamedata.json")) << text; }
-    Settings::SetInt("tutsDone", 1);
+    testing_support::PastTheTutorial();
     Restart();
     Frame();
     Frame();

@@ -12,19 +12,17 @@
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 
 using namespace engine;
 
 namespace {
 
-class HudControlsTest : public testing_support::WorldTest {
+class HudControlsTest : public testing_support::StoreTest {
 protected:
     void LoadStore(bool tutorialDone) {
-        if (tutorialDone) Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
+        if (tutorialDone) testing_support::PastTheTutorial();
+        StartStore();
         gm = GameManager::instance.get();
         ui = UIManager::instance.get();
         ASSERT_NE(gm, nullptr);

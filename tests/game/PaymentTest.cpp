@@ -26,7 +26,7 @@
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
@@ -58,7 +58,7 @@ float Cash() {
     return Pref::GetPrefsFloat(Pref::PREF_MONEY_COUNT);
 }
 float Sold() {
-    return Pref::GetPrefsFloat("productsselling");
+    return Pref::GetPrefsFloat(keys::productsselling);
 }
 
 // The game controller, the HUD's payment panels and a counter serving one customer who holds a
@@ -67,7 +67,7 @@ class PaymentTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);  // normal play: no intro videos
+        testing_support::PastTheTutorial();  // normal play: no intro videos
         Build();
         Frame();  // both controllers start: cash 100
         ASSERT_EQ(Cash(), 100.0f);
@@ -511,14 +511,11 @@ TEST_F(PaymentTest, TheDumpShowsTheSaleInCents) {
 
 // ---- The authored panels ----
 
-class PaymentPanelsTest : public WorldTest {
+class PaymentPanelsTest : public testing_support::StoreTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
+        StoreTest::SetUp();
+        LoadStore();
         gm = GameManager::instance.get();
         ui = UIManager::instance.get();
         ASSERT_NE(gm, nullptr);

@@ -30,6 +30,21 @@ TEST_F(SharedTypesTest, PrefInitialisesOnlyOnceAndAddsAndSubtracts) {
     EXPECT_EQ(Settings::GetFloat("PREF_MONEY_COUNT"), 73.25f) << "cash survives a restart";
 }
 
+TEST_F(SharedTypesTest, TheCashLedgerBooksTheCashKeyAndNoOtherFloat) {
+    const double in = Pref::CashTakenIn(), out = Pref::CashPaidOut();
+    Pref::IncreaseFloatPref(keys::XP, 7.0f);
+    Pref::IncreaseFloatPref(keys::productsselling, 20.0f);
+    Pref::DecreaseFloatPref(keys::amountused, 3.0f);
+    Pref::IncreaseFloatPref(keys::PREF_PICKED_PRICE("Golden Toast Bread"), 1.5f);
+    EXPECT_EQ(Pref::CashTakenIn(), in);
+    EXPECT_EQ(Pref::CashPaidOut(), out);
+    Pref::IncreaseFloatPref(Pref::PREF_MONEY_COUNT, 13.5f);
+    Pref::DecreaseFloatPref(keys::PREF_MONEY_COUNT, 40.25f);
+    EXPECT_DOUBLE_EQ(Pref::CashTakenIn() - in, 13.5);
+    EXPECT_DOUBLE_EQ(Pref::CashPaidOut() - out, 40.25);
+    EXPECT_FLOAT_EQ(keys::Get(keys::PREF_PICKED_PRICE("Golden Toast Bread"), 0.0f), 1.5f) << "a price goes through too";
+}
+
 class AdsManagerProbe : public GenericSingletonClass<AdsManagerProbe> {};
 
 TEST_F(SharedTypesTest, SingletonIsCreatedOnDemandNamedAfterItsTypeAndSurvivesSceneLoads) {

@@ -4,8 +4,11 @@
 
 #include <set>
 
+#include "ads/AdKeys.h"
+#include "app/desktop/DesktopKeys.h"
 #include "game/Pref.h"
 #include "game/StoredKeys.h"
+#include "menu/MenuKeys.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "support/TestWorld.h"
@@ -37,6 +40,9 @@ const DescribeCase kDescribeCases[] = {
     {"ShelfCount", "Shelf 1(-5.50, 0.30, 1.50)Count", true, keys::Kind::Int},
     {"BoxCount", "-4711Count", true, keys::Kind::Int},
     {"AdRevenue", "tROASrewarded", true, keys::Kind::String},
+    // A key two forms match goes to the one with a fixed prefix, whoever declared first.
+    {"AdRevenueEndingInCount", "tROASbannerCount", true, keys::Kind::String},
+    {"DesktopKeyEndingInCount", "desktop.key.Count", true, keys::Kind::String},
     {"DesktopFieldOfView", "desktop.fieldOfView", true, keys::Kind::Float},
     {"Unknown", "moneyy", false, keys::Kind::Int},
     {"CaseMatters", "xp", false, keys::Kind::Int},
@@ -72,7 +78,66 @@ TEST(StoredKeysTableTest, DefaultsAreTheOnesTheGameStartsFrom) {
     for (const auto& d : keys::All()) EXPECT_TRUE(seen.insert(d.form).second) << d.form;
 }
 
+TEST(StoredKeysTableTest, EachOwnersKeysAreInTheOneTableWithoutAMistake) {
+    struct {
+        const char* key;
+        const char* owner;
+    } const owned[] = {
+        {"PREF_MONEY_COUNT", "the game"},      {"license3", "the game"},    {"ADS_KEY", "the ad layer"},
+        {"tROASinterstitial", "the ad layer"}, {"firstactive", "the menu"}, {"desktop.fullscreen", "the desktop"},
+        {"desktop.key.jump", "the desktop"},
+    };
+    for (const auto& o : owned) {
+        std::optional<keys::Description> d = keys::Describe(o.key);
+        ASSERT_TRUE(d) << o.key;
+        EXPECT_EQ(d->owner, o.owner) << o.key;
+    }
+    EXPECT_TRUE(keys::Problems().empty()) << keys::Problems().front();
+}
+
 class StoredKeysTest : public testing_support::WorldTest {};
+
+// Keys a second owner declares again, and what a world says of it when it starts.
+constexpr keys::Key<int> kEnergyAgain{"energy", 7};
+constexpr keys::Key<float> kEnergyAsFloat{"energy", 0.0f};
+constexpr keys::Form<int> kLicenceAgain{"license", "", 0, true};
+
+struct RedeclaredCase {
+    const char* name;
+    keys::Declared key;
+    const char* error;
+};
+
+void PrintTo(const RedeclaredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const RedeclaredCase kRedeclaredCases[] = {
+    {"Twice", kEnergyAgain, "Stored key \"energy\" is declared twice, by the game and by a test; the first is kept"},
+    {"WithTwoKinds", kEnergyAsFloat,
+     "Stored key \"energy\" is declared as an int by the game and as a float by a test; the first is kept"},
+    {"FormTwice", kLicenceAgain, "Stored key \"license<n>\" is declared twice, by the game and by a test"},
+};
+
+class RedeclaredKeyTest : public testing_support::WorldTest, public ::testing::WithParamInterface<RedeclaredCase> {};
+
+TEST_P(RedeclaredKeyTest, IsAnErrorWhenAWorldStartsAndTheFirstDeclarationStays) {
+    const RedeclaredCase& c = GetParam();
+    {
+        const keys::Declaration again{"a test", {c.key}};
+        MakeWorld();
+        EXPECT_TRUE(Debug::LogContains(c.error)) << c.name;
+        EXPECT_EQ(keys::Describe("energy")->kind, keys::Kind::Int);
+        EXPECT_EQ(keys::Describe("energy")->intDefault, 0);
+        EXPECT_EQ(keys::Describe("license3")->owner, "the game");
+    }
+    MakeWorld();
+    EXPECT_FALSE(Debug::LogContains("is declared")) << "gone with the declaration";
+    EXPECT_TRUE(keys::Problems().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RedeclaredKeyTest, ::testing::ValuesIn(kRedeclaredCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoredKeysTest, ReadsAndWritesInTheTablesKindWithItsDefaults) {
     EXPECT_EQ(keys::Get(keys::daycounter), 1) << "absent: the table's default";

@@ -9,11 +9,11 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdKeys.h"
 #include "ads/IOSRateMenuSupportManager.h"
 #include "ads/InappReviewManager.h"
 #include "ads/MyAdsFunctions.h"
 #include "content/RateDialog.h"
-#include "game/StoredKeys.h"
 #include "platform/object.h"
 #include "platform/sdk_review.h"
 #include "platform/time.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/StoredKeys.h"
 #include "menu/LoadSceneManager.h"
+#include "menu/MenuKeys.h"
 #include "menu/SplashScene.h"
 #include "platform/object.h"
 #include "platform/scenes.h"

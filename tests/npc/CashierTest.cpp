@@ -25,7 +25,7 @@
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 
 using namespace engine;
 
@@ -63,20 +63,18 @@ private:
     std::string old_;
 };
 
-class CashierTest : public testing_support::WorldTest {
+class CashierTest : public testing_support::StoreTest {
 protected:
     // A returning player's store; `service` owns the cashier service, `level` is the stored level.
     void Load(bool service = true, int level = 6, float cash = 1000.0f) {
-        Settings::SetInt("tutsDone", 1);
+        testing_support::PastTheTutorial();
         Settings::SetInt("_level", level);
         if (service) Settings::SetInt("_service1", 1);
         Settings::SetFloat("PREF_MONEY_COUNT", cash);
         Start();
     }
     void Start() {
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
+        StartStore();
         gm = GameManager::instance.get();
         ui = UIManager::instance.get();
         ASSERT_NE(gm, nullptr);

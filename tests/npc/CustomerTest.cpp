@@ -28,7 +28,7 @@
 #include "platform/settings.h"
 #include "player/PlayerInteract.h"
 #include "store/ProductLIst.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 #include "world/ShelfManager.h"
 
@@ -676,13 +676,10 @@ TEST_F(CustomerTest, TheEntranceRingsOnceForEachCustomerAndTellsThePlayerWhenThe
 
 // ---- In the store ----
 
-using CustomerStoreTest = testing_support::WorldTest;
+using CustomerStoreTest = testing_support::StoreTest;
 
 TEST_F(CustomerStoreTest, TheStoreWiresItsEntranceExitsAndCustomersAndThePlayerStartsInside) {
-    Settings::SetInt("tutsDone", 1);
-    content::RegisterScenes();
-    SceneManager::LoadScene(content::kGamePlayScene);
-    Frame();
+    LoadStore();
     GameManager* gm = GameManager::instance.get();
     ASSERT_NE(gm, nullptr);
     GameObject* entrance = FindByName("Store Entrance");

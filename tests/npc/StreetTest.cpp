@@ -6,19 +6,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "content/ContentData.h"
 #include "content/Street.h"
+#include "game/Tags.h"
 #include "npc/CarMoving.h"
 #include "npc/PedestrianSpawner.h"
 #include "npc/PedestrianWalker.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
 #include "platform/random.h"
+#include "support/TestStore.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -270,6 +275,63 @@ TEST_F(CrowdTest, NobodyWalksThroughAnybodyInTheirLine) {
     EXPECT_GT(closest, 0.6f);
 }
 
+TEST_F(CrowdTest, PassersByStepRoundABodyOnThePavementAndNeverStandInIt) {
+    struct Case {
+        const char* what;
+        Vector3 from;
+        Vector3 velocity;  // back and forth: 4 s one way, 4 s back
+    };
+    for (Case k : {Case{"standing on a walk's line", {0, 0, -1}, {}},
+                   Case{"standing at the edge of a walk", {0, 0, -1.6f}, {}},
+                   Case{"walking across the pavement", {0, 0, -3}, {0, 0, 1.5f}},
+                   Case{"walking along a walk against its walkers", {15, 0, -1}, {-1.5f, 0, 0}}}) {
+        SCOPED_TRACE(k.what);
+        MakeWorld();
+        content::RegisterStreetTemplates();
+        GameObject& body = GameObject::Create("Player");
+        body.transform().SetPosition(k.from);
+        PedestrianSpawner& crowd = Crowd(14, 10, 0.4f);
+        crowd.keepClearOf = &body.transform();
+        const float clearance = crowd.keepClearRadius + crowd.bodyRadius;
+        float closest = 100;
+        int passed = 0;
+        std::map<const GameObject*, bool> wasBefore;  // on the walk towards the body, short of it
+        std::map<const GameObject*, std::pair<Vector3, float>> last;  // where, and how far it had walked
+        float longestStep = 0;
+        for (int i = 0; i < 1200; ++i) {
+            const float t = static_cast<float>(i) * 0.05f, leg = std::fmod(t, 8.0f);
+            body.transform().SetPosition(k.from + k.velocity * (leg < 4.0f ? leg : 8.0f - leg));
+            Frame(0.05f);
+            const Vector3 b = body.transform().position();
+            for (GameObject* w : crowd.walking()) {
+                const Vector3 p = w->transform().position();
+                closest = std::min(closest, std::hypot(p.x - b.x, p.z - b.z));
+                // Walk 1 goes along +x at z -1, walk 2 along -x at z 1.
+                const bool before = p.z < 0 ? p.x < b.x : p.x > b.x;
+                auto seen = wasBefore.find(w);
+                if (seen != wasBefore.end() && seen->second && !before && std::fabs(p.z - b.z) < 1.5f) ++passed;
+                wasBefore[w] = before;
+                const float walked = w->GetComponent<PedestrianWalker>()->travelled();
+                auto was = last.find(w);
+                if (was != last.end() && walked >= was->second.second)  // not sent out again
+                    longestStep = std::max(longestStep, Vector3::Distance(p, was->second.first));
+                last[w] = {p, walked};
+            }
+        }
+        EXPECT_GE(closest, clearance - 1e-3f);
+        // Round a body that stands still they step aside in good time, never pushed off it: a
+        // frame's step is at most the fastest pace and the side step together.
+        if (k.velocity.sqrMagnitude() == 0.0f) {
+            EXPECT_LE(longestStep, (crowd.maxSpeed + 1.0f) * 0.05f + 1e-3f);
+        }
+        EXPECT_GT(passed, 3) << "they get past it";
+        // Once it has gone, everybody is back on their way.
+        body.transform().SetPosition({0, 0, 50});
+        Run(3.0f, 0.05f);
+        for (GameObject* w : crowd.walking()) EXPECT_EQ(w->GetComponent<PedestrianWalker>()->dodge(), 0.0f);
+    }
+}
+
 TEST_F(CrowdTest, AWalkerThatReachesTheFarEndLeavesTheStreet) {
     PedestrianSpawner& crowd = Crowd(1, 1, 1000.0f);
     Frame(0.05f);
@@ -325,6 +387,41 @@ TEST_F(CrowdTest, TheCrowdLeavesTheGamesRandomSequenceAlone) {
         return out;
     };
     EXPECT_EQ(draws(true), draws(false));
+}
+
+// In the store's own street: the player out on the pavement, on the line of a walk, is never
+// walked into by any part of a passer-by.
+class StoreStreetTest : public testing_support::StoreTest {};
+
+TEST_F(StoreStreetTest, NoPartOfAPasserByEverComesIntoThePlayerStandingOnThePavement) {
+    LoadStore();
+    GameObject* player = FindWithTag(tags::kPlayer);
+    ASSERT_NE(player, nullptr);
+    auto* capsule = player->GetComponent<CapsuleCollider>();
+    ASSERT_NE(capsule, nullptr);
+    auto* crowd = FindObjectOfType<PedestrianSpawner>();
+    ASSERT_NE(crowd, nullptr);
+    player->transform().SetPosition({0, 0, -9.5f});  // on the walk towards +x, walkers coming both ways
+    Frame();
+    float closest = 100;
+    int near = 0;
+    for (int i = 0; i < 40 * 30; ++i) {  // 40 s
+        Frame(1.0f / 30);
+        const Vector3 at = player->transform().position();
+        ASSERT_NEAR(at.x, 0, 0.05f);
+        ASSERT_NEAR(at.z, -9.5f, 0.05f);
+        for (GameObject* walker : crowd->walking())
+            for (MeshRenderer* part : walker->GetComponentsInChildren<MeshRenderer>()) {
+                // The part's outline on the ground against the capsule's axis.
+                const Vector3 c = part->transform().position();
+                const float reach = std::max(part->size.x, part->size.z) * 0.5f;
+                const float apart = std::hypot(c.x - at.x, c.z - at.z) - reach;
+                closest = std::min(closest, apart);
+                if (apart < 1.0f) ++near;
+            }
+    }
+    EXPECT_GE(closest, capsule->radius - 1e-3f);
+    EXPECT_GT(near, 0) << "nobody came by";
 }
 
 // ---- the street's data ----

@@ -25,7 +25,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "player/PlayerInteract.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 #include "world/IntersectionChecker.h"
 #include "world/Overlappingchanger.h"
@@ -38,16 +38,15 @@ using namespace engine;
 // A loose rack from an earlier order, standing free in the store.
 constexpr float kLooseX = 2.0f, kLooseZ = 3.0f;
 
-class FurnitureTest : public testing_support::WorldTest {
+class FurnitureTest : public testing_support::StoreTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
+        StoreTest::SetUp();
+        testing_support::PastTheTutorial();
     }
     // Starts the store (again, for a restart) and lets the saved pieces settle.
     void Start() {
-        SceneManager::LoadScene(content::kGamePlayScene);
+        StartStore(0);
         Run(3.0f);
         gm = GameManager::instance.get();
         hands = PlayerInteract::instance.get();
@@ -57,7 +56,6 @@ protected:
     }
     void Restart() {
         MakeWorld();
-        content::RegisterScenes();
         Start();
     }
     // The store with one loose rack saved at (kLooseX, kLooseZ).

@@ -13,7 +13,7 @@
 #include "store/BuyButton.h"
 #include "store/ProductLIst.h"
 #include "store/ProductsBuying.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 
 using namespace engine;
 using testing_support::WorldTest;
@@ -41,7 +41,7 @@ class BuyButtonTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);
+        testing_support::PastTheTutorial();
         auto list = std::make_shared<ProductLIst>();
         // A box of chips costs 9 x 1.5 = 13.5; the rack is priced by the button, 40 a piece.
         list->products.push_back(

@@ -22,7 +22,7 @@
 #include "platform/settings.h"
 #include "store/ProductBuy.h"
 #include "store/ProductLIst.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
@@ -59,7 +59,7 @@ class CatalogueTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);
+        testing_support::PastTheTutorial();
         catalogue = MakeCatalogue();
     }
 

@@ -23,7 +23,7 @@
 #include "player/PlayerInteract.h"
 #include "store/ProductsBuying.h"
 #include "store/StoreHandling.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 
 using namespace engine;
 
@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kCashPage = 3;
 
-class LicenceTest : public testing_support::WorldTest {
+class LicenceTest : public testing_support::StoreTest {
 protected:
     // A returning player at that stored level with that cash, in the authored store, on a data
     // folder of its own.
@@ -39,7 +39,7 @@ protected:
         world.reset();
         for (auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove_all(entry.path());
         MakeWorld();
-        Settings::SetInt("tutsDone", 1);
+        testing_support::PastTheTutorial();
         Settings::SetInt("_level", level);
         Settings::SetFloat("PREF_MONEY_COUNT", cash);
         Open();
@@ -50,9 +50,7 @@ protected:
         Open();
     }
     void Open() {
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
+        StartStore();
         gm = GameManager::instance.get();
         store = StoreHandling::instance.get();
         ASSERT_NE(gm, nullptr);

@@ -16,7 +16,7 @@
 #include "store/ProductLIst.h"
 #include "store/ProductsBuying.h"
 #include "store/StoreHandling.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 
 using namespace engine;
 using testing_support::WorldTest;
@@ -36,7 +36,7 @@ class OrderCartTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);
+        testing_support::PastTheTutorial();
         auto list = std::make_shared<ProductLIst>();
         // A box of chips costs 9 x 1.5 = 13.5; a rack piece 9 x 10 = 90.
         list->products.push_back(

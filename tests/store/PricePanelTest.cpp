@@ -18,7 +18,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "store/ProductLIst.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 
 using namespace engine;
@@ -28,14 +28,11 @@ namespace {
 constexpr const char* kProduct = "BBQ Pringles1";  // cost 1.20, market and default price 2.00
 constexpr const char* kPriceKey = "BBQ Pringles1PREF_PICKED_PRICE";
 
-class PricePanelTest : public testing_support::WorldTest {
+class PricePanelTest : public testing_support::StoreTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
+        StoreTest::SetUp();
+        LoadStore();
         gm = GameManager::instance.get();
         ui = UIManager::instance.get();
         ASSERT_NE(ui, nullptr);

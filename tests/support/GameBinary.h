@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace testing_support {
 
@@ -23,6 +24,17 @@ inline std::string RunGame(const std::string& args, int& exitCode) {
     int status = pclose(pipe);
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
+}
+
+// What a scenario's "set" gives a store past its tutorial (a returning player's, whose start is
+// normal play), with the values of `more` as well.
+inline nlohmann::json PastTheTutorialValues(nlohmann::json more = nlohmann::json::object()) {
+    more["tutsDone"] = 1;
+    return more;
+}
+// The scenario's first step that sets them, at 0 s.
+inline nlohmann::json PastTheTutorialStep(nlohmann::json more = nlohmann::json::object()) {
+    return {{"at", 0}, {"set", PastTheTutorialValues(std::move(more))}};
 }
 
 inline void WriteText(const std::string& path, const std::string& text) {

@@ -5,6 +5,7 @@
 #include "content/Scenes.h"
 #include "content/StoreScene.h"
 #include "game/PauseMenu.h"
+#include "game/StoredKeys.h"
 #include "platform/scenes.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -12,18 +13,28 @@
 
 namespace testing_support {
 
+// A store past its tutorial: a returning player's, whose next start is normal play (no intro
+// videos, no tutorial emptying the store).
+inline void PastTheTutorial() {
+    keys::Set(keys::tutsDone, 1);
+}
+
 class StoreTest : public WorldTest {
 protected:
     void TearDown() override {
         world.reset();
         engine::Time::timeScale = 1.0f;
     }
-    // Loads the store and runs `frames` frames; answers its pause menu.
-    PauseMenu* LoadStore(int frames = 1) {
-        engine::Settings::SetInt("tutsDone", 1);
+    // Starts the authored store on what the data folder holds and runs `frames` frames.
+    void StartStore(int frames = 1) {
         content::RegisterScenes();
         engine::SceneManager::LoadScene(content::kGamePlayScene);
         for (int i = 0; i < frames; ++i) Frame();
+    }
+    // The store past its tutorial, started; answers its pause menu.
+    PauseMenu* LoadStore(int frames = 1) {
+        PastTheTutorial();
+        StartStore(frames);
         return PauseMenu::instance.get();
     }
 };

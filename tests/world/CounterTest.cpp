@@ -28,7 +28,7 @@
 #include "player/PlayerInteract.h"
 #include "player/UI_Drag_New.h"
 #include "store/ProductBuy.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 #include "world/ShelfManager.h"
 
@@ -45,7 +45,7 @@ protected:
     // spots and `counterSpots` counter spots, standing at (0, 0, 1.5).
     void Build(int queueSpots = 3, int counterSpots = 3) {
         Settings::DeleteAll();
-        Settings::SetInt("tutsDone", 1);
+        testing_support::PastTheTutorial();
         auto& controller = GameObject::Create("GameManager");
         gm = &controller.AddComponent<GameManager>();
 
@@ -642,13 +642,11 @@ TEST_F(DockingTest, TheDumpTellsWhetherThePlayerIsDocked) {
 
 // ---- The store's own counter ----
 
-class StoreCounterTest : public WorldTest {
+class StoreCounterTest : public testing_support::StoreTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
+        StoreTest::SetUp();
+        LoadStore(0);
         Run(2.0f);
         hands = PlayerInteract::instance.get();
         auto* gm = GameManager::instance.get();

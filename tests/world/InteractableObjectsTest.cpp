@@ -21,7 +21,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 #include "player/PlayerInteract.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 #include "world/ShelfManager.h"
 
@@ -31,14 +31,11 @@ namespace {
 
 constexpr float kEps = 1e-4f;
 
-class InteractableObjectsTest : public testing_support::WorldTest {
+class InteractableObjectsTest : public testing_support::StoreTest {
 protected:
     // A returning player's store, run past the moment shelves restore and boxes fill.
     void LoadStore() {
-        Settings::SetInt("tutsDone", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
+        StoreTest::LoadStore();
         gm = GameManager::instance.get();
         ui = UIManager::instance.get();
         hands = PlayerInteract::instance.get();
@@ -119,8 +116,7 @@ TEST_F(InteractableObjectsTest, AStoredCountRestoresAtMostTheSlotsAndNothingWhen
 TEST_F(InteractableObjectsTest, DuringTheFirstTutorialShelvesStartEmptyWhateverIsStored) {
     Settings::SetString("Shelf 1(-5.50, 0.30, 1.50)product", "BBQ Pringles1");
     Settings::SetInt("Shelf 1(-5.50, 0.30, 1.50)Count", 9);
-    content::RegisterScenes();
-    SceneManager::LoadScene(content::kGamePlayScene);
+    StartStore(0);
     Run(2.0f);
     gm = GameManager::instance.get();
     ASSERT_TRUE(gm && gm->isTutorial);

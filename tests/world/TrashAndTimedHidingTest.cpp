@@ -10,7 +10,7 @@
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
-#include "support/TestWorld.h"
+#include "support/TestStore.h"
 #include "world/InteractableObjects.h"
 #include "world/Rotate.h"
 #include "world/SelfDisable.h"
@@ -26,7 +26,7 @@ class TrashBinTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        Settings::SetInt("tutsDone", 1);
+        testing_support::PastTheTutorial();
         auto& go = GameObject::Create("GameManager");
         gm = &go.AddComponent<GameManager>();
         gm->audioSource = &go.AddComponent<AudioSource>();

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ads/AdConstants.h"
+#include "app/desktop/DesktopKeys.h"
 #include "app/desktop/Window.h"
-#include "game/StoredKeys.h"
 #include "platform/math.h"
 
 namespace desktop {

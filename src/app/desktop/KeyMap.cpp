@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/StoredKeys.h"
+#include "app/desktop/DesktopKeys.h"
 #include "platform/log.h"
 
 namespace desktop {

@@ -121,6 +121,7 @@ void Renderer::DrawParticles(const Sweep& sweep, int height) {
                     break;
                 }
             }
+            if (!ps->shelters.empty() && ps->Sheltered(p)) continue;
             // Fade in and out at the ends of a life.
             alpha *= std::min({1.0f, age * 4.0f, (life - age) * 2.0f});
             Color c = ps->startColor;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/desktop/DesktopKeys.h"
 #include "app/desktop/KeyMap.h"
 #include "content/HudActions.h"
 #include "game/StoredKeys.h"

@@ -40,9 +40,7 @@ protected:
     // A first game past its intro videos: the welcome pictures come up two seconds in.
     void LoadWelcome() {
         Settings::SetInt("firstTuts", 1);
-        content::RegisterScenes();
-        SceneManager::LoadScene(content::kGamePlayScene);
-        Frame();
+        StartStore();
         Run(2.5f);
     }
     GameObject* Welcome() const { return GameManager::instance ? GameManager::instance->lastImage.get() : nullptr; }

@@ -1,6 +1,6 @@
-#include "game/StoredKeys.h"
+#include "platform/storedkeys.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -19,81 +19,26 @@ static_assert(static_cast<int>(SettingEntry::Kind::Int) == static_cast<int>(Kind
               static_cast<int>(SettingEntry::Kind::String) == static_cast<int>(Kind::String));
 
 struct Entry {
-    std::string_view prefix, suffix;
-    bool fixed = true;  // a whole key, not a form
-    bool numbered = false;
-    Description d;
+    Declared key;
+    int declaration = 0;
 };
 
-template <class T, class D>
-Description Of(std::string_view form, D def) {
-    Description d;
-    d.form = form;
-    d.kind = KindOf<T>::value;
-    if constexpr (std::is_same_v<T, int>) d.intDefault = def;
-    if constexpr (std::is_same_v<T, float>) d.floatDefault = def;
-    if constexpr (std::is_same_v<T, std::string>) d.stringDefault = def;
-    return d;
-}
-template <class T>
-Entry Fixed(const Key<T>& k) {
-    return {k.name, "", true, false, Of<T>(k.name, k.def)};
-}
-template <class T>
-Entry Family(const Form<T>& f, std::string_view pattern) {
-    return {f.prefix, f.suffix, false, f.numbered, Of<T>(pattern, f.def)};
-}
-
-const std::vector<Entry>& Table() {
-    static const std::vector<Entry> table = {
-        Fixed(PREF_MONEY_COUNT),
-        Fixed(energy),
-        Fixed(energyfill),
-        Fixed(XP),
-        Fixed(_level),
-        Fixed(amountused),
-        Fixed(productsselling),
-        Fixed(daycounter),
-        Fixed(tuts),
-        Fixed(tutsDone),
-        Fixed(firstTuts),
-        Fixed(disableHand),
-        Fixed(frombasket),
-        Fixed(endday1),
-        Fixed(cashierOn),
-        Fixed(cashierOnAD),
-        Fixed(totalTimeInMinutes),
-        Fixed(adCashierTime),
-        Fixed(ownCashier),
-        Fixed(music),
-        Fixed(sound),
-        Fixed(vibration),
-        Fixed(musicVolume),
-        Fixed(soundVolume),
-        Fixed(AppOpenLevelWinCounterString),
-        Fixed(firstactive),
-        Fixed(ADS_KEY),
-        Fixed(GameSession),
-        Fixed(SummitAppTracking),
-        Fixed(RATE_KEY),
-        Fixed(CP_Menu),
-        Fixed(desktopMouseSensitivity),
-        Fixed(desktopInvertLook),
-        Fixed(desktopFieldOfView),
-        Fixed(desktopMasterVolume),
-        Fixed(desktopFullscreen),
-        Family(desktopKey, "desktop.key.<action>"),
-        Family(_service, "_service<n>"),
-        Family(license, "license<n>"),
-        Family(tROAS, "tROAS<ad name>"),
-        Family(PREF_PICKED_PRICE, "<product>PREF_PICKED_PRICE"),
-        Family(product, "<shelf or box>product"),
-        Family(Count, "<shelf or box>Count"),
-    };
+// The table, built as the owners' declarations start (before main for those at namespace scope)
+// and kept in the order they came.
+struct Table {
+    std::vector<Entry> entries;
+    int lastId = 0;
+};
+Table& TheTable() {
+    static Table table;
     return table;
 }
 
-bool Matches(const Entry& e, std::string_view key) {
+bool SameKey(const Declared& a, const Declared& b) {
+    return a.fixed == b.fixed && a.prefix == b.prefix && a.suffix == b.suffix && a.numbered == b.numbered;
+}
+
+bool Matches(const Declared& e, std::string_view key) {
     if (e.fixed) return key == e.prefix;
     if (key.size() <= e.prefix.size() + e.suffix.size()) return false;  // the changing part is never empty
     if (!key.starts_with(e.prefix) || !key.ends_with(e.suffix)) return false;
@@ -102,6 +47,17 @@ bool Matches(const Entry& e, std::string_view key) {
     for (char c : part)
         if (c < '0' || c > '9') return false;
     return true;
+}
+
+// Of two forms that both match a key, the one that wins: a fixed prefix before a suffix alone
+// (a prefix is read first: "tROAS" + ad name, whatever the name ends with), then the longer fixed
+// text, then the pattern, so that the answer never depends on which owner declared first.
+bool Before(const Declared& a, const Declared& b) {
+    const bool pa = !a.prefix.empty(), pb = !b.prefix.empty();
+    if (pa != pb) return pa;
+    const size_t la = a.prefix.size() + a.suffix.size(), lb = b.prefix.size() + b.suffix.size();
+    if (la != lb) return la > lb;
+    return a.d.form < b.d.form;
 }
 
 Kind FromStored(SettingEntry::Kind k) {
@@ -145,6 +101,48 @@ bool Readable(std::string_view key, bool checkTable) {
 
 }  // namespace
 
+// ---- Declaring ----
+
+Declaration::Declaration(std::string_view owner, std::initializer_list<Declared> entries) {
+    Table& t = TheTable();
+    id_ = ++t.lastId;
+    for (const Declared& e : entries) {
+        t.entries.push_back({e, id_});
+        t.entries.back().key.d.owner = std::string(owner);
+    }
+}
+
+Declaration::~Declaration() {
+    std::erase_if(TheTable().entries, [this](const Entry& e) { return e.declaration == id_; });
+}
+
+std::vector<std::string> Problems() {
+    std::vector<std::string> out;
+    const auto& entries = TheTable().entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Declared& later = entries[i].key;
+        for (size_t j = 0; j < i; ++j) {
+            const Declared& first = entries[j].key;
+            if (!SameKey(first, later)) continue;
+            std::string text = "Stored key \"" + later.d.form + "\" is declared ";
+            if (first.d.kind == later.d.kind)
+                text += "twice, by " + first.d.owner + " and by " + later.d.owner;
+            else
+                text += std::string("as ") + KindName(first.d.kind) + " by " + first.d.owner + " and as " +
+                        KindName(later.d.kind) + " by " + later.d.owner;
+            out.push_back(text + "; the first is kept");
+            break;
+        }
+    }
+    return out;
+}
+
+void ReportProblems() {
+    for (const std::string& p : Problems()) engine::Debug::LogError(p);
+}
+
+// ---- The table ----
+
 const char* KindName(Kind kind) {
     switch (kind) {
         case Kind::Int:
@@ -175,8 +173,7 @@ std::string RangeText(Kind kind) {
         case Kind::Int:
             return "a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
                    std::to_string(std::numeric_limits<int>::max());
-        case Kind::Float:
-        {
+        case Kind::Float: {
             char text[64];
             std::snprintf(text, sizeof text, "a number from %g to %g", -kLargestFloat, kLargestFloat);
             return text;
@@ -188,22 +185,23 @@ std::string RangeText(Kind kind) {
 }
 
 std::optional<Description> Describe(std::string_view key) {
-    const auto& table = Table();
-    for (const Entry& e : table)
-        if (e.fixed && Matches(e, key)) return e.d;
-    for (const Entry& e : table)
-        if (!e.fixed && Matches(e, key)) return e.d;
+    const auto& entries = TheTable().entries;
+    for (const Entry& e : entries)
+        if (e.key.fixed && Matches(e.key, key)) return e.key.d;
+    const Declared* best = nullptr;
+    for (const Entry& e : entries)
+        if (!e.key.fixed && Matches(e.key, key) && (!best || Before(e.key, *best))) best = &e.key;
+    if (best) return best->d;
     return std::nullopt;
 }
 
-const std::vector<Description>& All() {
-    static const std::vector<Description> all = [] {
-        std::vector<Description> out;
-        for (const Entry& e : Table()) out.push_back(e.d);
-        return out;
-    }();
-    return all;
+std::vector<Description> All() {
+    std::vector<Description> out;
+    for (const Entry& e : TheTable().entries) out.push_back(e.key.d);
+    return out;
 }
+
+// ---- Reading and writing ----
 
 int Read(std::string_view name, int def) {
     return Readable<int>(name, true) ? engine::Settings::GetInt(name, def) : def;
@@ -226,6 +224,10 @@ void Write(std::string_view name, const std::string& value) {
     Check(name, Kind::String, "written");
     engine::Settings::SetString(name, value);
 }
+void WriteEverySecond(std::string_view name, float value) {
+    Check(name, Kind::Float, "written");
+    engine::Settings::SetFloatEverySecond(name, value);
+}
 
 namespace detail {
 int ReadKey(std::string_view name, int def) {
@@ -246,12 +248,11 @@ void WriteKey(std::string_view name, float value) {
 void WriteKey(std::string_view name, const std::string& value) {
     engine::Settings::SetString(name, value);
 }
-}  // namespace detail
-
-void WriteEverySecond(std::string_view name, float value) {
-    Check(name, Kind::Float, "written");
+void WriteKeyEverySecond(std::string_view name, float value) {
     engine::Settings::SetFloatEverySecond(name, value);
 }
+}  // namespace detail
+
 bool Exists(std::string_view name) {
     return engine::Settings::HasKey(name);
 }
