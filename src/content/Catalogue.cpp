@@ -73,6 +73,13 @@ Catalogue LoadCatalogue(const std::string& path) {
             row.Problem("has no name");
         else if (!seen.insert(def.name).second)
             row.Problem("repeats the product name \"" + def.name + "\"");
+        def.displayName = row.String("displayName");
+        if (def.displayName.empty()) {
+            if (!def.name.empty())
+                Debug::LogWarning("Content: " + row.where() + " (\"" + def.name +
+                                  "\") has no display name; the player reads its key");
+            def.displayName = def.name;
+        }
         std::string shape = row.String("shape", "Cube");
         if (!ParseShape(shape, def.shape)) row.Problem("has an unknown shape \"" + shape + "\"");
         def.size = row.Vec3("size", def.size);
@@ -116,8 +123,27 @@ Catalogue LoadCatalogue(const std::string& path) {
     return catalogue;
 }
 
+const char* PackName(Pack pack) {
+    switch (pack) {
+        case Pack::Box:
+            return "box";
+        case Pack::Can:
+            return "can";
+        case Pack::Bottle:
+            return "bottle";
+        case Pack::Jar:
+            return "jar";
+        case Pack::Bag:
+            return "bag";
+        case Pack::Carton:
+            return "carton";
+    }
+    return "box";
+}
+
 Sprite ProductIcon(const ProductDef& def) {
-    return Sprite::Solid(def.iconText, def.iconColour);
+    const std::string& label = !def.packLabel.empty() ? def.packLabel : def.iconText;
+    return Sprite::Pack(def.iconText, PackName(def.pack), def.iconColour, def.accent, label);
 }
 
 std::vector<PackPart> PackParts(const ProductDef& def) {
@@ -212,11 +238,6 @@ PackFront PackLabelPlace(const ProductDef& def) {
 }
 
 namespace {
-// Light text on a dark pack, dark text on a light one.
-Color LabelInk(Color pack) {
-    const float luminance = 0.3f * pack.r + 0.59f * pack.g + 0.11f * pack.b;
-    return luminance > 0.55f ? Color{0.08f, 0.08f, 0.1f, 1} : Color::white();
-}
 
 struct ProductLook {
     std::vector<PackPart> parts;
@@ -259,7 +280,7 @@ void BuildProduct(const ProductDef& def, const ProductLook& look, GameObject& ro
     if (!def.packLabel.empty()) {
         // Rectangles of world texts are in centimetres; a font size of 4 is a centimetre of text.
         const Vector2 cm = look.front.size * 100.0f;
-        Text& name = WorldText(root, "PackLabel", look.front.center, def.packLabel, LabelInk(def.colour),
+        Text& name = WorldText(root, "PackLabel", look.front.center, def.packLabel, Sprite::InkOn(def.colour),
                                std::max(1, static_cast<int>(cm.y * 4.0f)));
         name.rectTransform()->sizeDelta = cm;
         name.raycastTarget = false;
@@ -291,6 +312,7 @@ std::shared_ptr<ProductLIst> BuildProductList(const Catalogue& catalogue) {
         }
         ItemList row;
         row.productPrefab = prefab;
+        row.displayName = def.displayName;
         row.productSprite = ProductIcon(def);
         row.productOriginalPrice = def.cost;
         row.productMarketPrice = def.marketPrice;

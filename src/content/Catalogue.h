@@ -4,10 +4,11 @@
 // ProductLIst that the game controller and the HUD read.
 //
 // catalogue.json: {"products": [row, ...]} in authored order; a row is
-//   {"name", "shape" ("Cube" | "Sphere" | "Capsule" | "Cylinder"), "size": [x, y, z] metres,
-//    "colour": "#rrggbb", "cost", "marketPrice", "sellingPrice", "xp", "isFridgeProduct",
-//    "licence" (0 = orderable from the start), "icon": {"text", "colour"},
-//    "look": {"pack" ("box" | "can" | "bottle" | "jar" | "bag" | "carton"), "label", "accent": "#rrggbb"}}.
+//   {"name" (the product's key: its template, stored prices, save files), "displayName" (what the
+//    player reads: panels, labels, the day's summary), "shape" ("Cube" | "Sphere" | "Capsule" | "Cylinder"), "size":
+//    [x, y, z] metres, "colour": "#rrggbb", "cost", "marketPrice", "sellingPrice", "xp", "isFridgeProduct", "licence"
+//    (0 = orderable from the start), "icon": {"text", "colour"}, "look": {"pack" ("box" | "can" | "bottle" | "jar" |
+//    "bag" | "carton"), "label", "accent": "#rrggbb"}}.
 // The look says how the product is drawn: its pack, the short name printed on the pack's front and
 // the colour of its cap, lid, rims, crimps or band. Without it a cylinder is a can, anything else a
 // box, labelled with the icon's text.
@@ -29,6 +30,7 @@ enum class Pack { Box, Can, Bottle, Jar, Bag, Carton };
 
 struct ProductDef {
     std::string name;
+    std::string displayName;  // the name on every panel and label; the key when the row has none
     engine::PrimitiveType shape = engine::PrimitiveType::Cube;
     engine::Vector3 size{0.12f, 0.2f, 0.08f};
     engine::Color colour = engine::Color::white();
@@ -55,10 +57,12 @@ inline constexpr const char* kCatalogueFile = "catalogue.json";
 inline constexpr const char* kTutorialProduct = "BBQ Pringles1";
 
 // Reads the catalogue. A missing or damaged file gives an empty catalogue; a row that cannot be
-// read (no name, a repeated name, a member of the wrong type) is skipped. Both are logged.
+// read (no name, a repeated name, a member of the wrong type) is skipped. Both are logged. A row
+// without a display name is kept, shown under its key, with a warning naming it.
 Catalogue LoadCatalogue(const std::string& path);
 
-// The icon of a product: a flat sprite of the icon colour, named by its label.
+// The icon of a product: its pack's outline in the pack's colours, with its short name (the pack's
+// label) on it.
 engine::Sprite ProductIcon(const ProductDef& def);
 
 // The primitive named in the data; false for an unknown name.
@@ -66,6 +70,8 @@ bool ParseShape(const std::string& name, engine::PrimitiveType& out);
 
 // The pack named in the data ("can", "bottle", ...); false for an unknown name.
 bool ParsePack(const std::string& name, Pack& out);
+// The pack's name in the data.
+const char* PackName(Pack pack);
 
 // One primitive of a product's look, in the product's own space (metres, centred on it).
 struct PackPart {

@@ -74,21 +74,25 @@ constexpr const char* kCartRow = "Cart Row";
 Prefab CartRowTemplate() {
     if (Prefab p = Templates::Find(kCartRow)) return p;
     return Templates::Register(kCartRow, [](GameObject& root) {
-        UiObject(root, {0, 1}, {0, 0}, {0, 64});
+        UiObject(root, {0, 1}, {0, 0}, {0, 72});
         root.AddComponent<Image>().color = Color(1, 1, 1, 0.9f);
         root.AddComponent<ProductChecker>();
         GameObject& icon = GameObject::Create("Icon", &root.transform());
         UiObject(icon, {0, 0.5f}, {12, 0}, {40, 40}).pivot = {0, 0.5f};
         icon.AddComponent<Image>().raycastTarget = false;
-        UiText(root.transform(), "Price", "0", {0, 0.5f}, {70, 0}, {160, 56}, 28, TextAnchor::MiddleLeft).color =
-            Color(0.18f, 0.2f, 0.21f, 1);
-        UiText(root.transform(), "Units", "0", {1, 0.5f}, {-12, 0}, {140, 56}, 28, TextAnchor::MiddleRight).color =
-            Color(0.18f, 0.2f, 0.21f, 1);
+        const Color dark(0.18f, 0.2f, 0.21f, 1);
+        UiText(root.transform(), "Price", "0", {0, 0.5f}, {66, -15}, {160, 32}, 24, TextAnchor::MiddleLeft).color =
+            dark;
+        UiText(root.transform(), "Units", "0", {1, 0.5f}, {-12, -15}, {140, 32}, 24, TextAnchor::MiddleRight).color =
+            dark;
+        // After the three children the cart reads (icon, price, units): the line's product.
+        UiText(root.transform(), "Name", "", {0, 0.5f}, {66, 15}, {230, 32}, 20, TextAnchor::MiddleLeft).color = dark;
     });
 }
 
 struct Orderable {
-    std::string name;
+    std::string name;   // the template's: the item's object name
+    std::string title;  // what the player reads
     Sprite icon;
     bool furniture = false;
     float piecePrice = 0;
@@ -100,10 +104,10 @@ std::vector<Orderable> Orderables(const std::string& source, Fields& f) {
     std::vector<Orderable> out;
     if (source == "products") {
         for (const ProductDef& def : LoadCatalogue(DataPath(kCatalogueFile)).products)
-            out.push_back({def.name, ProductIcon(def), false, 0, def.licence});
+            out.push_back({def.name, def.displayName, ProductIcon(def), false, 0, def.licence});
     } else if (source == "furniture") {
         for (const FurnitureDef& def : LoadFurniture(DataPath(kFurnitureFile)).furniture)
-            out.push_back({def.name, Sprite::Solid(def.name, def.colour), true, def.price, def.licence});
+            out.push_back({def.name, def.name, Sprite::Solid(def.name, def.colour), true, def.price, def.licence});
     } else {
         f.Problem("has an unknown source \"" + source + "\" (\"products\" or \"furniture\")");
     }
@@ -128,7 +132,7 @@ void BuildOrderable(const Orderable& o, Transform& list, float height) {
     auto& iconImage = icon.AddComponent<Image>();
     iconImage.sprite = o.icon;
     iconImage.raycastTarget = false;
-    UiText(t, "Name", o.name, {0, 0.5f}, {height + 4, 0}, {300, 50}, 28, TextAnchor::MiddleLeft).color = dark;
+    UiText(t, "Name", o.title, {0, 0.5f}, {height + 4, 0}, {300, 50}, 28, TextAnchor::MiddleLeft).color = dark;
     UiText(t, "Price", "$0", {0, 0.5f}, {height + 310, 0}, {140, 50}, 28, TextAnchor::MiddleLeft).color = dark;
     Text& quantity = UiText(t, "Quantity", "1", {1, 0.5f}, {-300, 0}, {70, 50}, 30);
     quantity.color = dark;

@@ -71,7 +71,9 @@ std::string Unlocks(int n, const Catalogue& catalogue, const FurnitureCatalogue&
     std::string products, pieces;
     for (const ProductDef& p : catalogue.products)
         if (p.licence == n) {
-            const std::string& word = !p.packLabel.empty() ? p.packLabel : !p.iconText.empty() ? p.iconText : p.name;
+            const std::string& word = !p.packLabel.empty()  ? p.packLabel
+                                      : !p.iconText.empty() ? p.iconText
+                                                            : p.displayName;
             products += (products.empty() ? "" : ", ") + word;
         }
     for (const FurnitureDef& f : furniture.furniture)

@@ -53,6 +53,7 @@ public:
     ButtonRef plus, minus, OKButton;
     GameObjectRef minusPressed, plusPressed, fridgePanel, rackPanel;
     TextRef textCost, textPrice, textMarketPrice, textProfit;
+    TextRef textProductName;  // the product's name as the player reads it
     Ref<engine::Slider> sliderPrice;
     std::shared_ptr<::ProductLIst> ProductLIst;  // the catalogue, under its class name
     TextRef energy;

@@ -1,6 +1,7 @@
 // The day-end button, the day's summary panel and its charts of the store's history.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/Tags.h"
 #include "game/UIManager.h"
 #include "platform/ui.h"
+#include "store/ProductLIst.h"
 
 using namespace engine;
 
@@ -48,7 +50,7 @@ constexpr float kChartWidth = 900;
 constexpr float kChartHeight = 150;  // a chart: its title line above its bars
 constexpr float kTitleHeight = 36;
 constexpr float kBarsHeight = kChartHeight - kTitleHeight - 4;
-constexpr float kChartGap = 20;
+constexpr float kChartGap = 30;  // room for the bars' days under each chart
 constexpr int kMostDays = 30;
 constexpr size_t kProductsShown = 3;
 constexpr const char* kChartNames[] = {"SalesChart", "ProfitChart", "CustomersChart"};
@@ -91,25 +93,65 @@ Image& Block(Transform& parent, const std::string& name, Color colour) {
 }
 
 // Places a bar from `from` to `to` (canvas units above the chart's foot) in slot `i` of `n`.
-void PlaceBar(Image& bar, int i, int n, float from, float to) {
+// A bar of no height is hidden, unless it carries its day's labels (`labelled`).
+void PlaceBar(Image& bar, int i, int n, float from, float to, bool labelled = false) {
     const float slot = kChartWidth / static_cast<float>(n);
     auto* rect = bar.rectTransform();
     const float low = std::min(from, to), high = std::max(from, to);
     rect->SetAnchoredPosition({slot * (static_cast<float>(i) + 0.15f), low});
     rect->sizeDelta = {slot * 0.7f, std::max(high - low, to == from ? 0.0f : 1.0f)};
-    bar.gameObject().SetActive(to != from);
+    bar.gameObject().SetActive(labelled || to != from);
 }
 
 std::string Money(double v) {
     return FormatF2(static_cast<float>(v));
 }
 
-std::string ProductLine(const char* what, const std::vector<history::ProductProfit>& products) {
+// The products under the names the player reads (the history keeps the catalogue's names).
+std::string ProductLine(const char* what, const std::vector<history::ProductProfit>& products,
+                        const ProductLIst* catalogue, bool othersSold) {
     std::string line = what;
-    if (products.empty()) return line + " none sold";
-    for (size_t i = 0; i < products.size(); ++i)
-        line += (i ? ", " : " ") + products[i].name + " " + Money(products[i].profit);
+    if (products.empty()) return line + (othersSold ? " no other product sold" : " none sold");
+    for (size_t i = 0; i < products.size(); ++i) {
+        const std::string& key = products[i].name;
+        line += (i ? ", " : " ") + (catalogue ? catalogue->GetProductDisplayName(key) : key) + " " +
+                Money(products[i].profit);
+    }
     return line;
+}
+
+// A bar's texts, its children: "Day" under the chart's foot, "Value" beyond the bar's end.
+constexpr float kDayLabelHeight = 22;
+constexpr float kValueLabelHeight = 20;
+
+void MakeBarLabels(Transform& bar) {
+    Label(bar, "Day", {0.5f, 0}, {0, 0}, {60, kDayLabelHeight}, 16, TextAnchor::UpperCenter).color =
+        Color{1, 1, 1, 0.8f};
+    Label(bar, "Value", {0.5f, 1}, {0, 0}, {80, kValueLabelHeight}, 16, TextAnchor::LowerCenter);
+}
+
+// Writes a bar's day under the chart's foot and its value `over` canvas units above the bar's top
+// (a loss's bar hangs from the zero line, so its value stands on that line). The bar stands from
+// `low` above the chart's foot.
+void LabelBar(Transform& bar, int day, const std::string& value, float low, float over, int n) {
+    const float width = std::max(kChartWidth / static_cast<float>(n), 24.0f);
+    const int fontSize = n > 15 ? 14 : 18;
+    auto place = [&](const char* name, Vector2 anchor, Vector2 pivot, Vector2 pos, float height,
+                     const std::string& text, TextAnchor align) {
+        Transform* t = bar.Find(name);
+        if (!t) return;
+        auto* rect = t->gameObject().GetComponent<RectTransform>();
+        rect->anchorMin = rect->anchorMax = anchor;
+        rect->pivot = pivot;
+        rect->sizeDelta = {width, height};
+        rect->SetAnchoredPosition(pos);
+        auto* label = t->gameObject().GetComponent<Text>();
+        label->text = text;
+        label->fontSize = fontSize;
+        label->alignment = align;
+    };
+    place("Day", {0.5f, 0}, {0.5f, 1}, {0, -low - 2}, kDayLabelHeight, std::to_string(day), TextAnchor::UpperCenter);
+    place("Value", {0.5f, 1}, {0.5f, 0}, {0, over + 1}, kValueLabelHeight, value, TextAnchor::LowerCenter);
 }
 
 // One chart's parts under the panel, found by name (made the first time).
@@ -138,15 +180,16 @@ Chart MakeOrFindChart(Transform& charts, int index) {
     c.bars = &bars.transform();
     c.axis = &Block(bars.transform(), "Axis", kAxisColour);
     for (int i = 1; i <= kMostDays; ++i) {
-        Block(bars.transform(), "Bar " + std::to_string(i), kSalesColour);
+        MakeBarLabels(Block(bars.transform(), "Bar " + std::to_string(i), kSalesColour).transform());
         if (index == 2) Block(bars.transform(), "Left " + std::to_string(i), kLeftColour);
     }
     return c;
 }
 
 // The bars of one series: a zero line where 0 is between the lowest and the highest value.
-void FillBars(const Chart& c, const std::vector<double>& values, const std::vector<double>& stacked, Color up,
-              Color down) {
+// Each bar is labelled with its day (`days`) and `labels`' text.
+void FillBars(const Chart& c, const std::vector<int>& days, const std::vector<std::string>& labels,
+              const std::vector<double>& values, const std::vector<double>& stacked, Color up, Color down) {
     const int n = static_cast<int>(values.size());
     double low = 0, high = 0;
     for (int i = 0; i < n; ++i) {
@@ -154,7 +197,8 @@ void FillBars(const Chart& c, const std::vector<double>& values, const std::vect
         high = std::max(high, values[static_cast<size_t>(i)] + (stacked.empty() ? 0 : stacked[static_cast<size_t>(i)]));
     }
     const double span = high - low > 0 ? high - low : 1;
-    auto y = [&](double v) { return static_cast<float>((v - low) / span * kBarsHeight); };
+    // The tallest bar leaves room above it for its value.
+    auto y = [&](double v) { return static_cast<float>((v - low) / span * (kBarsHeight - kValueLabelHeight - 2)); };
     const float zero = y(0);
     auto* axis = c.axis->rectTransform();
     axis->SetAnchoredPosition({0, zero});
@@ -167,13 +211,14 @@ void FillBars(const Chart& c, const std::vector<double>& values, const std::vect
             if (left) left->gameObject().SetActive(false);
             continue;
         }
-        const double v = values[static_cast<size_t>(i - 1)];
+        const size_t k = static_cast<size_t>(i - 1);
+        const double v = values[k];
         Image* image = bar->gameObject().GetComponent<Image>();
         image->color = v < 0 ? down : up;
-        PlaceBar(*image, i - 1, n, zero, y(v));
-        if (left)
-            PlaceBar(*left->gameObject().GetComponent<Image>(), i - 1, n, y(v),
-                     y(v + stacked[static_cast<size_t>(i - 1)]));
+        PlaceBar(*image, i - 1, n, zero, y(v), true);
+        const double onTop = stacked.empty() ? 0 : stacked[k];
+        if (left) PlaceBar(*left->gameObject().GetComponent<Image>(), i - 1, n, y(v), y(v + onTop));
+        LabelBar(*bar, days[k], labels[k], std::min(zero, y(v)), v < 0 ? 0 : y(v + onTop) - y(v), n);
     }
 }
 
@@ -210,9 +255,19 @@ void UIManager::ShowDayCharts() {
 
     const std::vector<history::DayRecord> days = history::Last(static_cast<size_t>(chartDays));
     std::vector<double> sales, profit, served, left;
+    std::vector<int> dayNumbers;
+    std::vector<std::string> salesLabels, profitLabels, customerLabels;
+    // Thirty bars leave room for whole dollars only, and for the served alone.
+    const bool narrow = days.size() > 15;
+    auto amount = [&](double v) { return narrow ? std::to_string(std::lround(v)) : Money(v); };
     double salesSum = 0, profitSum = 0;
     int servedSum = 0, leftSum = 0;
     for (const history::DayRecord& d : days) {
+        dayNumbers.push_back(d.day);
+        salesLabels.push_back(amount(d.sales));
+        profitLabels.push_back(amount(d.profit));
+        customerLabels.push_back(std::to_string(d.served) +
+                                 (d.leftWithoutBuying() && !narrow ? "+" + std::to_string(d.leftWithoutBuying()) : ""));
         sales.push_back(d.sales);
         profit.push_back(d.profit);
         served.push_back(d.served);
@@ -231,16 +286,23 @@ void UIManager::ShowDayCharts() {
     c[1].title->text = "profit " + Money(profitSum);
     c[2].title->text =
         "customers: " + std::to_string(servedSum) + " served, " + std::to_string(leftSum) + " left without buying";
-    FillBars(c[0], sales, {}, kSalesColour, kSalesColour);
-    FillBars(c[1], profit, {}, kProfitColour, kLossColour);
-    FillBars(c[2], served, left, kServedColour, kServedColour);
+    FillBars(c[0], dayNumbers, salesLabels, sales, {}, kSalesColour, kSalesColour);
+    FillBars(c[1], dayNumbers, profitLabels, profit, {}, kProfitColour, kLossColour);
+    FillBars(c[2], dayNumbers, customerLabels, served, left, kServedColour, kServedColour);
 
+    // The best are the first of the ranking, the worst its last that are not among the best, so
+    // with fewer products sold than both lists hold no product is named twice.
     const std::vector<history::ProductProfit> ranked = history::ProductsByProfit(days);
-    const size_t shown = std::min(kProductsShown, ranked.size());
-    std::vector<history::ProductProfit> best(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(shown));
-    std::vector<history::ProductProfit> worst(ranked.rbegin(), ranked.rbegin() + static_cast<std::ptrdiff_t>(shown));
-    charts->Find("BestProducts")->gameObject().GetComponent<Text>()->text = ProductLine("best:", best);
-    charts->Find("WorstProducts")->gameObject().GetComponent<Text>()->text = ProductLine("worst:", worst);
+    const size_t shownBest = std::min(kProductsShown, ranked.size());
+    const size_t shownWorst = std::min(kProductsShown, ranked.size() - shownBest);
+    std::vector<history::ProductProfit> best(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(shownBest));
+    std::vector<history::ProductProfit> worst(ranked.rbegin(),
+                                              ranked.rbegin() + static_cast<std::ptrdiff_t>(shownWorst));
+    const ::ProductLIst* catalogue = ProductLIst.get();
+    charts->Find("BestProducts")->gameObject().GetComponent<Text>()->text =
+        ProductLine("best:", best, catalogue, false);
+    charts->Find("WorstProducts")->gameObject().GetComponent<Text>()->text =
+        ProductLine("worst:", worst, catalogue, !ranked.empty());
 }
 
 void UIManager::ToggleChartRange() {

@@ -68,6 +68,7 @@ const engine::FieldTable* UIManager::BindableFields() const {
                                               Field("textPrice", &UIManager::textPrice),
                                               Field("textMarketPrice", &UIManager::textMarketPrice),
                                               Field("textProfit", &UIManager::textProfit),
+                                              Field("textProductName", &UIManager::textProductName),
                                               Field("sliderPrice", &UIManager::sliderPrice),
                                               Field("ProductLIst", &UIManager::ProductLIst),
                                               Field("energy", &UIManager::energy),

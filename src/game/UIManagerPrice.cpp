@@ -135,6 +135,7 @@ void UIManager::ShowPricePanel() {
     if (ProductLIst) {
         if (sliderPrice) sliderPrice->SetValue(ProductLIst->GetProductPickedPrice(name));
         if (icon) icon->sprite = ProductLIst->GetProductSprite(name);
+        if (textProductName) textProductName->text = ProductLIst->GetProductDisplayName(name);
     }
     ClickSound();
     UpdatePricePanelValue();

@@ -33,20 +33,37 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
-// An image resource by name: a flat colour, or a texture file the desktop front end loads.
+// An image resource by name: a flat colour, or a texture file the desktop front end loads, or a
+// product's picture: the outline of its pack drawn in its colours with a short name on it.
 struct Sprite {
     std::string name;
-    std::optional<Color> color;   // drawn as this colour when set
+    std::optional<Color> color;   // drawn as this colour when set (a pack's body)
     std::string texturePath;      // a file under data/, when the sprite has one
     std::optional<Vector2> size;  // its size in pixels, when given
+    // A product's picture: the pack ("box", "can", "bottle", "jar", "bag", "carton") whose outline
+    // is drawn instead of a flat rectangle, its caps, lids and bands in `accent`, and `label` on it
+    // in an ink that reads on the body's colour.
+    std::string pack;
+    std::optional<Color> accent;
+    std::string label;
 
     // The size of a sprite that has neither a given size nor a texture.
     static constexpr Vector2 kDefaultSize{100.0f, 100.0f};
 
-    static Sprite Solid(std::string name, Color c) { return {std::move(name), c, {}, std::nullopt}; }
-    static Sprite Solid(std::string name, Color c, Vector2 pixels) { return {std::move(name), c, {}, pixels}; }
+    static Sprite Solid(std::string name, Color c) { return {std::move(name), c, {}, std::nullopt, {}, {}, {}}; }
+    static Sprite Solid(std::string name, Color c, Vector2 pixels) {
+        return {std::move(name), c, {}, pixels, {}, {}, {}};
+    }
     static Sprite FromFile(std::string name, std::string path) {
-        return {std::move(name), std::nullopt, std::move(path), std::nullopt};
+        return {std::move(name), std::nullopt, std::move(path), std::nullopt, {}, {}, {}};
+    }
+    static Sprite Pack(std::string name, std::string pack, Color body, Color accent, std::string label) {
+        return {std::move(name), body, {}, std::nullopt, std::move(pack), accent, std::move(label)};
+    }
+    // The ink of a text drawn on `background`: near-black on a light colour, white on a dark one.
+    static Color InkOn(Color background) {
+        const float luminance = 0.2126f * background.r + 0.7152f * background.g + 0.0722f * background.b;
+        return luminance > 0.5f ? Color{0.08f, 0.08f, 0.1f, 1} : Color{1, 1, 1, 1};
     }
     // The sprite's size in pixels: the given size, else its texture's (read from the file's header;
     // a relative path is under data/), else kDefaultSize. A texture that cannot be read is logged

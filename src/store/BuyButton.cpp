@@ -7,6 +7,7 @@
 #include "game/StoredKeys.h"
 #include "platform/fields.h"
 #include "platform/log.h"
+#include "store/ProductLIst.h"
 #include "store/ProductsBuying.h"
 
 using namespace engine;
@@ -42,6 +43,9 @@ void BuyButton::Start() {
             if (auto* b = self.get()) b->Buy();
         });
     }
+    // The button shows the product's own picture from the catalogue (furniture keeps its authored one).
+    if (GameManager* gm = GameManager::instance.get(); gm && icon && product && !isFurniture && gm->productList)
+        if (Sprite picture = gm->productList->GetProductSprite(product.name())) icon->sprite = picture;
     productPrice = OrderPrice();
     if (_price) _price->text = FormatAmount(productPrice) + "$";
 }

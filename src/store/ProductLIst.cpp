@@ -15,6 +15,12 @@ Sprite ProductLIst::GetProductSprite(const std::string& name) const {
     return {};
 }
 
+std::string ProductLIst::GetProductDisplayName(const std::string& name) const {
+    for (auto& row : products)
+        if (row.productPrefab.name() == name) return row.displayName.empty() ? name : row.displayName;
+    return name;
+}
+
 float ProductLIst::GetProductXP(const std::string& name) const {
     for (auto& row : products)
         if (row.productPrefab.name() == name) return row.productXP;

@@ -10,12 +10,13 @@
 
 // One catalogue row.
 struct ItemList {
-    engine::Prefab productPrefab;  // its name is the product name
+    engine::Prefab productPrefab;  // its name is the product name: the product's key everywhere
     engine::Sprite productSprite;
     float productOriginalPrice = 0;  // purchase cost of one unit
     float productMarketPrice = 0;    // what customers judge the selling price against
     float productPickedPrice = 0;    // default selling price; follows the player's choice
     float productXP = 0;             // experience for each unit sold
+    std::string displayName = {};    // what the player reads; empty: the product name
 };
 
 class ProductLIst {
@@ -23,6 +24,9 @@ public:
     std::vector<ItemList> products;
 
     engine::Sprite GetProductSprite(const std::string& name) const;
+    // The name the player reads for a product: the row's display name, else the product name
+    // itself (also for a name not in the catalogue).
+    std::string GetProductDisplayName(const std::string& name) const;
     float GetProductXP(const std::string& name) const;
     float GetProductOriginalPrice(const std::string& name) const;
     float GetProductMarketPrice(const std::string& name) const;

@@ -49,6 +49,12 @@ float ProductsBuying::OrderPriceOf(const std::string& name, bool isFurniture, fl
     return std::isfinite(price) && price > 0 ? price : 0.0f;
 }
 
+std::string ProductsBuying::DisplayName() const {
+    const GameManager* gm = GameManager::instance.get();
+    const ProductLIst* list = gm ? gm->productList.get() : nullptr;
+    return list ? list->GetProductDisplayName(ProductName()) : ProductName();
+}
+
 Sprite ProductsBuying::Icon() const {
     if (Transform* icon = transform().GetChild(0))
         if (auto* image = icon->gameObject().GetComponent<Image>()) return image->sprite;
@@ -116,6 +122,8 @@ void ProductsBuying::AddingProduct() {
             icon->SetNativeSize();
             if (auto* rt = icon->rectTransform()) rt->sizeDelta = rt->sizeDelta * (1.0f / 2.5f);
         }
+    if (Transform* title = row.transform().Find("Name"))
+        if (auto* text = title->gameObject().GetComponent<Text>()) text->text = DisplayName();
     auto& units = isFurniture ? cart->furnitures : cart->products;
     units.insert(units.end(), q, product);
     cart->AddLine(ProductName(), isFurniture, OrderPrice() * q, isFurniture ? q : kBoxUnits * q, row);

@@ -48,6 +48,8 @@ public:
     static float OrderPriceOf(const std::string& name, bool isFurniture, float piecePrice);
     int Quantity() const { return quantity_; }
     std::string ProductName() const { return product ? product.name() : std::string(); }
+    // The name the player reads: the catalogue's display name of a product, a piece's own name.
+    std::string DisplayName() const;
 
 private:
     int quantity_ = 1;

@@ -386,7 +386,8 @@ void InteractableObjects::FillBoxLabel() {
         picture->sprite = gm->productList->GetProductSprite(name);
         picture->SetNativeSize();
     }
-    if (auto* text = ChildComponent<Text>(label, kLabelName)) text->text = name;
+    if (auto* text = ChildComponent<Text>(label, kLabelName))
+        text->text = gm && gm->productList ? gm->productList->GetProductDisplayName(name) : name;
     if (auto* text = ChildComponent<Text>(label, kLabelCount)) text->text = std::to_string(productPlacedBox.size());
 }
 

@@ -367,3 +367,32 @@ TEST_F(ScreenshotTest, AShotTakenBeforeAStepOfItsScenarioNamesTheStepAndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenshotTest, AProductIconIsItsPackInItsColoursWithItsShortNameOnIt) {
+    SeedReturningPlayer();
+    WriteScript("computer.json", R"([{"at": 1.5, "aim": "Computer"}, {"at": 2.0, "press": "InteractButton"}])");
+    Picture p = Shoot("--launch quick --seconds 3 --script " + scratch.file("computer.json"));
+    ASSERT_FALSE(p.rgb.empty());
+    // The direct-buy button's icon: the tutorial product, a red can labelled in white.
+    const HudPoint c = HudCentre(hud, {"ComputerRoot", "ComputerPanel", "BuyButton", "Icon"});
+    ASSERT_GE(c.x, 0);
+    const int half = static_cast<int>(54 * static_cast<float>(kWidth) / 1920.0f * 0.5f);
+    const Rgb red = FromHex("#c0392b"), button = FromHex("#00b894");
+    int body = 0, ink = 0;
+    for (int y = c.y - half; y <= c.y + half; ++y)
+        for (int x = c.x - half; x <= c.x + half; ++x) {
+            const Rgb px = p.At(x, y);
+            body += Distance(px, red) < 40;
+            ink += px.r > 225 && px.g > 225 && px.b > 225;
+        }
+    EXPECT_GT(body, half * half / 2) << "the can's body in the product's colour";
+    EXPECT_GT(ink, 4) << "its short name in white on the red";
+    // A can is narrower than the icon's square: beside it the button shows through.
+    for (int side : {-1, 1})
+        EXPECT_LT(Distance(p.Around(c.x + side * (half - 3), c.y), button), 40)
+            << Show(p.Around(c.x + side * (half - 3), c.y)) << " beside the can";
+}
+
+}  // namespace

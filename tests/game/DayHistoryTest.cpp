@@ -13,8 +13,10 @@
 #include "game/UIManager.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ui.h"
+#include "store/ProductLIst.h"
 #include "support/GameBinary.h"
 #include "support/TestWorld.h"
 
@@ -186,7 +188,7 @@ TEST_F(DayChartsTest, ChartsShowTheLastSevenOrThirtyDaysAndTheBestAndWorstProduc
     EXPECT_EQ(ShownBars("CustomersChart", "Left ").size(), 7u) << "those who left without buying on top";
     EXPECT_EQ(TextOf(*Chart("CustomersChart").Find("Title")), "customers: 42 served, 7 left without buying");
     EXPECT_EQ(TextOf(Chart("BestProducts")), "best: Chips 14.00, Soap 3.50, Honey -2.00");
-    EXPECT_EQ(TextOf(Chart("WorstProducts")), "worst: Honey -2.00, Soap 3.50, Chips 14.00");
+    EXPECT_EQ(TextOf(Chart("WorstProducts")), "worst: no other product sold") << "three products are all best";
 
     // The range button shows all nine days (up to thirty), and back.
     Transform* toggle = ui->dayEndPanel->transform().Find("ChartRangeButton");
@@ -198,6 +200,80 @@ TEST_F(DayChartsTest, ChartsShowTheLastSevenOrThirtyDaysAndTheBestAndWorstProduc
     EXPECT_EQ(TextOf(*Chart("SalesChart").Find("Title")), "sales 450.00 (days 1 to 9)");
     toggle->gameObject().GetComponent<Button>()->Press();
     EXPECT_EQ(ShownBars("SalesChart").size(), 7u);
+}
+
+TEST_F(DayChartsTest, EveryBarCarriesItsDayAndItsValue) {
+    // Day 1 sells 60 for 20 (6 served, 2 left), day 2 sells 40 for 150 (a loss), day 3 sells nothing.
+    history::Open();
+    PlayDay(20, 60, 6, 2);
+    PlayDay(150, 40, 4, 0);
+    PlayDay(0, 0, 0, 0);
+    ui->ShowDayCharts();
+    auto label = [&](const char* chart, int bar, const char* which) -> Transform* {
+        Transform* b = Chart(chart).Find("Bars")->Find("Bar " + std::to_string(bar));
+        return b ? b->Find(which) : nullptr;
+    };
+    struct Case {
+        const char* chart;
+        int bar;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"SalesChart", 1, "60.00"},   {"SalesChart", 2, "40.00"},    {"SalesChart", 3, "0.00"},
+        {"ProfitChart", 1, "40.00"},  {"ProfitChart", 2, "-110.00"}, {"ProfitChart", 3, "0.00"},
+        {"CustomersChart", 1, "6+2"}, {"CustomersChart", 2, "4"},    {"CustomersChart", 3, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chart) + " bar " + std::to_string(c.bar));
+        Transform* day = label(c.chart, c.bar, "Day");
+        Transform* value = label(c.chart, c.bar, "Value");
+        ASSERT_NE(day, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_TRUE(day->gameObject().activeInHierarchy()) << "a day of nothing still shows its day";
+        EXPECT_EQ(TextOf(*day), std::to_string(c.bar));
+        EXPECT_EQ(TextOf(*value), c.value);
+        // The day stands under the chart's foot, the value over the bar (a loss's on the zero line).
+        const Rect bars = Chart(c.chart).Find("Bars")->gameObject().GetComponent<RectTransform>()->ScreenRect();
+        const Rect bar = day->parent()->gameObject().GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_LE(day->gameObject().GetComponent<RectTransform>()->ScreenRect().yMax(), bars.yMin() + 0.01f);
+        EXPECT_GE(value->gameObject().GetComponent<RectTransform>()->ScreenRect().yMin(), bar.yMax() - 0.01f);
+        EXPECT_LE(value->gameObject().GetComponent<RectTransform>()->ScreenRect().yMax(), bars.yMax() + 0.01f)
+            << "the tallest bar leaves room for its value";
+    }
+}
+
+TEST_F(DayChartsTest, BestAndWorstNeverNameAProductTwiceAndShowTheNamesThePlayerReads) {
+    // Products P1 ... P7, shown as "Product 1" ...; P1 made the most profit, P7 the least.
+    ui->ProductLIst = std::make_shared<ProductLIst>();
+    for (int i = 1; i <= 7; ++i) {
+        ItemList row;
+        row.productPrefab = Templates::Register("P" + std::to_string(i), [](GameObject&) {});
+        row.displayName = "Product " + std::to_string(i);
+        ui->ProductLIst->products.push_back(row);
+    }
+    struct Case {
+        int sold;  // how many of the products sold
+        const char* best;
+        const char* worst;
+    };
+    const Case cases[] = {
+        {1, "best: Product 1 7.00", "worst: no other product sold"},
+        {3, "best: Product 1 7.00, Product 2 6.00, Product 3 5.00", "worst: no other product sold"},
+        {4, "best: Product 1 7.00, Product 2 6.00, Product 3 5.00", "worst: Product 4 4.00"},
+        {5, "best: Product 1 7.00, Product 2 6.00, Product 3 5.00", "worst: Product 5 3.00, Product 4 4.00"},
+        {7, "best: Product 1 7.00, Product 2 6.00, Product 3 5.00",
+         "worst: Product 7 1.00, Product 6 2.00, Product 5 3.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sold) + " products sold");
+        std::filesystem::remove(dir.file(history::kFileName));
+        history::Open();
+        for (int i = 1; i <= c.sold; ++i) history::CountSold("P" + std::to_string(i), 9.0 - i, 1.0);
+        PlayDay(5, 20, 1, 0);
+        ui->ShowDayCharts();
+        EXPECT_EQ(TextOf(Chart("BestProducts")), c.best);
+        EXPECT_EQ(TextOf(Chart("WorstProducts")), c.worst);
+    }
 }
 
 TEST_F(DayChartsTest, AStoreWithoutEndedDaysShowsEmptyCharts) {

@@ -356,3 +356,76 @@ TEST_F(ProductLookTest, EveryAuthoredProductIsDrawnAsItsPackWithItsNameOnTheFron
     }
     EXPECT_GE(packs.size(), 6u) << "the catalogue uses every kind of pack";
 }
+
+// ---- The names the player reads ----
+
+TEST_F(ProductLookTest, AProductIsShownUnderItsDisplayNameAndARowWithoutOneUnderItsKeyWithAWarning) {
+    TempDir dir;
+    const std::string base = R"("cost": 1, "marketPrice": 2, "xp": 1)";
+    struct Case {
+        const char* what;
+        std::string row;
+        const char* shown;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a display name", R"({"name": "BBQ Pringles1", "displayName": "BBQ Chips", )" + base + "}", "BBQ Chips",
+         false},
+        {"none", R"({"name": "BBQ Pringles1", )" + base + "}", "BBQ Pringles1", true},
+        {"an empty one", R"({"name": "BBQ Pringles1", "displayName": "", )" + base + "}", "BBQ Pringles1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Debug::ClearRecorded();
+        content::Catalogue catalogue = CatalogueOfRow(dir, c.row);
+        ASSERT_EQ(catalogue.products.size(), 1u) << "the row is kept";
+        EXPECT_EQ(catalogue.products[0].name, "BBQ Pringles1") << "the key stays the product's identity";
+        EXPECT_EQ(catalogue.products[0].displayName, c.shown);
+        EXPECT_EQ(Debug::LogContains("products[0] (\"BBQ Pringles1\") has no display name"), c.warned);
+        EXPECT_FALSE(ErrorLogged());
+        content::RegisterProductTemplates(catalogue);
+        auto list = content::BuildProductList(catalogue);
+        EXPECT_EQ(list->GetProductDisplayName("BBQ Pringles1"), c.shown);
+    }
+    // A name the catalogue does not know is shown as it is.
+    EXPECT_EQ(MakeCatalogue()->GetProductDisplayName("Unknown Thing"), "Unknown Thing");
+    EXPECT_EQ(MakeCatalogue()->GetProductDisplayName(kChips), kChips) << "a row without a display name";
+}
+
+TEST_F(ProductLookTest, EveryAuthoredProductHasADisplayNameAndAnIconOfItsPackWithAReadableShortName) {
+    Debug::ClearRecorded();
+    content::Catalogue catalogue = content::LoadCatalogue(content::DataPath(content::kCatalogueFile));
+    ASSERT_FALSE(catalogue.products.empty());
+    EXPECT_FALSE(Debug::LogContains("has no display name"));
+    const content::ProductDef* tutorial = catalogue.Find(content::kTutorialProduct);
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->displayName, "BBQ Chips");
+    std::set<std::string> shown;
+    for (const content::ProductDef& def : catalogue.products) {
+        SCOPED_TRACE(def.name);
+        EXPECT_TRUE(shown.insert(def.displayName).second) << "two products the player cannot tell apart";
+        const Sprite icon = content::ProductIcon(def);
+        EXPECT_EQ(icon.pack, content::PackName(def.pack));
+        EXPECT_EQ(icon.label, def.packLabel);
+        ASSERT_TRUE(icon.color.has_value());
+        EXPECT_EQ(*icon.color, def.iconColour);
+        EXPECT_EQ(icon.accent, def.accent);
+    }
+}
+
+TEST(ProductIconInk, TheShortNameIsDarkOnALightPackAndWhiteOnADarkOne) {
+    const Color dark{0.08f, 0.08f, 0.1f, 1};
+    struct Case {
+        const char* pack;
+        Color body;
+        Color ink;
+    };
+    const Case cases[] = {
+        {"milk, white on white", {0.925f, 0.941f, 0.945f, 1}, dark},
+        {"cereal, yellow", {0.945f, 0.769f, 0.059f, 1}, dark},
+        {"chips, red", {0.753f, 0.224f, 0.169f, 1}, Color::white()},
+        {"coffee, brown", {0.306f, 0.204f, 0.18f, 1}, Color::white()},
+        {"fish, blue", {0.118f, 0.533f, 0.898f, 1}, Color::white()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Sprite::InkOn(c.body), c.ink) << c.pack;
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/physics.h"
 #include "platform/scenes.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "player/PlayerInteract.h"
 #include "support/TestStore.h"
 #include "world/InteractableObjects.h"
@@ -119,6 +121,20 @@ TEST_F(InteractableObjectsTest, DuringTheFirstTutorialShelvesStartEmptyWhateverI
     gm = GameManager::instance.get();
     ASSERT_TRUE(gm && gm->isTutorial);
     EXPECT_TRUE(Rack().productPlacedShelf.empty());
+}
+
+TEST_F(InteractableObjectsTest, ABoxLabelNamesItsProductAsThePlayerReadsIt) {
+    LoadStore();
+    InteractableObjects& box = NewBox("BBQ Pringles1", 6);
+    EXPECT_EQ(box._mainProduct.name(), "BBQ Pringles1") << "the box's product keeps its key";
+    // The label canvas (child 2): picture, name and count.
+    Transform* label = box.transform().GetChild(2);
+    ASSERT_NE(label, nullptr);
+    std::vector<std::string> texts;
+    for (Text* t : label->gameObject().GetComponentsInChildren<Text>()) texts.push_back(t->text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "BBQ Chips"), texts.end()) << testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "6"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "BBQ Pringles1"), texts.end());
 }
 
 TEST_F(InteractableObjectsTest, ProductsTakeTheirSizesInBoxesRacksAndFridges) {

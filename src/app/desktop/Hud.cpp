@@ -137,6 +137,95 @@ static ImRect ToIm(const Rect& r, float scale, int screenHeight) {
     return {{r.x / scale, (h - r.y - r.height) / scale}, {(r.x + r.width) / scale, (h - r.y) / scale}};
 }
 
+namespace {
+// A product's picture: its pack's outline in the body's colour with caps, lids and bands in the
+// accent, a dark rim so a white pack reads on a white panel, and the short name across the body
+// in an ink chosen for the body's colour, ringed with the other ink so it reads on any colour.
+void DrawPackIcon(ImDrawList& dl, ImRect r, const Sprite& sprite, Color body, ImFont* font) {
+    Color accent = sprite.accent.value_or(Scaled(body, 0.65f));
+    accent.a *= body.a;
+    const Color rim{0.1f, 0.1f, 0.12f, 0.85f * body.a};
+    const Color metal{0.78f, 0.8f, 0.82f, body.a};
+    const float side = std::min(r.width(), r.height());
+    const ImVec2 c{(r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f};
+    const float top = c.y - side * 0.46f, bottom = c.y + side * 0.46f;
+    const float line = std::max(1.0f, side * 0.025f);
+    auto box = [&](float x0, float y0, float x1, float y1, Color col, float round, bool edged = true) {
+        dl.AddRectFilled({x0, y0}, {x1, y1}, ToU32(col), round);
+        if (edged) dl.AddRect({x0, y0}, {x1, y1}, ToU32(rim), round, 0, line);
+    };
+    // The body's rectangle, where the name goes.
+    float half = side * 0.34f, labelTop = top, labelBottom = bottom;
+    const std::string& pack = sprite.pack;
+    if (pack == "can") {
+        half = side * 0.28f;
+        box(c.x - half, top + side * 0.04f, c.x + half, bottom - side * 0.04f, body, side * 0.06f);
+        box(c.x - half * 0.92f, top, c.x + half * 0.92f, top + side * 0.07f, metal, side * 0.03f);
+        box(c.x - half * 0.92f, bottom - side * 0.07f, c.x + half * 0.92f, bottom, metal, side * 0.03f);
+        box(c.x - half, top + side * 0.13f, c.x + half, top + side * 0.2f, accent, 0, false);
+        labelTop = top + side * 0.22f;
+        labelBottom = bottom - side * 0.1f;
+    } else if (pack == "bottle") {
+        half = side * 0.25f;
+        const float shoulder = top + side * 0.34f;
+        box(c.x - half * 0.38f, top, c.x + half * 0.38f, top + side * 0.1f, accent, side * 0.02f);
+        box(c.x - half * 0.3f, top + side * 0.09f, c.x + half * 0.3f, shoulder, body, 0);
+        dl.AddCircleFilled({c.x, shoulder + half * 0.3f}, half, ToU32(body), 32);
+        dl.AddCircle({c.x, shoulder + half * 0.3f}, half, ToU32(rim), 32, line);
+        box(c.x - half, shoulder + half * 0.3f, c.x + half, bottom, body, side * 0.05f);
+        // Cover the rim of the shoulder's circle inside the body.
+        dl.AddRectFilled({c.x - half + line, shoulder + half * 0.3f}, {c.x + half - line, bottom - line}, ToU32(body),
+                         side * 0.04f);
+        labelTop = shoulder + half * 0.5f;
+        labelBottom = bottom - side * 0.05f;
+    } else if (pack == "jar") {
+        half = side * 0.36f;
+        box(c.x - half, top + side * 0.18f, c.x + half, bottom, body, side * 0.1f);
+        box(c.x - half * 1.04f, top, c.x + half * 1.04f, top + side * 0.2f, accent, side * 0.04f);
+        labelTop = top + side * 0.24f;
+    } else if (pack == "bag") {
+        half = side * 0.36f;
+        box(c.x - half, top + side * 0.06f, c.x + half, bottom - side * 0.06f, body, side * 0.16f);
+        box(c.x - half * 0.96f, top, c.x + half * 0.96f, top + side * 0.09f, accent, side * 0.02f);
+        box(c.x - half * 0.96f, bottom - side * 0.09f, c.x + half * 0.96f, bottom, accent, side * 0.02f);
+        labelTop = top + side * 0.12f;
+        labelBottom = bottom - side * 0.12f;
+    } else if (pack == "carton") {
+        half = side * 0.27f;
+        const float roof = top + side * 0.24f;
+        box(c.x - half * 0.1f, top, c.x + half * 0.1f, top + side * 0.06f, accent, 0);
+        const ImVec2 gable[] = {{c.x - half, roof}, {c.x, top + side * 0.05f}, {c.x + half, roof}};
+        dl.AddConvexPolyFilled(gable, 3, ToU32(body));
+        dl.AddPolyline(gable, 3, ToU32(rim), 0, line);
+        box(c.x - half, roof, c.x + half, bottom, body, side * 0.03f);
+        box(c.x - half, roof + side * 0.05f, c.x + half, roof + side * 0.11f, accent, 0, false);
+        labelTop = roof + side * 0.12f;
+    } else {  // a box
+        box(c.x - half, top, c.x + half, bottom, body, side * 0.04f);
+        box(c.x - half, top + side * 0.12f, c.x + half, top + side * 0.24f, accent, 0, false);
+        labelTop = top + side * 0.26f;
+    }
+    if (sprite.label.empty() || !font) return;
+    // The name as large as fits the body's width (a little inside it) and a third of the picture.
+    const float width = half * 2 * 0.92f;
+    float size = side * 0.3f;
+    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, sprite.label.c_str());
+    if (extent.x > width && extent.x > 0) {
+        size *= width / extent.x;
+        extent = font->CalcTextSizeA(size, FLT_MAX, 0, sprite.label.c_str());
+    }
+    if (size < 4.0f) return;
+    const Color ink = Sprite::InkOn(body);
+    Color ring = ink.r > 0.5f ? Color{0, 0, 0, 0.55f} : Color{1, 1, 1, 0.55f};
+    ring.a *= body.a;
+    const ImVec2 at{c.x - extent.x * 0.5f, (labelTop + labelBottom) * 0.5f - extent.y * 0.5f};
+    const float o = std::max(1.0f, size * 0.06f);
+    for (ImVec2 d : {ImVec2{-o, 0}, ImVec2{o, 0}, ImVec2{0, -o}, ImVec2{0, o}})
+        dl.AddText(font, size, {at.x + d.x, at.y + d.y}, ToU32(ring), sprite.label.c_str());
+    dl.AddText(font, size, at, ToU32({ink.r, ink.g, ink.b, body.a}), sprite.label.c_str());
+}
+}  // namespace
+
 void Hud::Draw(const HudInput& input, float pixelScale) {
     pixelScale_ = pixelScale > 0 ? pixelScale : 1.0f;
     screenHeight_ = Screen::height;
@@ -226,6 +315,10 @@ void Hud::DrawImage(ImDrawList& dl, const Image& image, const HudInput& input) {
         }
     }
     if (c.a <= 0.0f) return;
+    if (!image.sprite.pack.empty()) {
+        DrawPackIcon(dl, r, image.sprite, c, bold_);
+        return;
+    }
     const float shortSide = std::min(r.width(), r.height());
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     bool coversScreen = r.width() >= display.x * 0.95f && r.height() >= display.y * 0.95f;

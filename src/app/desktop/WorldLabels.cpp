@@ -123,6 +123,20 @@ void Renderer::DrawLabels(const Sweep& sweep) {
                     else
                         x1 = x0 + size.x * image->fillAmount();
                 }
+                if (!image->sprite.pack.empty()) {
+                    // A product's picture: a dark rim (a white pack on a white card still shows),
+                    // the body, and a band in the pack's accent.
+                    const float e = std::min(x1 - x0, y1 - y0) * 0.08f;
+                    Quad(labelVertices_, m, x0 - e, y0 - e, x1 + e, y1 + e, white.x, white.y, white.x, white.y,
+                         Color{0.1f, 0.1f, 0.12f, c.a});
+                    Quad(labelVertices_, m, x0, y0, x1, y1, white.x, white.y, white.x, white.y, c);
+                    Color band = image->sprite.accent.value_or(c);
+                    band.a *= c.a;
+                    const float h = y1 - y0;
+                    Quad(labelVertices_, m, x0, y0 + h * 0.62f, x1, y0 + h * 0.78f, white.x, white.y, white.x, white.y,
+                         band);
+                    continue;
+                }
                 Quad(labelVertices_, m, x0, y0, x1, y1, white.x, white.y, white.x, white.y, c);
                 continue;
             }
