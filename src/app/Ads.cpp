@@ -16,6 +16,7 @@
 #include "ads/SummitAppTracking.h"
 #include "ads/ThreeTierManager.h"
 #include "content/AdNotices.h"
+#include "game/StoredKeys.h"
 #include "platform/device.h"
 #include "platform/object.h"
 #include "sdk/SdkService.h"
@@ -40,6 +41,29 @@ void OverrideRewardedAnswer(const std::string& rewardedAds) {
 }
 
 }  // namespace
+
+ForcedAds ForcedAdsOf(const std::string& option, ForcedAds whenUnset) {
+    if (option == "on") return ForcedAds::On;
+    if (option == "off") return ForcedAds::Off;
+    return whenUnset;
+}
+
+bool ChooseForcedAds(ForcedAds choice) {
+    switch (choice) {
+        case ForcedAds::On:
+            if (!AdConstants::shouldDisplayAds()) AdConstants::EnableAds();
+            break;
+        case ForcedAds::Off:
+            if (AdConstants::shouldDisplayAds()) AdConstants::disableAds();
+            break;
+        case ForcedAds::OffUntilChosen:
+            if (!keys::Has(keys::ADS_KEY)) AdConstants::disableAds();
+            break;
+        case ForcedAds::AsStored:
+            break;
+    }
+    return AdConstants::shouldDisplayAds();
+}
 
 void InstallAds(const std::string& rewardedAds, const std::string& sdkFile) {
     AdConstants::ResetForLaunch();

@@ -8,6 +8,16 @@
 
 namespace app {
 
+// Whether the run shows the forced ads (banners, interstitials, app-open ads): the stored
+// "ADS_KEY" decides, as on a phone. `On` and `Off` store the run's choice first, as the "Show ads"
+// setting does; `OffUntilChosen` (the desktop's default) stores 0 when nothing was stored yet, so a
+// desktop starts without them until the player turns them on. Rewarded ads are never affected.
+enum class ForcedAds { AsStored, On, Off, OffUntilChosen };
+// The choice of a run's options: "on", "off", or empty for `whenUnset`.
+ForcedAds ForcedAdsOf(const std::string& option, ForcedAds whenUnset);
+// Stores the choice as above; true when forced ads are on for the run.
+bool ChooseForcedAds(ForcedAds choice);
+
 // `rewardedAds` overrides the stand-in's rewarded answer for the run: "watched" (each ad is
 // watched to its end), "closed" (each is closed at once, paying nothing), "none" (no ad ever
 // loads); "" leaves data/sdk.json in charge.

@@ -20,6 +20,12 @@ struct RunOptions {
     std::string sdkFile;      // replaces data/sdk.json for the run
     std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
     std::string launch;       // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
+    // Banners, interstitials and app-open ads: "on" (--ads) or "off" (--no-ads), stored as the
+    // "Show ads" setting stores it; empty: as stored (headless), off until chosen (desktop).
+    std::string forcedAds;
+    // What the player played with at the start, from a record: "touch", "keys" or "pad"; empty:
+    // the touch screen.
+    std::string inputDevice;
     int slot = 0;             // save slot 1 ... 3 to play; 0: the one played last
     int days = 0;             // --days: whole days to run (app/Days.h), 0: none
     std::string report;       // --report: the days' table as JSON here and as CSV beside it

@@ -38,9 +38,12 @@ Placement Place(const Transform& t) {
     Canvas* canvas = go.GetComponent<Canvas>();
     if (canvas && IsRootCanvas(*canvas)) {
         // The canvas covers the screen at its reference resolution, scaled to the screen.
+        // What a banner covers is left out, at the scale of the whole screen.
         float s = canvas->scaleFactor();
         Vector2 screen = ScreenSize();
-        return {Rect(0, 0, screen.x / s, screen.y / s), {0, 0}, {s, s}};
+        float bottom = static_cast<float>(std::clamp(Screen::reservedBottom, 0, Screen::height / 4));
+        float top = static_cast<float>(std::clamp(Screen::reservedTop, 0, Screen::height / 4));
+        return {Rect(0, 0, screen.x / s, (screen.y - bottom - top) / s), {0, bottom}, {s, s}};
     }
     Transform* parent = t.parent();
     if (!parent) {

@@ -71,6 +71,7 @@ public:
     // ---- Targeting ----
     void UpdateState();
     void ShootRayCast();
+    void ShowAdMark();
     // The interact button: the action that fits the target.
     void IntercatWithObject();
     void OpenPurchasingPanel();

@@ -69,6 +69,7 @@ void Controls::Handle(const SDL_Event& e) {
             if (e.key.repeat) break;
             SDL_Keycode k = e.key.keysym.sym;
             padLastUsed_ = false;
+            Input::SetLastDevice(InputDevice::KeysAndMouse);
             // The settings window waits for a key to give an action: Esc gives up, a key that
             // keeps its own meaning is not taken.
             if (KeyMap& map = settings_.keys; map.capturing >= 0) {
@@ -124,6 +125,8 @@ void Controls::Handle(const SDL_Event& e) {
         }
         case SDL_MOUSEBUTTONDOWN: {
             padLastUsed_ = false;
+            // A finger on a touch screen comes as the mouse too: the hints then speak of touches.
+            Input::SetLastDevice(e.button.which == SDL_TOUCH_MOUSEID ? InputDevice::Touch : InputDevice::KeysAndMouse);
             if (imguiMouse) break;
             int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
             Input::SetMouseButton(button, true);
@@ -275,7 +278,10 @@ void Controls::PauseOrBack() {
 }
 
 void Controls::PadFrameStep(const PadFrame& f, float dt) {
-    if (f.used) padLastUsed_ = true;
+    if (f.used) {
+        padLastUsed_ = true;
+        Input::SetLastDevice(InputDevice::Pad);
+    }
     padMove_ = f.move;
     if (f.look != Vector2::zero() && !settingsOpen) {
         if (!looking_) padLook_ = true;
