@@ -16,7 +16,7 @@
 #include "ads/SummitAppTracking.h"
 #include "ads/ThreeTierManager.h"
 #include "content/AdNotices.h"
-#include "game/StoredKeys.h"
+#include "ads/AdKeys.h"
 #include "platform/device.h"
 #include "platform/object.h"
 #include "sdk/SdkService.h"
@@ -51,7 +51,8 @@ ForcedAds ForcedAdsOf(const std::string& option, ForcedAds whenUnset) {
 bool ChooseForcedAds(ForcedAds choice) {
     switch (choice) {
         case ForcedAds::On:
-            if (!AdConstants::shouldDisplayAds()) AdConstants::EnableAds();
+            // Stored even where nothing was, so a desktop's later runs know it was chosen.
+            if (!keys::Has(keys::ADS_KEY) || !AdConstants::shouldDisplayAds()) AdConstants::EnableAds();
             break;
         case ForcedAds::Off:
             if (AdConstants::shouldDisplayAds()) AdConstants::disableAds();
