@@ -254,6 +254,36 @@ TEST_F(UiTest, ScreenRectFollowsAnchorsPivotAndTheCanvasScale) {
     }
 }
 
+// A banner's strip at the foot (or the top) of the screen is left out of every root canvas:
+// what sits at the bottom rises above it, what sits at the top comes down below it, at the
+// scale of the whole screen; a click there reaches the button where it is drawn.
+TEST_F(UiTest, TheHudIsLaidOutBetweenTheStripsABannerCovers) {
+    auto& canvas = MakeCanvas("HUD", 0);
+    auto& low = CountingButton(canvas, "Low", {960, 60}, {300, 90});  // 30 px high on the screen, at 5 ... 35
+    auto& high = GameObject::Create("High", &canvas.transform());
+    auto& hrt = high.AddComponent<RectTransform>();
+    hrt.anchorMin = hrt.anchorMax = hrt.pivot = {1, 1};
+    hrt.sizeDelta = {192, 108};
+    struct Case {
+        const char* what;
+        int top, bottom;
+        float lowY, highY;
+    } cases[] = {{"no banner", 0, 0, 10, 648}, {"a banner at the foot", 0, 50, 60, 648}, {"one at the top", 50, 0, 10, 598}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::reservedTop = c.top;
+        Screen::reservedBottom = c.bottom;
+        EXPECT_NEAR(canvas.scaleFactor(), 2.0f / 3.0f, 1e-6f) << "the HUD keeps its size";
+        EXPECT_NEAR(low.GetComponent<RectTransform>()->ScreenRect().y, c.lowY, 1e-3f);
+        EXPECT_NEAR(hrt.ScreenRect().y, c.highY, 1e-3f);
+        presses.clear();
+        Input::QueueScreenClick({640, c.lowY + 5});
+        Frame();
+        EXPECT_EQ(presses["Low"], 1);
+    }
+    Screen::reservedTop = Screen::reservedBottom = 0;
+}
+
 TEST_F(UiTest, ChildRectsAreLaidOutInsideTheirScaledParent) {
     auto& canvas = MakeCanvas("HUD", 0);
     auto& panel = GameObject::Create("Panel", &canvas.transform());
