@@ -48,7 +48,7 @@ ForcedAds ForcedAdsOf(const std::string& option, ForcedAds whenUnset) {
     return whenUnset;
 }
 
-bool ChooseForcedAds(ForcedAds choice) {
+std::string ChooseForcedAds(ForcedAds choice) {
     switch (choice) {
         case ForcedAds::On:
             // Stored even where nothing was, so a desktop's later runs know it was chosen.
@@ -63,7 +63,8 @@ bool ChooseForcedAds(ForcedAds choice) {
         case ForcedAds::AsStored:
             break;
     }
-    return AdConstants::shouldDisplayAds();
+    if (!keys::Has(keys::ADS_KEY)) return "";
+    return AdConstants::shouldDisplayAds() ? "on" : "off";
 }
 
 void InstallAds(const std::string& rewardedAds, const std::string& sdkFile) {

@@ -15,8 +15,9 @@ namespace app {
 enum class ForcedAds { AsStored, On, Off, OffUntilChosen };
 // The choice of a run's options: "on", "off", or empty for `whenUnset`.
 ForcedAds ForcedAdsOf(const std::string& option, ForcedAds whenUnset);
-// Stores the choice as above; true when forced ads are on for the run.
-bool ChooseForcedAds(ForcedAds choice);
+// Stores the choice as above; answers what is stored, as the option would give it ("on", "off",
+// or "" when nothing is: forced ads on, as on a phone), so a record replays the same.
+std::string ChooseForcedAds(ForcedAds choice);
 
 // `rewardedAds` overrides the stand-in's rewarded answer for the run: "watched" (each ad is
 // watched to its end), "closed" (each is closed at once, paying nothing), "none" (no ad ever

@@ -81,7 +81,7 @@ int RunHeadless(const RunOptions& given) {
     if (options.inputDevice == "keys") engine::Input::SetLastDevice(engine::InputDevice::KeysAndMouse);
     if (options.inputDevice == "pad") engine::Input::SetLastDevice(engine::InputDevice::Pad);
     // Kept as chosen, so a record replays the same ads.
-    options.forcedAds = ChooseForcedAds(ForcedAdsOf(options.forcedAds, ForcedAds::AsStored)) ? "on" : "off";
+    options.forcedAds = ChooseForcedAds(ForcedAdsOf(options.forcedAds, ForcedAds::AsStored));
     InstallAds(options.rewardedAds, options.sdkFile);
 
     std::optional<Script> script;

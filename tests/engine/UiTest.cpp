@@ -254,12 +254,12 @@ TEST_F(UiTest, ScreenRectFollowsAnchorsPivotAndTheCanvasScale) {
     }
 }
 
-// A banner's strip at the foot (or the top) of the screen is left out of every root canvas:
-// what sits at the bottom rises above it, what sits at the top comes down below it, at the
-// scale of the whole screen; a click there reaches the button where it is drawn.
+// A banner's strip at the foot (or the top) of the screen is left out of every root canvas, as
+// if the screen were that much smaller: what sits at the bottom rises above the strip, what sits
+// at the top comes down below it, and a click reaches a button where it is drawn.
 TEST_F(UiTest, TheHudIsLaidOutBetweenTheStripsABannerCovers) {
     auto& canvas = MakeCanvas("HUD", 0);
-    auto& low = CountingButton(canvas, "Low", {960, 60}, {300, 90});  // 30 px high on the screen, at 5 ... 35
+    auto& low = CountingButton(canvas, "Low", {960, 60}, {300, 90});
     auto& high = GameObject::Create("High", &canvas.transform());
     auto& hrt = high.AddComponent<RectTransform>();
     hrt.anchorMin = hrt.anchorMax = hrt.pivot = {1, 1};
@@ -267,17 +267,20 @@ TEST_F(UiTest, TheHudIsLaidOutBetweenTheStripsABannerCovers) {
     struct Case {
         const char* what;
         int top, bottom;
-        float lowY, highY;
-    } cases[] = {{"no banner", 0, 0, 10, 648}, {"a banner at the foot", 0, 50, 60, 648}, {"one at the top", 50, 0, 10, 598}};
+    } cases[] = {{"no banner", 0, 0}, {"a banner at the foot", 0, 72}, {"one at the top", 72, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Screen::reservedTop = c.top;
         Screen::reservedBottom = c.bottom;
-        EXPECT_NEAR(canvas.scaleFactor(), 2.0f / 3.0f, 1e-6f) << "the HUD keeps its size";
-        EXPECT_NEAR(low.GetComponent<RectTransform>()->ScreenRect().y, c.lowY, 1e-3f);
-        EXPECT_NEAR(hrt.ScreenRect().y, c.highY, 1e-3f);
+        // 1280 x 648 of the 1920 x 1080 reference, blended half and half.
+        const float s = c.top + c.bottom == 0 ? 2.0f / 3.0f : std::sqrt(2.0f / 3.0f * 0.6f);
+        EXPECT_NEAR(canvas.scaleFactor(), s, 1e-5f);
+        const Rect lowRect = low.GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_NEAR(lowRect.y, c.bottom + 15 * s, 1e-3f) << "above the foot's strip";
+        const Rect highRect = hrt.ScreenRect();
+        EXPECT_NEAR(highRect.yMax(), 720 - c.top, 1e-3f) << "below the top's strip";
         presses.clear();
-        Input::QueueScreenClick({640, c.lowY + 5});
+        Input::QueueScreenClick(lowRect.center());
         Frame();
         EXPECT_EQ(presses["Low"], 1);
     }

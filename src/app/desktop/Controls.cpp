@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/desktop/AdScreenKeys.h"
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/HudPress.h"
 #include "app/desktop/KeyMap.h"
@@ -90,6 +91,7 @@ void Controls::Handle(const SDL_Event& e) {
                 screenshotRequested = true;
                 break;
             }
+            if (GiveKeyToAd(k)) break;  // nothing reaches the game hidden under a full-screen ad
             if (k == SDLK_ESCAPE) {
                 Escape();
                 break;
@@ -127,7 +129,11 @@ void Controls::Handle(const SDL_Event& e) {
             padLastUsed_ = false;
             // A finger on a touch screen comes as the mouse too: the hints then speak of touches.
             Input::SetLastDevice(e.button.which == SDL_TOUCH_MOUSEID ? InputDevice::Touch : InputDevice::KeysAndMouse);
-            if (imguiMouse) break;
+            if (imguiMouse) {
+                // The right button pressed on a full-screen ad looks around once the ad is gone.
+                if (e.button.button == SDL_BUTTON_RIGHT && FullScreenAdShowing()) lookAfterAd_ = true;
+                break;
+            }
             int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
             Input::SetMouseButton(button, true);
             Vector2 at =
@@ -184,6 +190,11 @@ void Controls::UpdateAxes() {
 }
 
 void Controls::BeginFrame(float dt) {
+    if (lookAfterAd_ && !FullScreenAdShowing()) {
+        lookAfterAd_ = false;
+        if ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) && !looking_ && !mouseLook_ && !leftDown_)
+            BeginLook(mouse_, 1);
+    }
     PadFrameStep(pad_.Poll(), dt);
     UpdateAxes();
     if (moveToSend_) {

@@ -73,6 +73,7 @@ private:
     bool moveToSend_ = false;
 
     bool looking_ = false;    // a look drag is going on (right button, or mouse look)
+    bool lookAfterAd_ = false;  // the right button went down on a full-screen ad
     bool mouseLook_ = false;  // Tab: the mouse is captured and always looks
     engine::Ref<engine::GameObject> lookTarget_;
     engine::Vector2 lookDelta_;

@@ -127,8 +127,7 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     Input::SetLastDevice(InputDevice::KeysAndMouse);  // the hints name the keys and the mouse until a pad is used
     // A desktop starts without banners, interstitials and app-open ads until the player turns
     // them on ("Show ads" in the settings, or --ads); kept as chosen, so a record replays them.
-    options.forcedAds =
-        app::ChooseForcedAds(app::ForcedAdsOf(options.forcedAds, app::ForcedAds::OffUntilChosen)) ? "on" : "off";
+    options.forcedAds = app::ChooseForcedAds(app::ForcedAdsOf(options.forcedAds, app::ForcedAds::OffUntilChosen));
     app::InstallAds(options.rewardedAds, options.sdkFile);
 
     std::optional<Script> script;
