@@ -5,6 +5,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdKeys.h"
 #include "ads/AdsSettings.h"
 #include "ads/AppOpenAdManager.h"
 #include "ads/DeviceSettingsManager.h"
@@ -16,7 +17,6 @@
 #include "ads/SummitAppTracking.h"
 #include "ads/ThreeTierManager.h"
 #include "content/AdNotices.h"
-#include "ads/AdKeys.h"
 #include "platform/device.h"
 #include "platform/object.h"
 #include "sdk/SdkService.h"

@@ -1,5 +1,8 @@
 #include "app/Headless.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -8,9 +11,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "app/Ads.h"
 #include "app/Days.h"

@@ -8,9 +8,9 @@ using namespace engine;
 STORE_COMPONENT(ControlsHint)
 
 const FieldTable* ControlsHint::BindableFields() const {
-    static const FieldTable table("ControlsHint", {Field("touchText", &ControlsHint::touchText),
-                                                   Field("keysText", &ControlsHint::keysText),
-                                                   Field("padText", &ControlsHint::padText)});
+    static const FieldTable table(
+        "ControlsHint", {Field("touchText", &ControlsHint::touchText), Field("keysText", &ControlsHint::keysText),
+                         Field("padText", &ControlsHint::padText)});
     return &table;
 }
 

@@ -218,8 +218,8 @@ void PlayerInteract::ShowAdMark() {
     Transform* mark = ui->_interractButton->transform().Find(kAdMark);
     if (!mark) return;
     const InteractableObjects* io = Target();
-    const bool ad = io && ((io->type == Kind::box && io->isAdBox && !pickedObject) || io->isAdFurniture ||
-                           io->type == Kind::Ads);
+    const bool ad =
+        io && ((io->type == Kind::box && io->isAdBox && !pickedObject) || io->isAdFurniture || io->type == Kind::Ads);
     if (mark->gameObject().activeSelf() != ad) mark->gameObject().SetActive(ad);
 }
 

@@ -149,8 +149,8 @@ TEST_F(DesktopPlayScenarioTest, OnTheDesktopTheKeysWalkRightAfterTheWelcomePanel
         EXPECT_TRUE(HudText(still, c.lookHint)) << still["hud"].dump();
         json walked = Play(c.front, walk, 30, walkData.path(), "--rewarded-ads watched");
         ASSERT_TRUE(walked.is_object()) << output;
-        const float moved = std::abs(walked["player"]["position"]["z"].get<float>() -
-                                     still["player"]["position"]["z"].get<float>());
+        const float moved =
+            std::abs(walked["player"]["position"]["z"].get<float>() - still["player"]["position"]["z"].get<float>());
         if (c.walks) {
             EXPECT_GT(moved, 3.0f) << "a second of W at 5 m/s";
             EXPECT_FALSE(HudText(walked, c.lookHint)) << "walking ended the look hint";

@@ -36,8 +36,7 @@ protected:
 
 TEST_F(AdScreenKeysTest, WithoutAnAdOnScreenEveryKeyIsTheGames) {
     EXPECT_FALSE(desktop::FullScreenAdShowing());
-    for (int key : {SDLK_ESCAPE, SDLK_e, SDLK_w})
-        EXPECT_FALSE(desktop::GiveKeyToAd(key));
+    for (int key : {SDLK_ESCAPE, SDLK_e, SDLK_w}) EXPECT_FALSE(desktop::GiveKeyToAd(key));
 }
 
 TEST_F(AdScreenKeysTest, AnInterstitialTakesEveryKeyAndClosesOnEscEnterOrSpace) {
