@@ -303,7 +303,8 @@ void Controls::PadFrameStep(const PadFrame& f, float dt) {
         const bool key = SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(settings_.keys.KeyOf("interact"))] != 0;
         Input::SetButton("Interact", f.held[static_cast<size_t>(PadButton::A)] || key);
     }
-    padControls_.Apply(f, settingsOpen);
+    // The pad's buttons press nothing hidden under a full-screen ad; its sticks go on counting.
+    if (!FullScreenAdShowing()) padControls_.Apply(f, settingsOpen);
 }
 
 void Controls::LeftDown(Vector2 at) {
