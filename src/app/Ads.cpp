@@ -5,6 +5,7 @@
 
 #include "ads/AdConstants.h"
 #include "ads/AdController.h"
+#include "ads/AdKeys.h"
 #include "ads/AdsSettings.h"
 #include "ads/AppOpenAdManager.h"
 #include "ads/DeviceSettingsManager.h"
@@ -40,6 +41,31 @@ void OverrideRewardedAnswer(const std::string& rewardedAds) {
 }
 
 }  // namespace
+
+ForcedAds ForcedAdsOf(const std::string& option, ForcedAds whenUnset) {
+    if (option == "on") return ForcedAds::On;
+    if (option == "off") return ForcedAds::Off;
+    return whenUnset;
+}
+
+std::string ChooseForcedAds(ForcedAds choice) {
+    switch (choice) {
+        case ForcedAds::On:
+            // Stored even where nothing was, so a desktop's later runs know it was chosen.
+            if (!keys::Has(keys::ADS_KEY) || !AdConstants::shouldDisplayAds()) AdConstants::EnableAds();
+            break;
+        case ForcedAds::Off:
+            if (AdConstants::shouldDisplayAds()) AdConstants::disableAds();
+            break;
+        case ForcedAds::OffUntilChosen:
+            if (!keys::Has(keys::ADS_KEY)) AdConstants::disableAds();
+            break;
+        case ForcedAds::AsStored:
+            break;
+    }
+    if (!keys::Has(keys::ADS_KEY)) return "";
+    return AdConstants::shouldDisplayAds() ? "on" : "off";
+}
 
 void InstallAds(const std::string& rewardedAds, const std::string& sdkFile) {
     AdConstants::ResetForLaunch();

@@ -1,5 +1,8 @@
 #include "app/Headless.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -8,9 +11,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "app/Ads.h"
 #include "app/Days.h"
@@ -27,6 +27,7 @@
 #include "engine/World.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
 #include "sdk/SdkService.h"
@@ -77,6 +78,10 @@ int RunHeadless(const RunOptions& given) {
         return 5;
     }
     content::RegisterScenes();
+    if (options.inputDevice == "keys") engine::Input::SetLastDevice(engine::InputDevice::KeysAndMouse);
+    if (options.inputDevice == "pad") engine::Input::SetLastDevice(engine::InputDevice::Pad);
+    // Kept as chosen, so a record replays the same ads.
+    options.forcedAds = ChooseForcedAds(ForcedAdsOf(options.forcedAds, ForcedAds::AsStored));
     InstallAds(options.rewardedAds, options.sdkFile);
 
     std::optional<Script> script;

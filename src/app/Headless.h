@@ -20,18 +20,24 @@ struct RunOptions {
     std::string sdkFile;      // replaces data/sdk.json for the run
     std::string rewardedAds;  // "watched" / "closed" / "none": how rewarded ads end; empty: as data/sdk.json says
     std::string launch;       // "full" / "quick" (app/Launch.h); empty: quick headless, full on the desktop
-    int slot = 0;             // save slot 1 ... 3 to play; 0: the one played last
-    int days = 0;             // --days: whole days to run (app/Days.h), 0: none
-    std::string report;       // --report: the days' table as JSON here and as CSV beside it
+    // Banners, interstitials and app-open ads: "on" (--ads) or "off" (--no-ads), stored as the
+    // "Show ads" setting stores it; empty: as stored (headless), off until chosen (desktop).
+    std::string forcedAds;
+    // What the player played with at the start, from a record: "touch", "keys" or "pad"; empty:
+    // the touch screen.
+    std::string inputDevice;
+    int slot = 0;        // save slot 1 ... 3 to play; 0: the one played last
+    int days = 0;        // --days: whole days to run (app/Days.h), 0: none
+    std::string report;  // --report: the days' table as JSON here and as CSV beside it
 
     // The bot that plays with the player's controls (app/autopilot), and whether it takes the
     // rewarded offers.
     bool autopilot = false;
     bool autopilotAds = false;
 
-    bool check = false;       // look at the invariants after every frame (app/Invariants.h)
-    std::string record;       // write the run's input, frame by frame, to this file (app/Record.h)
-    std::string replay;       // play a record's input headless instead of a scenario
+    bool check = false;  // look at the invariants after every frame (app/Invariants.h)
+    std::string record;  // write the run's input, frame by frame, to this file (app/Record.h)
+    std::string replay;  // play a record's input headless instead of a scenario
 };
 
 // Runs and prints one summary line; returns the process exit code.

@@ -189,6 +189,10 @@ Recorder::Recorder(std::string path, const RunOptions& options, const std::strin
     header_["scene"] = options.scene;
     header_["launch"] = launch;
     header_["rewardedAds"] = options.rewardedAds;
+    header_["forcedAds"] = options.forcedAds;
+    header_["inputDevice"] = Input::lastDevice() == InputDevice::Pad            ? "pad"
+                             : Input::lastDevice() == InputDevice::KeysAndMouse ? "keys"
+                                                                                : "touch";
     header_["sdk"] = options.sdkFile;
     header_["device"] = options.device;
     header_["screen"] = {Screen::width, Screen::height};
@@ -357,6 +361,11 @@ RunOptions Replay::Options(const RunOptions& given) const {
     o.scene = header_["scene"].get<std::string>();
     o.launch = header_["launch"].get<std::string>();
     o.rewardedAds = header_["rewardedAds"].get<std::string>();
+    // Records made before the run's choice of forced ads was kept leave it to the stored one.
+    if (header_.contains("forcedAds") && header_["forcedAds"].is_string())
+        o.forcedAds = header_["forcedAds"].get<std::string>();
+    if (header_.contains("inputDevice") && header_["inputDevice"].is_string())
+        o.inputDevice = header_["inputDevice"].get<std::string>();
     o.sdkFile = header_["sdk"].get<std::string>();
     o.device = header_["device"].get<std::string>();
     o.script.clear();

@@ -98,6 +98,14 @@ int main(int argc, char** argv) {
     cli.add_option("--rewarded-ads", opts.rewardedAds,
                    "Answer every rewarded ad as watched, closed early or not available (default: data/sdk.json)")
         ->check(CLI::IsMember({"watched", "closed", "none"}));
+    auto* adsOn = cli.add_flag_callback(
+        "--ads", [&opts] { opts.forcedAds = "on"; },
+        "Show banners, interstitials and app-open ads, as on a phone; stored like the \"Show ads\" setting "
+        "(default: as stored headless, off on the desktop until chosen)");
+    cli.add_flag_callback(
+           "--no-ads", [&opts] { opts.forcedAds = "off"; },
+           "No banners, interstitials or app-open ads (rewarded offers stay); stored like the \"Show ads\" setting")
+        ->excludes(adsOn);
     cli.add_option("--launch", opts.launch,
                    "full: the splash's wait and the main menu as a player sees them; quick: straight through "
                    "(default: quick headless, full on the desktop)")

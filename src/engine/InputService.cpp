@@ -421,6 +421,14 @@ void Input::SetMousePosition(Vector2 screenPoint) {
     }
 }
 
+InputDevice Input::lastDevice() {
+    InputService* s = InputService::Current();
+    return s ? s->lastDevice : InputDevice::Touch;
+}
+void Input::SetLastDevice(InputDevice device) {
+    if (InputService* s = Require("Input::SetLastDevice")) s->lastDevice = device;
+}
+
 int Input::touchCount() {
     InputService* s = InputService::Current();
     return s ? static_cast<int>(s->touches.size()) : 0;

@@ -80,6 +80,7 @@ public:
     ButtonState mouseButtons[kMouseButtons];
     Vector2 mousePosition;
     std::vector<Touch> touches;
+    InputDevice lastDevice = InputDevice::Touch;
     Vector2 scroll;
     uint64_t scrollFrame = 0;  // the frame `scroll` belongs to
 

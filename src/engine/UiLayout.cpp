@@ -28,6 +28,20 @@ Vector2 ScreenSize() {
     return {static_cast<float>(std::max(Screen::width, 0)), static_cast<float>(std::max(Screen::height, 0))};
 }
 
+// The strips at the foot and the top that a banner covers, each at most a quarter of the screen.
+float ReservedBottom() {
+    return static_cast<float>(std::clamp(Screen::reservedBottom, 0, std::max(Screen::height, 0) / 4));
+}
+float ReservedTop() {
+    return static_cast<float>(std::clamp(Screen::reservedTop, 0, std::max(Screen::height, 0) / 4));
+}
+
+// What the root canvases cover: the screen but for those strips.
+Vector2 HudArea() {
+    Vector2 screen = ScreenSize();
+    return {screen.x, screen.y - ReservedBottom() - ReservedTop()};
+}
+
 bool IsRootCanvas(const Canvas& c) {
     Transform* parent = c.transform().parent();
     return !parent || !parent->gameObject().GetComponentInParent<Canvas>();
@@ -38,9 +52,10 @@ Placement Place(const Transform& t) {
     Canvas* canvas = go.GetComponent<Canvas>();
     if (canvas && IsRootCanvas(*canvas)) {
         // The canvas covers the screen at its reference resolution, scaled to the screen.
+        // It leaves out what a banner covers, as a smaller screen.
         float s = canvas->scaleFactor();
-        Vector2 screen = ScreenSize();
-        return {Rect(0, 0, screen.x / s, screen.y / s), {0, 0}, {s, s}};
+        Vector2 area = HudArea();
+        return {Rect(0, 0, area.x / s, area.y / s), {0, ReservedBottom()}, {s, s}};
     }
     Transform* parent = t.parent();
     if (!parent) {
@@ -150,7 +165,7 @@ Canvas::~Canvas() {
 }
 
 float Canvas::scaleFactor() const {
-    Vector2 screen = ScreenSize();
+    Vector2 screen = HudArea();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
     // Blended in log space, so that halving one side and doubling the other cancel out.
     float logWidth = std::log2(screen.x / referenceResolution.x);

@@ -217,6 +217,10 @@ void GameManager::Update() {
             else
                 DragHintDone();
         }
+        // Off the touch screen, walking with the keys (or the stick) also shows the player knows.
+        if (Input::lastDevice() != InputDevice::Touch && draggingRightLeft && draggingRightLeft->activeSelf() &&
+            std::fabs(Input::GetAxis("Horizontal")) + std::fabs(Input::GetAxis("Vertical")) > kWalkHintInput)
+            DragHintDone();
         // The walk hint goes after a short walk.
         if (movingRightLeft && movingRightLeft->activeSelf()) {
             const float walking = std::fabs(Input::GetAxis("Horizontal")) + std::fabs(Input::GetAxis("Vertical"));

@@ -6,6 +6,7 @@
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
 #include "game/UIManager.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/settings.h"
@@ -120,6 +121,10 @@ void GameManager::LastImageDone() {
     if (!isTutorial) return;
     if (auto* ui = UIManager::instance.get()) ui->HideInformation();
     Show(draggingRightLeft, true);
+    // Keys and a mouse (or a pad) walk from the first step; only the touch screen's joystick
+    // waits for the look hint.
+    if (Input::lastDevice() != InputDevice::Touch)
+        if (auto* ui = UIManager::instance.get()) ui->EnableController();
     if (BGMusicAudioSource) BGMusicAudioSource->mute = false;
     Show(tutorialDisablingThings, false);
     Show(storeBasketButton, false);

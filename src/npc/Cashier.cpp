@@ -183,6 +183,9 @@ void Cashier::panelEnabler() {
         rejectButton->onClick.RemoveAllListeners();
         rejectButton->onClick.AddListener(*this, [this] { OnClose(); });
     }
+    // The ad candidate's hire plays a rewarded ad, and says so.
+    if (hire)
+        if (Transform* mark = hire->transform().Find("AdMark")) mark->gameObject().SetActive(onAd);
     if (objectiveText) objectiveText->text = onAd ? kAdTerms : kCashTerms;
     if (costText) costText->text = onAd ? std::string("watch an ad") : FormatMoney(cost);
 }

@@ -26,7 +26,15 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// What the player plays with, as the front end last saw it: the touch screen (a phone, and every
+// world until a front end says otherwise), keys and a mouse, or a game pad. The HUD's hints name
+// its controls, and off the touch screen the keys walk from the first step.
+enum class InputDevice { Touch, KeysAndMouse, Pad };
+
 namespace Input {
+InputDevice lastDevice();
+void SetLastDevice(InputDevice device);
+
 // The axes "Horizontal" and "Vertical", each within -1 ... 1: the value set with SetAxis plus
 // the deflection of the active on-screen joysticks. While the world has a joystick and every
 // joystick is hidden or disabled, both read 0. Unknown axes read their set value, or 0.

@@ -38,6 +38,10 @@ inline constexpr int kSleepSystemSetting = -2;
 inline int sleepTimeout = kSleepSystemSetting;
 inline int width = 1280;
 inline int height = 720;
+// Pixels at the top and the foot of the screen that something outside the game covers (a banner
+// ad): the root canvases lay the HUD out between them, so no button sits under it.
+inline int reservedTop = 0;
+inline int reservedBottom = 0;
 }  // namespace Screen
 
 }  // namespace engine

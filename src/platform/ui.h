@@ -122,7 +122,8 @@ public:
     // 0 scales with the width, 1 with the height, between blends the two.
     float matchWidthOrHeight = 0.5f;
 
-    // Screen pixels per canvas unit at the current screen size.
+    // Screen pixels per canvas unit at the current screen size, less the strips a banner covers
+    // (Screen::reservedTop / reservedBottom): a root canvas is laid out between them.
     float scaleFactor() const;
 };
 

@@ -43,6 +43,8 @@ constexpr int kLabelCount = 3;
 constexpr int kBoxTutorialMarker = 3;
 // The first shelf unit's tutorial marker.
 constexpr int kUnitTutorialMarker = 5;
+// The child of a button that marks it as playing a rewarded ad.
+constexpr const char* kAdMark = "AdMark";
 // The free furniture offer's marker.
 constexpr int kOfferMarker = 4;
 // A wrong-temperature notice stays this long.
@@ -211,6 +213,20 @@ void PlayerInteract::Update() {
     // Docked at the counter the player taps what lies on it; nothing is targeted.
     if (deskOccupied) return;
     ShootRayCast();
+    ShowAdMark();
+}
+
+// The interact button wears the ad mark while a press on it plays a rewarded ad: the free box
+// (to empty hands), the free furniture, an ad offer.
+void PlayerInteract::ShowAdMark() {
+    auto* ui = Hud();
+    if (!ui || !ui->_interractButton) return;
+    Transform* mark = ui->_interractButton->transform().Find(kAdMark);
+    if (!mark) return;
+    const InteractableObjects* io = Target();
+    const bool ad =
+        io && ((io->type == Kind::box && io->isAdBox && !pickedObject) || io->isAdFurniture || io->type == Kind::Ads);
+    if (mark->gameObject().activeSelf() != ad) mark->gameObject().SetActive(ad);
 }
 
 void PlayerInteract::OnApplicationQuit() {

@@ -74,6 +74,7 @@ public:
     // The nearest box that rays just beside the aim (within aim::kNearMiss) meet on the target
     // layers, as far as the targeting ray reaches.
     bool NearestBoxBeside(engine::Vector3 origin, engine::Vector3 direction, engine::RaycastHit& out) const;
+    void ShowAdMark();
     // The interact button: the action that fits the target.
     void IntercatWithObject();
     void OpenPurchasingPanel();

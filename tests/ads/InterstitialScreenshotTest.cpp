@@ -46,11 +46,12 @@ TEST(InterstitialScreenshotTest, AnInterstitialOnScreenShowsTheTestAdWithItsClos
     TempDir data, scratch;
     std::ofstream(scratch.file("play.json")) << R"([{"at": 0, "set": {"tutsDone": 1, "tuts": 1}}])";
     std::string output;
-    // Normal play asks for its first interstitial at 120 s; it is up for the next 5 s.
-    const int code =
-        RunGame("--data-dir " + data.path() + " --scene GamePlay --seconds 122 --script " + scratch.file("play.json") +
-                    " --step 0.1 --width 1280 --height 720 --screenshot " + scratch.file("shot.png"),
-                output);
+    // Normal play asks for its first interstitial at 120 s; it is up for the next 5 s. A desktop
+    // shows forced ads once the player has turned them on (--ads).
+    const int code = RunGame("--ads --data-dir " + data.path() + " --scene GamePlay --seconds 122 --script " +
+                                 scratch.file("play.json") + " --step 0.1 --width 1280 --height 720 --screenshot " +
+                                 scratch.file("shot.png"),
+                             output);
     ASSERT_EQ(code, 0) << output;
     Shot shot;
     int channels = 0;

@@ -301,3 +301,24 @@ TEST_F(FurnitureScenarioTest, TheStoreroomDoorOffersTheInteractButtonAndEachUseT
 }
 
 }  // namespace
+
+namespace {
+int Shown(const json& dump, const std::string& name) {
+    int n = 0;
+    for (auto& e : dump["hud"])
+        if (e.value("name", "") == name) ++n;
+    return n;
+}
+}  // namespace
+
+// The "Use" button plays a rewarded ad at the free piece: it wears the ad mark there, and not at
+// the sign, where it opens the store.
+TEST_F(FurnitureScenarioTest, TheUseButtonWearsTheAdMarkOnlyWhereItPlaysARewardedAd) {
+    json atSign = Play(3, json::array({{{"at", 1.0}, {"aim", "Sign"}, {"within", 2}}}));
+    json atOffer = Play(3, json::array({{{"at", 1.0}, {"aim", "Rack Small Ad(Clone)"}, {"within", 2}}}));
+    ASSERT_TRUE(atSign.is_object() && atOffer.is_object());
+    EXPECT_EQ(Shown(atSign, "InteractButton"), 1);
+    EXPECT_EQ(Shown(atOffer, "InteractButton"), 1);
+    EXPECT_GE(Shown(atSign, "AdMark"), 1) << "the x2 Speed offer wears one";
+    EXPECT_EQ(Shown(atOffer, "AdMark"), Shown(atSign, "AdMark") + 1) << "and the Use button at the free piece";
+}

@@ -254,6 +254,39 @@ TEST_F(UiTest, ScreenRectFollowsAnchorsPivotAndTheCanvasScale) {
     }
 }
 
+// A banner's strip at the foot (or the top) of the screen is left out of every root canvas, as
+// if the screen were that much smaller: what sits at the bottom rises above the strip, what sits
+// at the top comes down below it, and a click reaches a button where it is drawn.
+TEST_F(UiTest, TheHudIsLaidOutBetweenTheStripsABannerCovers) {
+    auto& canvas = MakeCanvas("HUD", 0);
+    auto& low = CountingButton(canvas, "Low", {960, 60}, {300, 90});
+    auto& high = GameObject::Create("High", &canvas.transform());
+    auto& hrt = high.AddComponent<RectTransform>();
+    hrt.anchorMin = hrt.anchorMax = hrt.pivot = {1, 1};
+    hrt.sizeDelta = {192, 108};
+    struct Case {
+        const char* what;
+        int top, bottom;
+    } cases[] = {{"no banner", 0, 0}, {"a banner at the foot", 0, 72}, {"one at the top", 72, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen::reservedTop = c.top;
+        Screen::reservedBottom = c.bottom;
+        // 1280 x 648 of the 1920 x 1080 reference, blended half and half.
+        const float s = c.top + c.bottom == 0 ? 2.0f / 3.0f : std::sqrt(2.0f / 3.0f * 0.6f);
+        EXPECT_NEAR(canvas.scaleFactor(), s, 1e-5f);
+        const Rect lowRect = low.GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_NEAR(lowRect.y, c.bottom + 15 * s, 1e-3f) << "above the foot's strip";
+        const Rect highRect = hrt.ScreenRect();
+        EXPECT_NEAR(highRect.yMax(), 720 - c.top, 1e-3f) << "below the top's strip";
+        presses.clear();
+        Input::QueueScreenClick(lowRect.center());
+        Frame();
+        EXPECT_EQ(presses["Low"], 1);
+    }
+    Screen::reservedTop = Screen::reservedBottom = 0;
+}
+
 TEST_F(UiTest, ChildRectsAreLaidOutInsideTheirScaledParent) {
     auto& canvas = MakeCanvas("HUD", 0);
     auto& panel = GameObject::Create("Panel", &canvas.transform());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/desktop/AdScreenKeys.h"
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/HudPress.h"
 #include "app/desktop/KeyMap.h"
@@ -56,6 +57,7 @@ void Controls::Handle(const SDL_Event& e) {
             if (e.key.repeat) break;
             SDL_Keycode k = e.key.keysym.sym;
             padLastUsed_ = false;
+            Input::SetLastDevice(InputDevice::KeysAndMouse);
             // The settings window waits for a key to give an action: Esc gives up, a key that
             // keeps its own meaning is not taken.
             if (KeyMap& map = settings_.keys; map.capturing >= 0) {
@@ -76,6 +78,7 @@ void Controls::Handle(const SDL_Event& e) {
                 screenshotRequested = true;
                 break;
             }
+            if (GiveKeyToAd(k)) break;  // nothing reaches the game hidden under a full-screen ad
             if (k == SDLK_ESCAPE) {
                 Escape();
                 break;
@@ -111,7 +114,13 @@ void Controls::Handle(const SDL_Event& e) {
         }
         case SDL_MOUSEBUTTONDOWN: {
             padLastUsed_ = false;
-            if (imguiMouse) break;
+            // A finger on a touch screen comes as the mouse too: the hints then speak of touches.
+            Input::SetLastDevice(e.button.which == SDL_TOUCH_MOUSEID ? InputDevice::Touch : InputDevice::KeysAndMouse);
+            if (imguiMouse) {
+                // The right button pressed on a full-screen ad looks around once the ad is gone.
+                if (e.button.button == SDL_BUTTON_RIGHT && FullScreenAdShowing()) lookAfterAd_ = true;
+                break;
+            }
             int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
             Input::SetMouseButton(button, true);
             Vector2 at =
@@ -168,6 +177,11 @@ void Controls::UpdateAxes() {
 }
 
 void Controls::BeginFrame(float dt) {
+    if (lookAfterAd_ && !FullScreenAdShowing()) {
+        lookAfterAd_ = false;
+        if ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK) && !looking_ && !mouseLook_ && !leftDown_)
+            BeginLook(mouse_, 1);
+    }
     PadFrameStep(pad_.Poll(), dt);
     UpdateAxes();
     if (moveToSend_) {
@@ -262,7 +276,10 @@ void Controls::PauseOrBack() {
 }
 
 void Controls::PadFrameStep(const PadFrame& f, float dt) {
-    if (f.used) padLastUsed_ = true;
+    if (f.used) {
+        padLastUsed_ = true;
+        Input::SetLastDevice(InputDevice::Pad);
+    }
     padMove_ = f.move;
     if (f.look != Vector2::zero() && !settingsOpen) {
         if (!looking_) padLook_ = true;
@@ -273,7 +290,8 @@ void Controls::PadFrameStep(const PadFrame& f, float dt) {
         const bool key = SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(settings_.keys.KeyOf("interact"))] != 0;
         Input::SetButton("Interact", f.held[static_cast<size_t>(PadButton::A)] || key);
     }
-    padControls_.Apply(f, settingsOpen);
+    // The pad's buttons press nothing hidden under a full-screen ad; its sticks go on counting.
+    if (!FullScreenAdShowing()) padControls_.Apply(f, settingsOpen);
 }
 
 void Controls::LeftDown(Vector2 at) {

@@ -72,8 +72,9 @@ private:
     float pressTravel_ = 0;
     bool moveToSend_ = false;
 
-    bool looking_ = false;    // a look drag is going on (right button, or mouse look)
-    bool mouseLook_ = false;  // Tab: the mouse is captured and always looks
+    bool looking_ = false;      // a look drag is going on (right button, or mouse look)
+    bool lookAfterAd_ = false;  // the right button went down on a full-screen ad
+    bool mouseLook_ = false;    // Tab: the mouse is captured and always looks
     engine::Ref<engine::GameObject> lookTarget_;
     engine::Vector2 lookDelta_;
     int idleLookFrames_ = 0;

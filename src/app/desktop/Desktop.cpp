@@ -39,6 +39,7 @@
 #include "game/PauseMenu.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/rendering.h"
 #include "platform/scenes.h"
 #include "platform/time.h"
@@ -90,7 +91,8 @@ struct BenchFigures {
 
 }  // namespace
 
-int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
+int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
+    RunOptions options = given;
     SetConsoleLogLevel(options.verbose ? ConsoleLogLevel::All : ConsoleLogLevel::Warnings);
     const bool offscreen = !desk.screenshot.empty() || desk.benchFrames > 0;
 
@@ -122,6 +124,10 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
         return 5;
     }
     content::RegisterScenes();
+    Input::SetLastDevice(InputDevice::KeysAndMouse);  // the hints name the keys and the mouse until a pad is used
+    // A desktop starts without banners, interstitials and app-open ads until the player turns
+    // them on ("Show ads" in the settings, or --ads); kept as chosen, so a record replays them.
+    options.forcedAds = app::ChooseForcedAds(app::ForcedAdsOf(options.forcedAds, app::ForcedAds::OffUntilChosen));
     app::InstallAds(options.rewardedAds, options.sdkFile);
 
     std::optional<Script> script;
@@ -208,6 +214,7 @@ int RunDesktop(const RunOptions& options, const DesktopOptions& desk) {
 
         Screen::width = window.width();
         Screen::height = window.height();
+        desktop::ReserveBannerStrips(window.pixelScale());  // no HUD button under a banner
         renderer.SetFieldOfViewScale(settings.fieldOfViewScale());
 
         float dt = step;

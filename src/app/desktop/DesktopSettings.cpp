@@ -5,6 +5,8 @@
 #include <string>
 
 #include "ads/AdConstants.h"
+#include "ads/AdController.h"
+#include "ads/MyAdsFunctions.h"
 #include "app/desktop/DesktopKeys.h"
 #include "app/desktop/Window.h"
 #include "platform/math.h"
@@ -86,10 +88,17 @@ void DrawSettingsWindow(DesktopSettings& s, Window& window, bool& open, bool& qu
     // No banners or interstitials; the rewarded offers (a bonus the player asks for) stay.
     bool ads = AdConstants::shouldDisplayAds();
     if (ImGui::Checkbox("Show ads (rewarded offers stay)", &ads)) {
-        if (ads)
+        MyAdsFunctions* facade = MyAdsFunctions::instance.get();
+        if (ads) {
             AdConstants::EnableAds();
-        else
+            if (facade) facade->ShowBannerAd();
+        } else {
+            // A banner on screen goes at once.
             AdConstants::disableAds();
+            if (facade) facade->HideBannerAd();
+            if (AdController* controller = AdController::instance.get(); controller && controller->isBannerAdShowing)
+                controller->HideBanner();
+        }
     }
     ImGui::PopItemWidth();
     ImGui::Separator();

@@ -43,19 +43,34 @@ void DrawBannerStrip(const char* id, const char* text, bool atTop) {
     ImGui::End();
 }
 
-void DrawBanners(const sdk::LocalMediation* local) {
+// The banners on screen and where: each network's, at the top or the foot.
+struct ShownBanners {
+    bool mediation = false, mediationTop = false;
+    bool second = false, secondTop = false;
+};
+
+ShownBanners BannersShown() {
+    ShownBanners b;
+    auto* local = dynamic_cast<sdk::LocalMediation*>(&sdk::SdkService::Of().mediation());
     if (local && local->bannerVisible()) {
         const AdController* controller = AdController::instance.get();
-        const bool top = controller && controller->bannerPosition == engine::MediationBannerPosition::kTop;
-        DrawBannerStrip("Test banner", "TEST BANNER", top);
+        b.mediation = true;
+        b.mediationTop = controller && controller->bannerPosition == engine::MediationBannerPosition::kTop;
     }
     if (const ThreeTierManager* second = ThreeTierManager::Instance.get(); second && second->IsBannerShowing()) {
         const auto place = second->banner_Position;
-        const bool top = place == engine::AdNetworkBannerPosition::Top ||
-                         place == engine::AdNetworkBannerPosition::TopLeft ||
-                         place == engine::AdNetworkBannerPosition::TopRight;
-        DrawBannerStrip("Test banner 2", "TEST BANNER (second network)", top);
+        b.second = true;
+        b.secondTop = place == engine::AdNetworkBannerPosition::Top ||
+                      place == engine::AdNetworkBannerPosition::TopLeft ||
+                      place == engine::AdNetworkBannerPosition::TopRight;
     }
+    return b;
+}
+
+void DrawBanners() {
+    const ShownBanners b = BannersShown();
+    if (b.mediation) DrawBannerStrip("Test banner", "TEST BANNER", b.mediationTop);
+    if (b.second) DrawBannerStrip("Test banner 2", "TEST BANNER (second network)", b.secondTop);
 }
 
 // How long a full-screen ad has left: it starts counting when the ad comes up.
@@ -121,6 +136,15 @@ void DrawConsentForm(sdk::SdkService& service) {
 
 }  // namespace
 
+void ReserveBannerStrips(float pixelScale) {
+    const ShownBanners b = BannersShown();
+    const int strip = static_cast<int>(std::lround(kBannerHeight * pixelScale));
+    const bool top = (b.mediation && b.mediationTop) || (b.second && b.secondTop);
+    const bool bottom = (b.mediation && !b.mediationTop) || (b.second && !b.secondTop);
+    engine::Screen::reservedTop = top ? strip : 0;
+    engine::Screen::reservedBottom = bottom ? strip : 0;
+}
+
 // The full-screen test ad names its kind and counts down to its end. An interstitial may be
 // closed at any time; a rewarded video only ends by itself, paying its reward, so its close
 // control stays greyed out.
@@ -128,7 +152,7 @@ void DrawTestAd() {
     static Countdown countdown;
     sdk::SdkService& service = sdk::SdkService::Of();
     auto* local = dynamic_cast<sdk::LocalMediation*>(&service.mediation());
-    DrawBanners(local);
+    DrawBanners();
     DrawAppOpenAd(service);
     DrawConsentForm(service);
     int left = 0;

@@ -7,4 +7,8 @@ namespace desktop {
 
 void DrawTestAd();
 
+// The screen's strips the banners shown cover, in the HUD model's pixels (`pixelScale` model
+// pixels to a screen point): the HUD is laid out between them (Screen::reservedTop/Bottom).
+void ReserveBannerStrips(float pixelScale);
+
 }  // namespace desktop
