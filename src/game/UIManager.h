@@ -28,6 +28,9 @@ public:
 
     // ---- Fields, in declaration order ----
     GameObjectRef _interractButton, _throwButton, _leaveButton, _openBoxButton, _closeBoxButton, _joyStick;
+    // The world's controls and news (the hand buttons, the joystick, the free-offer notices), hidden
+    // while a panel the player must answer is open and shown again once it is closed.
+    std::vector<GameObjectRef> hiddenUnderPanels;
     Ref<engine::Image> levelImage;
     TextRef levelText;
     GameObjectRef _interactFurniture;
@@ -218,4 +221,5 @@ public:
 private:
     void ShowNotice(const std::string& text);
     void TellWhenSavingFails();
+    void HideWorldUnderPanels();
 };
