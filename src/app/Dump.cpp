@@ -134,20 +134,51 @@ ordered_json Player() {
     return o;
 }
 
-// Every active HUD element in creation order: its name, its text where it has one (its own, or a
-// button's label), and whether a button can be pressed.
+// A screen rectangle as the player sees it: x, y, width, height in pixels from the top left.
+ordered_json TopLeftRect(const Rect& r) {
+    const float top = static_cast<float>(Screen::height) - r.yMax();
+    return ordered_json::array({r.x, top, r.width, r.height});
+}
+
+// The element's names from the root of its HUD layer down, joined by "/".
+std::string HudPath(const GameObject& go) {
+    std::string path = go.name;
+    for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+    return path;
+}
+
+// Every active HUD element in creation order: its name and path, its screen rectangle (and the
+// part of it a scroll view's viewport lets show), its text where it has one (its own, or a
+// button's label), whether a button can be pressed, whether a drawn element can be reached by a
+// press, a key or a pad button now (not under an open modal panel), and which panel is modal.
 ordered_json HudElements() {
     ordered_json out = ordered_json::array();
+    const std::vector<Graphic*> reachable = Ui::ReachableOrder();
     for (GameObject* go : AllGameObjects()) {
-        if (!go->activeInHierarchy() || go->layer != layers::kUI || !go->GetComponent<RectTransform>()) continue;
+        if (!go->activeInHierarchy() || go->layer != layers::kUI) continue;
+        const RectTransform* rect = go->GetComponent<RectTransform>();
+        if (!rect) continue;
         ordered_json e;
         e["name"] = go->name;
+        e["path"] = HudPath(*go);
+        e["rect"] = TopLeftRect(rect->ScreenRect());
+        const Graphic* graphic = go->GetComponent<Graphic>();
+        if (graphic && graphic->isActiveAndEnabled())
+            if (std::optional<Rect> clip = Ui::ClipRect(*graphic)) {
+                const Rect r = rect->ScreenRect();
+                const float x0 = std::max(r.x, clip->x), y0 = std::max(r.y, clip->y);
+                const float x1 = std::min(r.xMax(), clip->xMax()), y1 = std::min(r.yMax(), clip->yMax());
+                e["clip"] = TopLeftRect(Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)));
+            }
         const Text* text = go->GetComponent<Text>();
         auto* button = go->GetComponent<Button>();
         if (!text && button)
             if (Transform* label = go->transform().Find("Label")) text = label->gameObject().GetComponent<Text>();
         if (text) e["text"] = text->text;
         if (button) e["interactable"] = button->interactable;
+        if (graphic && graphic->isActiveAndEnabled())
+            e["reachable"] = std::find(reachable.begin(), reachable.end(), graphic) != reachable.end();
+        if (graphic && graphic->modal) e["modal"] = true;
         out.push_back(std::move(e));
     }
     return out;

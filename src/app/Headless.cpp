@@ -64,6 +64,11 @@ int RunHeadless(const RunOptions& given) {
     std::optional<Replay> replay;
     RunOptions options;
     if (!OpenReplay(given, replay, options)) return 2;
+    // The HUD is laid out on this screen (a replay keeps the one it was recorded on).
+    if (!replay) {
+        if (options.width > 0) engine::Screen::width = options.width;
+        if (options.height > 0) engine::Screen::height = options.height;
+    }
     engine::SetConsoleLogLevel(options.verbose ? engine::ConsoleLogLevel::All : engine::ConsoleLogLevel::Warnings);
 
     engine::WorldOptions wo;

@@ -35,9 +35,13 @@ struct RunOptions {
     bool autopilot = false;
     bool autopilotAds = false;
 
-    bool check = false;  // look at the invariants after every frame (app/Invariants.h)
-    std::string record;  // write the run's input, frame by frame, to this file (app/Record.h)
-    std::string replay;  // play a record's input headless instead of a scenario
+    bool check = false;       // look at the invariants after every frame (app/Invariants.h)
+    std::string record;       // write the run's input, frame by frame, to this file (app/Record.h)
+    std::string replay;       // play a record's input headless instead of a scenario
+
+    // The screen the HUD is laid out on, in pixels (the window's size on the desktop); 0: 1280 x 720.
+    int width = 0;
+    int height = 0;
 };
 
 // Runs and prints one summary line; returns the process exit code.

@@ -138,10 +138,13 @@ int main(int argc, char** argv) {
                    "Run --seconds of game time (default 2) offscreen and save the last frame as this PNG");
     cli.add_option("--bench-frames", desktop.benchFrames, "Time drawing this many frames offscreen, print the figures")
         ->check(CLI::PositiveNumber);
-    cli.add_option("--width", desktop.width, "Window width in pixels (default 1280)")->check(CLI::Range(64, 16384));
-    cli.add_option("--height", desktop.height, "Window height in pixels (default 720)")->check(CLI::Range(64, 16384));
     cli.add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 switches)");
 #endif
+    // Headless too: the screen the HUD is laid out on, as the dump's rectangles give it.
+    cli.add_option("--width", opts.width, "Window (or headless screen) width in pixels (default 1280)")
+        ->check(CLI::Range(64, 16384));
+    cli.add_option("--height", opts.height, "Window (or headless screen) height in pixels (default 720)")
+        ->check(CLI::Range(64, 16384));
     // Help and the installed game: the version, where the full text is, and the game's data found.
     cli.set_version_flag("--version", std::string("cornershop ") + STORE_VERSION, "Print the version and stop");
     cli.footer("The controls, the scenarios and where saves live: man 6 cornershop, or the README.");
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
     }
     if (!opts.replay.empty()) opts.headless = true;  // a replay runs headless
 #if STORE_HAS_DESKTOP
+    if (opts.width > 0) desktop.width = opts.width;
+    if (opts.height > 0) desktop.height = opts.height;
     if (!opts.headless) {
         int code = app::RunDesktop(opts, desktop);
         if (code != app::kNoWindow) return code;

@@ -21,7 +21,9 @@ enum class Place { Top, Bottom };
 void BuildNotice(GameObject& root, const std::string& message, Place place) {
     root.layer = layers::kUI;
     root.AddComponent<RectTransform>();
-    root.AddComponent<Canvas>().sortingOrder = kNoticeSortingOrder;
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.sortingOrder = kNoticeSortingOrder;
+    canvas.screenMatch = Canvas::ScreenMatch::Expand;  // laid out as the HUD it stands on
 
     GameObject& panel = GameObject::Create("Panel", &root.transform());
     panel.layer = layers::kUI;

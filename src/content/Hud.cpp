@@ -133,8 +133,9 @@ void BuildOrderable(const Orderable& o, Transform& list, float height) {
     iconImage.sprite = o.icon;
     iconImage.raycastTarget = false;
     UiText(t, "Name", o.title, {0, 0.5f}, {height + 4, 0}, {300, 50}, 28, TextAnchor::MiddleLeft).color = dark;
-    UiText(t, "Price", "$0", {0, 0.5f}, {height + 310, 0}, {140, 50}, 28, TextAnchor::MiddleLeft).color = dark;
-    Text& quantity = UiText(t, "Quantity", "1", {1, 0.5f}, {-300, 0}, {70, 50}, 30);
+    // Name, price, then minus, quantity, plus and add from the right edge, side by side.
+    UiText(t, "Price", "$0", {0, 0.5f}, {height + 310, 0}, {120, 50}, 28, TextAnchor::MiddleLeft).color = dark;
+    Text& quantity = UiText(t, "Quantity", "1", {1, 0.5f}, {-315, 0}, {60, 50}, 30);
     quantity.color = dark;
     Button& minus = UiButton(t, "Minus", "-", Color(0.5f, 0.55f, 0.6f, 1), {1, 0.5f}, {-390, 0}, {60, 60});
     Button& plus = UiButton(t, "Plus", "+", Color(0.5f, 0.55f, 0.6f, 1), {1, 0.5f}, {-250, 0}, {60, 60});
@@ -452,6 +453,10 @@ int BuildHud(const std::string& path, GameObject& canvasObject, UIManager& ui, G
     UnknownMemberCheck check(*file, path);
     Fields top(*file, path);
     canvas.referenceResolution = top.Vec2("referenceResolution", canvas.referenceResolution);
+    if (const std::string match = top.String("screenMatch", "blend"); match == "expand")
+        canvas.screenMatch = Canvas::ScreenMatch::Expand;
+    else if (match != "blend")
+        top.Problem("has an unknown \"screenMatch\" \"" + match + "\" (\"expand\" or \"blend\")");
 
     HudBuilder builder(path, gm);
     // The HUD fills the fields of these two controllers first of all.

@@ -62,7 +62,9 @@ Slider& VolumeSlider(Transform& page, const std::string& name, const std::string
 PauseMenu& BuildPauseMenu(GameObject& root) {
     root.layer = layers::kUI;
     root.AddComponent<RectTransform>();
-    root.AddComponent<Canvas>().sortingOrder = kMenuSortingOrder;
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.sortingOrder = kMenuSortingOrder;
+    canvas.screenMatch = Canvas::ScreenMatch::Expand;  // laid out as the HUD it stands on
     auto& menu = root.AddComponent<PauseMenu>();
     Ref<PauseMenu> ref = &menu;
     auto on = [ref](void (PauseMenu::*fn)()) {
@@ -76,8 +78,8 @@ PauseMenu& BuildPauseMenu(GameObject& root) {
         };
     };
 
-    // Under the level, clear of the HUD's top row, its banner and the day-end button.
-    Button& pause = UiButton(root.transform(), "PauseButton", "II", kBackColour, {0, 1}, {590, -230}, {110, 80}, 40);
+    // In the top left corner, at the head of the HUD's top row: every panel opens below that row.
+    Button& pause = UiButton(root.transform(), "PauseButton", "II", kBackColour, {0, 1}, {30, -30}, {90, 80}, 40);
     pause.onClick.AddListener(on(&PauseMenu::Open));
     AnswerAction(pause, "pause");
     menu.pauseButton = &pause.gameObject();

@@ -50,7 +50,9 @@ Button& DialogButton(Transform& parent, const std::string& name, const std::stri
 void BuildRateDialog(GameObject& root) {
     root.layer = layers::kUI;
     root.AddComponent<RectTransform>();
-    root.AddComponent<Canvas>().sortingOrder = kDialogSortingOrder;
+    auto& canvas = root.AddComponent<Canvas>();
+    canvas.sortingOrder = kDialogSortingOrder;
+    canvas.screenMatch = Canvas::ScreenMatch::Expand;  // laid out as the HUD it stands on
     // The backdrop takes every press aimed past the dialog.
     GameObject& backdrop = GameObject::Create("Backdrop", &root.transform());
     backdrop.layer = layers::kUI;

@@ -206,6 +206,15 @@ void BuildWaitingWidget(GameObject& root) {
     at.text = "AD";
     at.fontSize = 24;
     at.alignment = TextAnchor::MiddleCenter;
+
+    // A HUD element, as the dump and the layout checks find them.
+    std::vector<Transform*> todo{&root.transform()};
+    while (!todo.empty()) {
+        Transform* t = todo.back();
+        todo.pop_back();
+        t->gameObject().layer = layers::kUI;
+        for (Transform* c : t->children()) todo.push_back(c);
+    }
 }
 
 // Body and head of a walking character, 1.8 m tall, standing on its origin.

@@ -167,6 +167,8 @@ Canvas::~Canvas() {
 float Canvas::scaleFactor() const {
     Vector2 screen = HudArea();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    if (screenMatch == ScreenMatch::Expand)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     // Blended in log space, so that halving one side and doubling the other cancel out.
     float logWidth = std::log2(screen.x / referenceResolution.x);
     float logHeight = std::log2(screen.y / referenceResolution.y);

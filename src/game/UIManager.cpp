@@ -67,6 +67,16 @@ void UIManager::Update() {
     SetTextValueMoneyCanvas(keys::Get(keys::PREF_MONEY_COUNT));
     DoubleSpeedStep(Time::deltaTime);
     TellWhenSavingFails();
+    HideWorldUnderPanels();
+}
+
+// An open modal panel takes every press; what lies under it is out of reach, so the world's
+// controls and news step aside rather than show through or beside it.
+void UIManager::HideWorldUnderPanels() {
+    bool panelOpen = false;
+    for (const Graphic* g : Ui::DrawOrder()) panelOpen = panelOpen || g->modal;
+    for (GameObjectRef& group : hiddenUnderPanels)
+        if (GameObject* go = group.get(); go && go->activeSelf() == panelOpen) go->SetActive(!panelOpen);
 }
 
 // The game plays on with what it could not write; the player hears of it once.

@@ -28,6 +28,9 @@ public:
 
     // ---- Fields, in declaration order ----
     GameObjectRef _interractButton, _throwButton, _leaveButton, _openBoxButton, _closeBoxButton, _joyStick;
+    // The world's controls and news (the hand buttons, the joystick, the free-offer notices), hidden
+    // while a panel the player must answer is open and shown again once it is closed.
+    std::vector<GameObjectRef> hiddenUnderPanels;
     Ref<engine::Image> levelImage;
     TextRef levelText;
     GameObjectRef _interactFurniture;
@@ -234,4 +237,5 @@ private:
     void ShowTypedPrice();
     std::string typedPrice_;
     std::string standingNotice_;
+    void HideWorldUnderPanels();
 };

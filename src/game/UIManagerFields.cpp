@@ -13,6 +13,7 @@ const engine::FieldTable* UIManager::BindableFields() const {
                                               Field("_openBoxButton", &UIManager::_openBoxButton),
                                               Field("_closeBoxButton", &UIManager::_closeBoxButton),
                                               Field("_joyStick", &UIManager::_joyStick),
+                                              Field("hiddenUnderPanels", &UIManager::hiddenUnderPanels),
                                               Field("levelImage", &UIManager::levelImage),
                                               Field("levelText", &UIManager::levelText),
                                               Field("_interactFurniture", &UIManager::_interactFurniture),

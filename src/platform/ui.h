@@ -119,7 +119,13 @@ public:
 
     int sortingOrder = 0;
     Vector2 referenceResolution{1920.0f, 1080.0f};
-    // 0 scales with the width, 1 with the height, between blends the two.
+    // How the reference resolution meets the screen. MatchWidthOrHeight: 0 scales with the
+    // width, 1 with the height, between blends the two (a screen of another shape may then be
+    // narrower or lower than the reference in canvas units). Expand: the reference fits whole
+    // on every screen, which adds room along the longer side, so a layout that fits the
+    // reference fits every screen.
+    enum class ScreenMatch { MatchWidthOrHeight, Expand };
+    ScreenMatch screenMatch = ScreenMatch::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
 
     // Screen pixels per canvas unit at the current screen size, less the strips a banner covers

@@ -145,6 +145,15 @@ void Autopilot::Tick() {
         hands::Press("LaterButton");
         return;
     }
+    // A dialog that opens in the middle of a job (the level reached, the tutorial's end, too
+    // little energy) is closed at once, as a player would: the world's controls stay hidden under
+    // it until then.
+    for (const char* dialog : {"LevelCompleteCredentials", "TutorialEndPanel", "LowEnergyPopUp"})
+        if (hands::FindActive(dialog) && now - lastDialog_ >= kPressGap &&
+            hands::Press(std::string(dialog) + "/CloseButton")) {
+            lastDialog_ = now;
+            return;
+        }
     if (steps_.empty()) {
         if (PressModal()) {
             rest_ = kPressGap;

@@ -77,6 +77,7 @@ private:
     double lastOrder_ = -1e9;
     double lastAd_ = -1e9;
     double lastModal_ = -1e9;
+    double lastDialog_ = -1e9;  // when a dialog's close button was last pressed
     std::string lastModalName_;
     bool rackMoved_ = false;
     // Trips to the bin with an empty box that came to nothing (its way blocked); after a few the
