@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/Tags.h"
+#include "game/UIManager.h"
 #include "platform/ui.h"
 
 namespace content {
@@ -14,29 +15,44 @@ namespace {
 // Above the HUD and its panels, below nothing the player must reach.
 constexpr int kNoticeSortingOrder = 50;
 
-// Where a notice stands: below the HUD's top row, or low in the middle, clear of the top row's
-// own notices and buttons and of the joystick.
-enum class Place { Top, Bottom };
+// A notice of this kind stands in the HUD's notice row, in the objective's own place: the panels
+// open below that row, so the notice never covers one. While it stands the objective steps aside,
+// and it comes back when the notice goes, unless the game withdrew it meanwhile.
+class StandsInTheNoticeRow final : public Component {
+public:
+    void Start() override { StepAside(); }
+    void LateUpdate() override { StepAside(); }
+    void OnDestroy() override {
+        auto* ui = UIManager::instance.get();
+        if (!stoodAside_ || !ui || !ui->information) return;
+        if (!ui->standingNotice().empty()) ui->ShowInformation();
+    }
 
-void BuildNotice(GameObject& root, const std::string& message, Place place) {
+private:
+    void StepAside() {
+        auto* ui = UIManager::instance.get();
+        if (!ui || !ui->information || !ui->information->activeSelf()) return;
+        ui->information->SetActive(false);
+        stoodAside_ = true;
+    }
+    bool stoodAside_ = false;
+};
+
+void BuildNotice(GameObject& root, const std::string& message) {
     root.layer = layers::kUI;
     root.AddComponent<RectTransform>();
     auto& canvas = root.AddComponent<Canvas>();
     canvas.sortingOrder = kNoticeSortingOrder;
     canvas.screenMatch = Canvas::ScreenMatch::Expand;  // laid out as the HUD it stands on
+    root.AddComponent<StandsInTheNoticeRow>();
 
     GameObject& panel = GameObject::Create("Panel", &root.transform());
     panel.layer = layers::kUI;
     auto& rect = panel.AddComponent<RectTransform>();
-    if (place == Place::Top) {
-        rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 1.0f};
-        rect.sizeDelta = {760, 110};
-        rect.SetAnchoredPosition({0, -190});
-    } else {
-        rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0.0f};
-        rect.sizeDelta = {640, 90};
-        rect.SetAnchoredPosition({0, 60});
-    }
+    // The objective's place in hud.json ("Information"): top centre, below the top row.
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 1.0f};
+    rect.sizeDelta = {1000, 80};
+    rect.SetAnchoredPosition({0, -120});
     auto& back = panel.AddComponent<Image>();
     back.color = Color(0.12f, 0.13f, 0.16f, 0.92f);
     back.raycastTarget = false;
@@ -46,15 +62,15 @@ void BuildNotice(GameObject& root, const std::string& message, Place place) {
     label.AddComponent<RectTransform>().StretchToParent();
     auto& text = label.AddComponent<Text>();
     text.text = message;
-    text.fontSize = 34;
+    text.fontSize = 32;
     text.alignment = TextAnchor::MiddleCenter;
     text.color = Color(1, 0.86f, 0.4f, 1);
     text.raycastTarget = false;
 }
 
-Prefab Notice(const char* name, const char* message, Place place = Place::Top) {
+Prefab Notice(const char* name, const char* message) {
     if (Prefab p = Templates::Find(name)) return p;
-    return Templates::Register(name, [message, place](GameObject& root) { BuildNotice(root, message, place); });
+    return Templates::Register(name, [message](GameObject& root) { BuildNotice(root, message); });
 }
 
 }  // namespace
@@ -68,7 +84,7 @@ Prefab InternetNotAvailableNotice() {
 }
 
 Prefab SavingFailedNotice() {
-    return Notice(kSavingFailedNotice, "Progress cannot be saved: is the disk full?", Place::Bottom);
+    return Notice(kSavingFailedNotice, "Progress cannot be saved: is the disk full?");
 }
 
 }  // namespace content

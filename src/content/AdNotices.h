@@ -2,7 +2,8 @@
 // The notices shown for a while above the HUD: the two the ad facade shows when a rewarded ad was
 // asked for and none could be shown (no ad to show, or no connection), and the one the HUD shows
 // when progress cannot be saved. Each is a template with a canvas of its own, so a copy shows
-// wherever it is made, above the HUD.
+// wherever it is made, above the HUD, in the objective's place of the notice row (the objective
+// steps aside while it stands).
 
 #include "platform/object.h"
 

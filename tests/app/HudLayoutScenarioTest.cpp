@@ -126,14 +126,22 @@ std::vector<std::string> LayoutFaults(const json& dump, Screen screen) {
         for (const Element& e : shown)
             if (Named(e, std::begin(kWorldControls), std::end(kWorldControls)))
                 faults.push_back("shown while a panel is open: " + Describe(e));
+    // A notice with a canvas of its own (the ad layer's, the one of a failed save) shows its panel.
+    auto seen = [&](const Element& n) {
+        for (const Element& part : shown)
+            if (part.path == n.path + "/Panel") return part.box;
+        return n.box;
+    };
     for (const Element& n : shown) {
         if (!Named(n, std::begin(kNotices), std::end(kNotices))) continue;
+        const Box box = seen(n);
         for (const Element& o : shown) {
             const bool strip = o.path.find("WaitingOrders/") != std::string::npos;
             const bool notice = Named(o, std::begin(kNotices), std::end(kNotices));
             if (&o == &n || !(o.modal || strip || notice) || Within(n, o) || Within(o, n)) continue;
             if (n.reachable == false && o.reachable == true) continue;  // under the panel
-            if (Overlap(n.box, o.box)) faults.push_back("notice " + Describe(n) + " on " + Describe(o));
+            if (o.path.rfind(n.path + "/", 0) == 0) continue;  // its own panel and text
+            if (Overlap(box, notice ? seen(o) : o.box)) faults.push_back("notice " + Describe(n) + " on " + Describe(o));
         }
     }
     return faults;
@@ -181,6 +189,7 @@ struct State {
     int seed = 11;
     bool paused = false;  // the game's time stands still: the run ends by its length, not a quit step
     std::vector<const char*> expected;  // shown in this state, or the state was not reached
+    const char* arguments = "";         // more for the run (how its rewarded ads end)
 };
 
 std::vector<State> States() {
@@ -229,6 +238,13 @@ std::vector<State> States() {
                    {"CashChangePanel"}});
     out.push_back({"card", Then(AtTheCounter(), json::array({{{"at", 7}, {"tap", "Card"}, {"within", 3}}})), 1, false,
                    {"CardPanel"}});
+    // A rewarded offer pressed on the computer with no ad to show: the notice stands in the
+    // objective's place, clear of the panel.
+    out.push_back({"no ad to watch", Then(Normal(), json::array({{{"at", 3}, {"aim", "Computer"}},
+                                                                  {{"at", 3.3}, {"press", "InteractButton"}},
+                                                                  {{"at", 3.6}, {"press", "Tab 3"}},
+                                                                  {{"at", 4.0}, {"press", "CashRewardButton"}}})),
+                   11, false, {"ComputerPanel", "Rewarded Ad Not Available(Clone)"}, " --rewarded-ads none"});
     out.push_back({"ad countdown", Then(Normal(), json::array({{{"at", 118}, {"aim", "Sign"}}})), 11, false,
                    {"AdsCounter", "Information"}});
     return out;
@@ -251,7 +267,8 @@ TEST_P(HudLayoutScenarioTest, NoButtonCoversAnotherOrATextAndNothingLeavesTheScr
         const std::string output = RunGame(
             "--width " + std::to_string(screen.width) + " --height " + std::to_string(screen.height) + " --seconds " +
                 (state.paused ? "4" : "3000") + " --step 0.05 --seed " + std::to_string(state.seed) + " --data-dir " +
-                data.path() + " --script " + scratch.file("scenario.json") + " --dump " + scratch.file("dump.json"),
+                data.path() + " --script " + scratch.file("scenario.json") + " --dump " + scratch.file("dump.json") +
+                state.arguments,
             code);
         ASSERT_EQ(code, 0) << output;
         const json dump = ReadJson(scratch.file("dump.json"));
