@@ -108,9 +108,9 @@ void PhysicsService::Impl::FindTriggerPairs(PairSet& out) {
     using namespace PhysicsGroup;
     ++triggerPass;
     size_t looked = 0;
-    for (auto& up : colliders) {
-        Collider::Proxy& t = *up;
-        if (!t.built || !t.trigger() || !t.object) continue;
+    for (Collider::Proxy* tp : triggers) {
+        Collider::Proxy& t = *tp;
+        if (!t.built) continue;
         // Without a body of its own a trigger only meets bodies and the triggers they carry.
         if (!t.body && bodies.empty()) continue;
         btCollisionObject* o0 = t.object.get();

@@ -254,6 +254,7 @@ struct PhysicsService::Impl {
 
     std::vector<std::unique_ptr<Collider::Proxy>> colliders;
     std::vector<ColliderWatch> watches;       // one per collider, same order
+    std::vector<Collider::Proxy*> triggers;   // the built triggers, each with its own object
     std::vector<Collider::Proxy*> dirty;      // joined, moved or reshaped since the last sync
     std::vector<Collider::Proxy*> dirtyKept;  // scratch for SyncFor
     uint64_t syncedEpoch = 0;                 // the body set the last sync saw
