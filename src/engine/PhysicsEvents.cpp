@@ -207,6 +207,8 @@ void PhysicsService::Impl::FindContactPairs(
             if (pt.getDistance() > kTouchDistance && !contactPairs.count(key)) continue;
             if (!Allowed(*p0->collider, *p1->collider)) continue;
             out.insert(key);
+            // The points are only sent with a pair's first touch.
+            if (contactPairs.count(key)) continue;
             auto& list = contacts[key];
             if (list.size() >= 4) continue;
             ContactInfo info;
