@@ -162,9 +162,9 @@ struct BareStore {
         world.setGravity({0, -9.81f, 0});
         world.setForceUpdateAllAabbs(false);
         Still(Box({50, 0.5f, 50}), {0, -0.5f, 0});
-        btCollisionShape* item = Box({0.15f, 0.15f, 0.15f});
+        btCollisionShape* stock = Box({0.15f, 0.15f, 0.15f});
         for (int i = 0; i < n; ++i)
-            Still(item, {static_cast<float>(i % 40) * 0.5f - 10.0f, 1.0f + static_cast<float>(i / 1600),
+            Still(stock, {static_cast<float>(i % 40) * 0.5f - 10.0f, 1.0f + static_cast<float>(i / 1600),
                          static_cast<float>((i / 40) % 40) * 0.5f - 10.0f});
         btCollisionShape* zone = Box({0.5f, 0.5f, 0.5f});
         for (int i = 0; i < 20; ++i) {

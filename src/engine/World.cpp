@@ -159,30 +159,30 @@ const std::vector<Component*>& World::ComponentsOfType(const std::type_info& typ
         list.is = is;
         for (GameObject* go : objectList_)
             for (auto& c : go->components_)
-                if (is(*c)) list.items.push_back(c.get());
+                if (is(*c)) list.members.push_back(c.get());
     } else if (!list.sorted) {
         // Objects in the order they were made (their ids), components in attaching order.
-        std::stable_sort(list.items.begin(), list.items.end(), [](const Component* a, const Component* b) {
+        std::stable_sort(list.members.begin(), list.members.end(), [](const Component* a, const Component* b) {
             return a->gameObject().GetInstanceID() < b->gameObject().GetInstanceID();
         });
         list.sorted = true;
     }
-    return list.items;
+    return list.members;
 }
 
 void World::ListComponent(Component& c) {
     for (auto& [type, list] : componentLists_) {
         if (!list.is(c)) continue;
-        if (!list.items.empty() && list.items.back()->gameObject().GetInstanceID() > c.gameObject().GetInstanceID())
+        if (!list.members.empty() && list.members.back()->gameObject().GetInstanceID() > c.gameObject().GetInstanceID())
             list.sorted = false;
-        list.items.push_back(&c);
+        list.members.push_back(&c);
     }
 }
 
 void World::UnlistComponent(const Component& c) {
     for (auto& [type, list] : componentLists_) {
-        auto it = std::find(list.items.begin(), list.items.end(), &c);
-        if (it != list.items.end()) list.items.erase(it);
+        auto it = std::find(list.members.begin(), list.members.end(), &c);
+        if (it != list.members.end()) list.members.erase(it);
     }
 }
 
@@ -360,7 +360,7 @@ void World::ReleasePendingRemovals() {
     objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), removing), objectList_.end());
     if (!componentLists_.empty())
         for (auto& [type, list] : componentLists_)
-            std::erase_if(list.items, [&](const Component* c) { return removing(&c->gameObject()); });
+            std::erase_if(list.members, [&](const Component* c) { return removing(&c->gameObject()); });
     auto it = std::stable_partition(owned_.begin(), owned_.end(), [&](auto& p) { return !removing(p.get()); });
     std::vector<std::shared_ptr<GameObject>> dying(std::make_move_iterator(it), std::make_move_iterator(owned_.end()));
     owned_.erase(it, owned_.end());

@@ -204,7 +204,7 @@ private:
     CallList calls_[3];
     struct ComponentList {
         ComponentTypeTest is = nullptr;
-        std::vector<Component*> items;
+        std::vector<Component*> members;
         bool sorted = true;
     };
     std::unordered_map<std::type_index, ComponentList> componentLists_;
