@@ -1,7 +1,18 @@
 // The cost of physics in a store-sized scene: a step with its events, a ray cast (in a still
-// store and after a change), and the sync every query starts with.
+// store and after a change), and the sync every query starts with; and the step's floor, the
+// same bodies stepped by Bullet alone.
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-variable"
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
 
 #include "engine/EngineLog.h"
 #include "engine/World.h"
@@ -109,5 +120,111 @@ void BM_SyncWithNothingChanged(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SyncWithNothingChanged)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// ---- Bullet alone ----
+//
+// The floor under BM_PhysicsStepInAStore: the same bodies handed straight to Bullet, stepped with
+// the same fixed step, the walker moved the same way, and the trigger zones as ghost objects whose
+// overlaps Bullet's broadphase keeps. No components, no sync, no events: what the engine's step
+// cannot get under.
+
+struct BareStore {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btGhostPairCallback ghostPairs;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<btGhostObject*> zones;
+    btRigidBody* walker = nullptr;
+    float walkerX = -20.0f;
+
+    static constexpr int kDynamic = 1, kKinematic = 2, kStatic = 4, kTrigger = 8;
+
+    btCollisionShape* Box(btVector3 half) {
+        shapes.push_back(std::make_unique<btBoxShape>(half));
+        return shapes.back().get();
+    }
+    void Still(btCollisionShape* shape, btVector3 at) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        o->setActivationState(ISLAND_SLEEPING);  // no box update per step
+        world.addCollisionObject(o.get(), kStatic, kDynamic);
+        objects.push_back(std::move(o));
+    }
+
+    explicit BareStore(int n) {
+        broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+        world.setGravity({0, -9.81f, 0});
+        world.setForceUpdateAllAabbs(false);
+        Still(Box({50, 0.5f, 50}), {0, -0.5f, 0});
+        btCollisionShape* stock = Box({0.15f, 0.15f, 0.15f});
+        for (int i = 0; i < n; ++i)
+            Still(stock, {static_cast<float>(i % 40) * 0.5f - 10.0f, 1.0f + static_cast<float>(i / 1600),
+                         static_cast<float>((i / 40) % 40) * 0.5f - 10.0f});
+        btCollisionShape* zone = Box({0.5f, 0.5f, 0.5f});
+        for (int i = 0; i < 20; ++i) {
+            auto g = std::make_unique<btGhostObject>();
+            g->setCollisionShape(zone);
+            g->setWorldTransform(btTransform(btQuaternion::getIdentity(), {static_cast<float>(i) * 2.0f - 20.0f, 0.5f, 15.0f}));
+            g->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+            g->setActivationState(ISLAND_SLEEPING);
+            world.addCollisionObject(g.get(), kTrigger, kDynamic | kKinematic);
+            zones.push_back(g.get());
+            objects.push_back(std::move(g));
+        }
+        btCollisionShape* crate = Box({0.5f, 0.5f, 0.5f});
+        btVector3 inertia;
+        crate->calculateLocalInertia(1.0f, inertia);
+        for (int i = 0; i < 10; ++i) {
+            auto b = std::make_unique<btRigidBody>(1.0f, nullptr, crate, inertia);
+            b->setWorldTransform(btTransform(btQuaternion::getIdentity(), {static_cast<float>(i) * 1.5f - 7.0f, 0.5f, 20.0f}));
+            b->setSleepingThresholds(0.1f, 0.1f);
+            world.addRigidBody(b.get(), kDynamic, kDynamic | kKinematic | kStatic | kTrigger);
+            objects.push_back(std::move(b));
+        }
+        shapes.push_back(std::make_unique<btCapsuleShape>(0.3f, 1.4f));
+        auto w = std::make_unique<btRigidBody>(0.0f, nullptr, shapes.back().get());
+        w->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        w->setActivationState(DISABLE_DEACTIVATION);
+        w->setWorldTransform(btTransform(btQuaternion::getIdentity(), {walkerX, 0.5f, 15.0f}));
+        world.addRigidBody(w.get(), kKinematic, kDynamic | kTrigger);
+        walker = w.get();
+        objects.push_back(std::move(w));
+    }
+    ~BareStore() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+
+    // One step: the walker moved, Bullet stepped, the zones' overlaps read.
+    int Step() {
+        walkerX = walkerX > 20.0f ? -20.0f : walkerX + 0.05f;
+        walker->setWorldTransform(btTransform(btQuaternion::getIdentity(), {walkerX, 0.5f, 15.0f}));
+        world.stepSimulation(0.02f, 0, 0.02f);
+        int overlaps = 0;
+        for (btGhostObject* z : zones) overlaps += z->getNumOverlappingObjects();
+        return overlaps;
+    }
+};
+
+void BM_PhysicsStepInAStoreFloor(benchmark::State& state) {
+    BareStore store(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 150; ++i) store.Step();  // boxes settle and sleep
+    store.broadphase.m_sets[1].optimizeTopDown();  // the still boxes' tree, balanced
+    int64_t overlaps = 0;
+    for (auto _ : state) overlaps += store.Step();
+    // The work was done: the walker met the zones, and the crates rest on the floor.
+    int touching = 0;
+    for (int i = 0; i < store.dispatcher.getNumManifolds(); ++i)
+        touching += store.dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0 ? 1 : 0;
+    state.counters["zoneOverlaps"] = static_cast<double>(overlaps) / static_cast<double>(state.iterations());
+    state.counters["touching"] = touching;
+    if (overlaps == 0 || touching < 10) state.SkipWithError("the floor did not do the store's work");
+}
+BENCHMARK(BM_PhysicsStepInAStoreFloor)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

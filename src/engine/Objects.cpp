@@ -296,6 +296,9 @@ GameObject* FindByName(std::string_view name) {
 const std::vector<GameObject*>& AllGameObjects() {
     return RequireWorld().objects();
 }
+const std::vector<Component*>& ListedComponents(const std::type_info& type, ComponentTypeTest is) {
+    return RequireWorld().ComponentsOfType(type, is);
+}
 
 void Destroy(GameObject* object, float delay) {
     if (object) RequireWorld().DestroyObject(object, delay);

@@ -483,6 +483,7 @@ void PhysicsService::Impl::RebuildCollider(Collider::Proxy& p, Rigidbody::Body* 
         else
             world->addCollisionObject(object.get(), Static, Dynamic | Query);
         p.object = std::move(object);
+        if (params.trigger) triggers.push_back(&p);
         if (!params.trigger) {
             btVector3 lo, hi;
             p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
@@ -500,6 +501,7 @@ void PhysicsService::Impl::RebuildCollider(Collider::Proxy& p, Rigidbody::Body* 
 
 void PhysicsService::Impl::DetachCollider(Collider::Proxy& p) {
     if (p.object) {
+        if (auto it = std::find(triggers.begin(), triggers.end(), &p); it != triggers.end()) triggers.erase(it);
         btVector3 lo, hi;
         p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
         world->removeCollisionObject(p.object.get());

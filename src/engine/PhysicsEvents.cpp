@@ -5,6 +5,11 @@
 
 #include "engine/PhysicsImpl.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#pragma GCC diagnostic pop
+
 namespace engine {
 
 namespace {
@@ -13,24 +18,51 @@ namespace {
 // while Bullet keeps a contact between them (up to its breaking distance).
 constexpr float kTouchDistance = 0.01f;
 
-struct TriggerContacts : btCollisionWorld::ContactResultCallback {
-    TriggerContacts(const PhysicsService::Impl& impl_, const Collider::Proxy& trigger_,
-                    std::vector<Collider::Proxy*>& found_)
-        : impl(impl_), trigger(trigger_), found(found_) {}
-
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-        // Contact tests also report near misses; an overlap is a contact at or below zero.
-        if (cp.getDistance() > 0.0f) return 0;
-        const btCollisionObjectWrapper* other = w0->getCollisionObject() == trigger.object.get() ? w1 : w0;
-        if (Collider::Proxy* p = impl.ProxyOf(other->getCollisionObject(), other->m_index)) found.push_back(p);
-        return 0;
+// Whether two boxes overlap, by their separating axes (the same boxes Bullet's box-box test
+// sees: the full size, margins inside).
+bool BoxesOverlap(const btVector3& ha, const btTransform& ta, const btVector3& hb, const btTransform& tb) {
+    const btMatrix3x3 r = ta.getBasis().transposeTimes(tb.getBasis());  // b's axes in a's frame
+    const btVector3 t = (tb.getOrigin() - ta.getOrigin()) * ta.getBasis();
+    btScalar ar[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) ar[i][j] = btFabs(r[i][j]) + btScalar(1e-6);
+    for (int i = 0; i < 3; ++i)
+        if (btFabs(t[i]) > ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2]) return false;
+    for (int j = 0; j < 3; ++j) {
+        btScalar d = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (btFabs(d) > ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j] + hb[j]) return false;
     }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            btScalar ra = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j];
+            btScalar rb = hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+            if (btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+        }
+    }
+    return true;
+}
 
-    const PhysicsService::Impl& impl;
-    const Collider::Proxy& trigger;
-    std::vector<Collider::Proxy*>& found;
-};
+// Whether two convex shapes overlap: the distance between their cores (GJK alone) against their
+// margins, as Bullet's contact tests measure them; no contact points, no penetration depth.
+bool ConvexOverlap(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b, const btTransform& tb) {
+    if (a->getShapeType() == BOX_SHAPE_PROXYTYPE && b->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return BoxesOverlap(static_cast<const btBoxShape*>(a)->getHalfExtentsWithMargin(), ta,
+                            static_cast<const btBoxShape*>(b)->getHalfExtentsWithMargin(), tb);
+    if (!a->isConvex() || !b->isConvex()) return false;
+    const auto* ca = static_cast<const btConvexShape*>(a);
+    const auto* cb = static_cast<const btConvexShape*>(b);
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+    btGjkEpaSolver2::sResults r;
+    if (!btGjkEpaSolver2::Distance(ca, ta, cb, tb, guess, r)) return true;  // the cores overlap
+    return r.distance <= ca->getMargin() + cb->getMargin();
+}
+
+int ShapeRevision(const btCollisionShape* shape) {
+    return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
+}
 
 enum class TriggerEvent { Enter, Stay, Exit };
 
@@ -74,25 +106,87 @@ Collider::Proxy* PhysicsService::Impl::ProxyOf(const btCollisionObject* object, 
 
 void PhysicsService::Impl::FindTriggerPairs(PairSet& out) {
     using namespace PhysicsGroup;
-    std::vector<Collider::Proxy*> found;
-    for (auto& up : colliders) {
-        Collider::Proxy& t = *up;
-        if (!t.built || !t.trigger() || !t.object) continue;
+    ++triggerPass;
+    size_t looked = 0;
+    for (Collider::Proxy* tp : triggers) {
+        Collider::Proxy& t = *tp;
+        if (!t.built) continue;
         // Without a body of its own a trigger only meets bodies and the triggers they carry.
         if (!t.body && bodies.empty()) continue;
-        found.clear();
-        TriggerContacts callback(*this, t, found);
-        callback.m_collisionFilterGroup = Query;
-        callback.m_collisionFilterMask =
-            t.body ? (Dynamic | Kinematic | Static | AnyTrigger) : (Dynamic | Kinematic | BodyTrigger);
-        world->contactTest(t.object.get(), callback);
-        for (Collider::Proxy* p : found) {
-            if (p == &t) continue;
-            if (!t.body && !p->body) continue;          // a trigger pair needs a body on one side
-            if (t.body && t.body == p->body) continue;  // nor does a body trigger itself
-            if (!Allowed(*t.collider, *p->collider)) continue;
-            out.insert(ColliderPair(t.collider, p->collider));
+        btCollisionObject* o0 = t.object.get();
+        btBroadphaseProxy* h0 = o0->getBroadphaseHandle();
+        if (!h0) continue;
+        const int mask = t.body ? (Dynamic | Kinematic | Static | AnyTrigger) : (Dynamic | Kinematic | BodyTrigger);
+        triggerMeets.clear();
+        struct Meets : btBroadphaseAabbCallback {
+            std::vector<btCollisionObject*>* out = nullptr;
+            const btCollisionObject* self = nullptr;
+            int mask = 0;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                if (o != self && (proxy->m_collisionFilterGroup & mask) && (proxy->m_collisionFilterMask & Query))
+                    out->push_back(o);
+                return true;
+            }
+        } meets;
+        meets.out = &triggerMeets;
+        meets.self = o0;
+        meets.mask = mask;
+        broadphase->aabbTest(h0->m_aabbMin, h0->m_aabbMax, meets);
+        const btCollisionShape* s0 = o0->getCollisionShape();
+        const btTransform& pose0 = o0->getWorldTransform();
+        for (btCollisionObject* o1 : triggerMeets) {
+            btBroadphaseProxy* h1 = o1->getBroadphaseHandle();
+            const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(h0->m_uniqueId)) << 32) |
+                                 static_cast<uint32_t>(h1->m_uniqueId);
+            TriggerOverlap& seen = triggerOverlaps[key];
+            ++looked;
+            const btCollisionShape* s1 = o1->getCollisionShape();
+            const btTransform& pose1 = o1->getWorldTransform();
+            const int revision1 = ShapeRevision(s1);
+            // Nothing moved or changed shape since this pair was last tested: the same answer.
+            const bool same = seen.pass != 0 && seen.shape0 == s0 && seen.shape1 == s1 && seen.revision1 == revision1 &&
+                              seen.pose0 == pose0 && seen.pose1 == pose1;
+            seen.pass = triggerPass;
+            if (!same) {
+                seen.shape0 = s0;
+                seen.shape1 = s1;
+                seen.revision1 = revision1;
+                seen.pose0 = pose0;
+                seen.pose1 = pose1;
+                seen.children.clear();
+                btVector3 lo0, hi0;
+                s0->getAabb(pose0, lo0, hi0);
+                if (s1->isCompound()) {
+                    const auto* compound = static_cast<const btCompoundShape*>(s1);
+                    for (int c = 0; c < compound->getNumChildShapes(); ++c) {
+                        const btCollisionShape* child = compound->getChildShape(c);
+                        const btTransform at = pose1 * compound->getChildTransform(c);
+                        btVector3 lo1, hi1;
+                        child->getAabb(at, lo1, hi1);
+                        if (TestAabbAgainstAabb2(lo0, hi0, lo1, hi1) && ConvexOverlap(s0, pose0, child, at))
+                            seen.children.push_back(c);
+                    }
+                } else if (ConvexOverlap(s0, pose0, s1, pose1)) {
+                    seen.children.push_back(-1);
+                }
+            }
+            for (int c : seen.children) {
+                Collider::Proxy* p = ProxyOf(o1, c);
+                if (!p || p == &t) continue;
+                if (!t.body && !p->body) continue;          // a trigger pair needs a body on one side
+                if (t.body && t.body == p->body) continue;  // nor does a body trigger itself
+                if (!Allowed(*t.collider, *p->collider)) continue;
+                out.insert(ColliderPair(t.collider, p->collider));
+            }
         }
+    }
+    // Pairs no longer met are forgotten.
+    if (triggerOverlaps.size() > 2 * looked + 64) {
+        staleOverlaps.clear();
+        for (const auto& [key, seen] : triggerOverlaps)
+            if (seen.pass != triggerPass) staleOverlaps.push_back(key);
+        for (uint64_t key : staleOverlaps) triggerOverlaps.erase(key);
     }
 }
 
@@ -113,6 +207,8 @@ void PhysicsService::Impl::FindContactPairs(
             if (pt.getDistance() > kTouchDistance && !contactPairs.count(key)) continue;
             if (!Allowed(*p0->collider, *p1->collider)) continue;
             out.insert(key);
+            // The points are only sent with a pair's first touch.
+            if (contactPairs.count(key)) continue;
             auto& list = contacts[key];
             if (list.size() >= 4) continue;
             ContactInfo info;

@@ -3,10 +3,13 @@
 //
 // Model: a Rigidbody is one btRigidBody whose compound shape holds the solid colliders attached
 // to it; a static solid collider and every trigger collider are a btCollisionObject of their
-// own. Triggers never pair in the broadphase: their overlaps are found by contact tests after
-// each step, and a trigger without a body never tests another one (the filter groups keep such
-// pairs out of the narrow phase: they could report nothing). Layers and ignored pairs are
-// filtered per child shape (every shape knows its collider through its user pointer).
+// own. Triggers never pair in the broadphase (the step's pairs, and so its contacts, stay those
+// of the solids): after each step every trigger asks the broadphase for what its box meets and
+// tests each such pair for a plain overlap (no contact points, no penetration depth), again only
+// when either side moved or changed shape since it last looked. A trigger without a body never
+// tests another one (the filter groups keep such pairs out: they could report nothing). Layers
+// and ignored pairs are filtered per child shape (every shape knows its collider through its
+// user pointer).
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -251,6 +254,7 @@ struct PhysicsService::Impl {
 
     std::vector<std::unique_ptr<Collider::Proxy>> colliders;
     std::vector<ColliderWatch> watches;       // one per collider, same order
+    std::vector<Collider::Proxy*> triggers;   // the built triggers, each with its own object
     std::vector<Collider::Proxy*> dirty;      // joined, moved or reshaped since the last sync
     std::vector<Collider::Proxy*> dirtyKept;  // scratch for SyncFor
     uint64_t syncedEpoch = 0;                 // the body set the last sync saw
@@ -273,6 +277,22 @@ struct PhysicsService::Impl {
     PairSet ignored;
     std::array<uint32_t, 32> layerIgnore{};  // bit j of [i]: layers i and j do not meet
     std::array<std::string, 32> layerNames{};
+
+    // What the trigger pass last found for each pair it looked at, keyed by the two proxies'
+    // unique ids (the trigger's first): the poses and shapes it tested, and the children of the second object
+    // (-1: the object itself) that overlap the first. Looked at again only when one side moved.
+    struct TriggerOverlap {
+        btTransform pose0, pose1;
+        const btCollisionShape* shape0 = nullptr;
+        const btCollisionShape* shape1 = nullptr;
+        int revision1 = 0;  // the second one's compound
+        uint64_t pass = 0;
+        std::vector<int> children;
+    };
+    std::unordered_map<uint64_t, TriggerOverlap> triggerOverlaps;
+    uint64_t triggerPass = 0;
+    std::vector<uint64_t> staleOverlaps;            // scratch
+    std::vector<btCollisionObject*> triggerMeets;  // scratch: what a trigger's box meets
 
     // Pairs as of the last step.
     PairSet triggerPairs;

@@ -148,7 +148,42 @@ void World::Attach(GameObject& object, std::shared_ptr<Component> c) {
     c->life_ = c;
     Component& ref = *c;
     object.components_.push_back(std::move(c));
+    ListComponent(ref);
     RefreshComponent(ref);
+}
+
+const std::vector<Component*>& World::ComponentsOfType(const std::type_info& type, ComponentTypeTest is) {
+    auto [it, added] = componentLists_.try_emplace(std::type_index(type));
+    ComponentList& list = it->second;
+    if (added) {
+        list.is = is;
+        for (GameObject* go : objectList_)
+            for (auto& c : go->components_)
+                if (is(*c)) list.members.push_back(c.get());
+    } else if (!list.sorted) {
+        // Objects in the order they were made (their ids), components in attaching order.
+        std::stable_sort(list.members.begin(), list.members.end(), [](const Component* a, const Component* b) {
+            return a->gameObject().GetInstanceID() < b->gameObject().GetInstanceID();
+        });
+        list.sorted = true;
+    }
+    return list.members;
+}
+
+void World::ListComponent(Component& c) {
+    for (auto& [type, list] : componentLists_) {
+        if (!list.is(c)) continue;
+        if (!list.members.empty() && list.members.back()->gameObject().GetInstanceID() > c.gameObject().GetInstanceID())
+            list.sorted = false;
+        list.members.push_back(&c);
+    }
+}
+
+void World::UnlistComponent(const Component& c) {
+    for (auto& [type, list] : componentLists_) {
+        auto it = std::find(list.members.begin(), list.members.end(), &c);
+        if (it != list.members.end()) list.members.erase(it);
+    }
 }
 
 void World::RefreshHierarchy(GameObject& node) {
@@ -301,6 +336,7 @@ void World::FlushDestroyQueue() {
             if (!c) continue;
             GameObject& owner = *c->owner_;
             DestroyComponentNow(*c);
+            UnlistComponent(*c);
             auto& list = owner.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }
@@ -322,6 +358,9 @@ void World::ReleasePendingRemovals() {
         return std::binary_search(pendingRemoval_.begin(), pendingRemoval_.end(), go);
     };
     objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), removing), objectList_.end());
+    if (!componentLists_.empty())
+        for (auto& [type, list] : componentLists_)
+            std::erase_if(list.members, [&](const Component* c) { return removing(&c->gameObject()); });
     auto it = std::stable_partition(owned_.begin(), owned_.end(), [&](auto& p) { return !removing(p.get()); });
     std::vector<std::shared_ptr<GameObject>> dying(std::make_move_iterator(it), std::make_move_iterator(owned_.end()));
     owned_.erase(it, owned_.end());

@@ -62,6 +62,9 @@ public:
     // Objects ------------------------------------------------------------------------------
     GameObject& CreateObject(std::string name, Transform* parent);
     const std::vector<GameObject*>& objects() const { return objectList_; }
+    // The components `is` picks (those of one type), kept from the first call for `type` on; see
+    // ListedComponents in platform/object.h.
+    const std::vector<Component*>& ComponentsOfType(const std::type_info& type, ComponentTypeTest is);
     void DestroyObject(GameObject* object, float delay);
     void DestroyComponent(Component* component, float delay);
     void MarkSurvivesLoad(GameObject& object);
@@ -199,6 +202,14 @@ private:
     std::vector<std::shared_ptr<GameObject>> owned_;  // parallel to objectList_
     std::vector<GameObject*> objectList_;
     CallList calls_[3];
+    struct ComponentList {
+        ComponentTypeTest is = nullptr;
+        std::vector<Component*> members;
+        bool sorted = true;
+    };
+    std::unordered_map<std::type_index, ComponentList> componentLists_;
+    void ListComponent(Component& c);
+    void UnlistComponent(const Component& c);
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> constructionQueue_;
     int constructionDepth_ = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -489,12 +490,20 @@ T* FindObjectOfType(bool includeInactive = false) {
     }
     return nullptr;
 }
+// The world's components of one type (by dynamic type: `is` says which), in the order of their
+// objects' creation and then of attaching, inactive ones too. The world keeps the list from the
+// first time it is asked for, as components are attached and destroyed, so asking again reads
+// the list, not every object.
+using ComponentTypeTest = bool (*)(const Component&);
+const std::vector<Component*>& ListedComponents(const std::type_info& type, ComponentTypeTest is);
+
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
-    for (GameObject* go : AllGameObjects()) {
-        if (!includeInactive && !go->activeInHierarchy()) continue;
-        for (auto* c : go->GetComponents<T>()) out.push_back(c);
+    ComponentTypeTest is = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    for (Component* c : ListedComponents(typeid(T), is)) {
+        if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+        out.push_back(dynamic_cast<T*>(c));
     }
     return out;
 }

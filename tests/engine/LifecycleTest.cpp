@@ -283,3 +283,39 @@ TEST_F(LifecycleTest, OnlyTheStepsAComponentHasAreCalledAcrossDisablingAndReEnab
     EXPECT_EQ(late.late, 20);
     EXPECT_EQ(inherited.updates, 20);
 }
+
+namespace {
+class Marker : public Component {
+public:
+    int n = 0;
+};
+std::vector<int> Marks() {
+    std::vector<int> out;
+    for (Marker* m : FindObjectsOfType<Marker>()) out.push_back(m->n);
+    return out;
+}
+}  // namespace
+
+TEST_F(LifecycleTest, FindingComponentsOfATypeFollowsAttachingAndDestroyingInObjectOrder) {
+    auto& a = GameObject::Create("A");
+    auto& b = GameObject::Create("B");
+    b.AddComponent<Marker>().n = 2;
+    EXPECT_EQ(Marks(), std::vector<int>({2}));
+    // Attached later to an object made earlier: found in the objects' order all the same.
+    a.AddComponent<Marker>().n = 1;
+    a.AddComponent<Marker>().n = 11;
+    auto& c = GameObject::Create("C");
+    c.AddComponent<Marker>().n = 3;
+    EXPECT_EQ(Marks(), std::vector<int>({1, 11, 2, 3}));
+    // Inactive objects are left out unless asked for.
+    b.SetActive(false);
+    EXPECT_EQ(Marks(), std::vector<int>({1, 11, 3}));
+    EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 4u);
+    b.SetActive(true);
+    // A destroyed component is found until the end of the frame, then no more; so is an object.
+    Destroy(a.GetComponent<Marker>());
+    Destroy(&c);
+    EXPECT_EQ(Marks(), std::vector<int>({1, 11, 2, 3}));
+    Run(1.0f / 60.0f);
+    EXPECT_EQ(Marks(), std::vector<int>({11, 2}));
+}

@@ -1014,3 +1014,29 @@ TEST_F(PhysicsTest, BadRequestsAreRefusedWithAMessage) {
     LayerMask::SetLayerName(9, "Interactable");
     EXPECT_EQ(LayerMask::GetMask({"Interactable", "Default", "Nowhere"}), (1 << 9) | 1);
 }
+
+TEST_F(PhysicsTest, EveryColliderOfABodyAtRestInATriggerStaysInsideOnceTheBodySleeps) {
+    Floor();
+    auto& zone = GameObject::Create("Zone");
+    zone.transform().SetPosition({0, 1, 0});
+    auto& area = zone.AddComponent<BoxCollider>();
+    area.size = {4, 2, 4};
+    area.isTrigger = true;
+    auto& log = zone.AddComponent<EventLog>();
+    // A body of two boxes (a cart and the crate on it) set down inside the zone.
+    auto& cart = GameObject::Create("Cart");
+    cart.transform().SetPosition({0, 0.25f, 0});
+    cart.AddComponent<Rigidbody>();
+    cart.AddComponent<BoxCollider>().size = {1, 0.5f, 1};
+    auto& load = GameObject::Create("Load", &cart.transform());
+    load.transform().SetLocalPosition({0, 0.5f, 0});
+    load.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    Run(5.0f);  // long enough for the body to go to sleep
+    EXPECT_EQ(log.Count("enter Cart"), 1);
+    EXPECT_EQ(log.Count("enter Load"), 1);
+    EXPECT_EQ(log.Count("exit Cart"), 0);
+    EXPECT_EQ(log.Count("exit Load"), 0) << "a sleeping body is still inside";
+    const int stays = log.Count("stay Load");
+    Run(0.2f);
+    EXPECT_EQ(log.Count("stay Load"), stays + 10) << "a stay every step while it rests there";
+}
