@@ -1,15 +1,10 @@
 #include "app/Script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
+#include "app/GivenFile.h"
 #include "app/Invariants.h"
 #include "app/Record.h"
 #include "game/Format.h"
@@ -250,47 +245,11 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string& error) {
-    // Opened without waiting (a FIFO would block until a writer came) and looked at before a
-    // byte is read: only a regular file of a sane size is read, so /dev/zero or a FIFO behind
-    // the name never hangs or grows the run.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot read the scenario " + path;
-        return std::nullopt;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "the scenario " + path + " is not a regular file";
-        return std::nullopt;
-    }
-    const std::string tooLarge =
-        "the scenario " + path + " is larger than " + std::to_string(kLargestScenario / (1024 * 1024)) + " MB";
-    if (static_cast<uint64_t>(st.st_size) > kLargestScenario) {
-        error = tooLarge;
-        return std::nullopt;
-    }
-    std::string text;
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = "cannot read the scenario " + path + ": " + std::strerror(errno);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        // A file that grows while it is read stops at the limit too.
-        if (text.size() + static_cast<size_t>(n) > kLargestScenario) {
-            error = tooLarge;
-            return std::nullopt;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    return Parse(text, error);
+    // Only a regular file of a sane size is read, so /dev/zero or a FIFO behind the name never
+    // hangs or grows the run.
+    std::optional<std::string> text = ReadGivenFile(path, "the scenario", kLargestScenario, error);
+    if (!text) return std::nullopt;
+    return Parse(*text, error);
 }
 
 bool Script::RunDue(double gameTime, std::string& error, bool& quit) {
