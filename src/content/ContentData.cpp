@@ -224,14 +224,20 @@ engine::Vector3 Fields::Vec3(const char* key, engine::Vector3 fallback) {
     return {n[0], n[1], n[2]};
 }
 
-std::optional<engine::Vector3> Fields::Position(const char* key, engine::Vector3 fallback) {
+const Value* Fields::Triple(const char* key, double (&n)[3]) {
     const Value* v = Member(key);
-    if (!v) return fallback;
-    double n[3];
+    if (!v) return nullptr;
     if (!ReadDoubles(*v, n, 3)) {
         WrongType(key, "a 3-vector [x, y, z]");
-        return fallback;
+        return nullptr;
     }
+    return v;
+}
+
+std::optional<engine::Vector3> Fields::Position(const char* key, engine::Vector3 fallback) {
+    double n[3];
+    const Value* v = Triple(key, n);
+    if (!v) return fallback;
     const bool inWorld = std::fabs(n[0]) <= engine::kWorldReach && std::fabs(n[1]) <= engine::kWorldHeight &&
                          std::fabs(n[2]) <= engine::kWorldReach;
     const engine::Vector3 p = inWorld ? engine::Vector3{static_cast<float>(n[0]), static_cast<float>(n[1]),
@@ -249,13 +255,9 @@ std::optional<engine::Vector3> Fields::Position(const char* key, engine::Vector3
 }
 
 engine::Vector3 Fields::Size(const char* key, engine::Vector3 fallback) {
-    const Value* v = Member(key);
-    if (!v) return fallback;
     double n[3];
-    if (!ReadDoubles(*v, n, 3)) {
-        WrongType(key, "a 3-vector [x, y, z]");
-        return fallback;
-    }
+    const Value* v = Triple(key, n);
+    if (!v) return fallback;
     if (!(std::fabs(n[0]) <= 2.0 * engine::kWorldReach && std::fabs(n[1]) <= 2.0 * engine::kWorldHeight &&
           std::fabs(n[2]) <= 2.0 * engine::kWorldReach)) {
         Problem(std::string("member \"") + key + "\" " + v->dump() + " is larger than the store's world; " +

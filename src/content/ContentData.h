@@ -85,6 +85,8 @@ public:
 private:
     const engine::Json::Value* Member(const char* key) const;
     void WrongType(const char* key, const char* expected);
+    // The member's three numbers, or nothing when it is absent or not a 3-vector (which is named).
+    const engine::Json::Value* Triple(const char* key, double (&n)[3]);
 
     const engine::Json::Value& object_;
     std::string where_;

@@ -2,7 +2,6 @@
 // until the player turns them on, and the keys walking from the tutorial's first step.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,16 +26,7 @@ using testing_support::WriteText;
 std::string RunAs(const std::string& front, const std::string& args, int& code) {
     std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(STORE_BINARY) + " " + args;
     if (front == "headless") cmd += " --headless";
-    cmd += " 2>&1";
-    std::string out;
-    code = -1;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    int status = pclose(pipe);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return testing_support::RunCommand(cmd, code);
 }
 
 // The analytics events the ad layer sends for forced ads shown.

@@ -12,9 +12,10 @@
 
 namespace testing_support {
 
-// The game's output (stdout and stderr) for `cornershop --headless <args>`; its exit code in `exitCode`.
-inline std::string RunGame(const std::string& args, int& exitCode) {
-    std::string cmd = std::string(STORE_BINARY) + " --headless " + args + " 2>&1";
+// The output (stdout and stderr) of a shell command; its exit code in `exitCode` (-1 when it did
+// not exit by itself).
+inline std::string RunCommand(const std::string& command, int& exitCode) {
+    const std::string cmd = command + " 2>&1";
     std::string out;
     exitCode = -1;
     FILE* pipe = popen(cmd.c_str(), "r");
@@ -24,6 +25,11 @@ inline std::string RunGame(const std::string& args, int& exitCode) {
     int status = pclose(pipe);
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
+}
+
+// The game's output (stdout and stderr) for `cornershop --headless <args>`; its exit code in `exitCode`.
+inline std::string RunGame(const std::string& args, int& exitCode) {
+    return RunCommand(std::string(STORE_BINARY) + " --headless " + args, exitCode);
 }
 
 // What a scenario's "set" gives a store past its tutorial (a returning player's, whose start is
