@@ -71,11 +71,13 @@ TEST(StopSignalTest, SigtermAndCtrlCRunTheQuitHandlerThatSaves) {
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << ReadText(log);
         EXPECT_NE(ReadText(log).find("cornershop: stopped by SIG"), std::string::npos) << ReadText(log);
 
-        // The clock saved by the quit handler is past the mark; the first start wrote 07:00.
+        // The clock saved by the quit handler is past the mark; the first start wrote 07:00. The
+        // day's clock starts a frame (0.05 s, so 0.05 of a clock minute) after the scenario's, so a
+        // signal in the very frame of the mark finds it that much short of 08:30.
         json player = ReadJson(data.file("playerFile.json"));
         ASSERT_TRUE(player.is_object()) << ReadText(log);
         const double minutes = player["hours"].get<double>() * 60 + player["minutes"].get<double>();
-        EXPECT_GE(minutes, 7 * 60 + 90) << player.dump();
+        EXPECT_GE(minutes, 7 * 60 + 90 - 0.05 - 1e-3) << player.dump();
         EXPECT_TRUE(ReadJson(scratch.file("dump.json")).is_object()) << "the dump is written too";
     }
 }
