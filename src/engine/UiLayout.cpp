@@ -105,6 +105,16 @@ void CollectGraphics(GameObject& go, std::vector<Graphic*>& out) {
     for (Transform* child : go.transform().children()) CollectGraphics(child->gameObject(), out);
 }
 
+// Whether a drawn graphic of this active object or below it is a modal panel.
+bool HoldsModal(GameObject& go) {
+    if (Canvas* c = go.GetComponent<Canvas>(); c && !c->enabled()) return false;
+    for (const auto& component : go.components())
+        if (auto* g = dynamic_cast<Graphic*>(component.get()); g && g->modal && g->isActiveAndEnabled()) return true;
+    for (Transform* child : go.transform().children())
+        if (child->gameObject().activeSelf() && HoldsModal(child->gameObject())) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- RectTransform ----
@@ -215,6 +225,14 @@ std::vector<Graphic*> Ui::ReachableOrder() {
             break;
         }
     return order;
+}
+
+bool Ui::ModalOpen() {
+    InputService* s = InputService::Current();
+    if (!s) return false;
+    for (Canvas* c : s->canvases())
+        if (c->isActiveAndEnabled() && IsRootCanvas(*c) && HoldsModal(c->gameObject())) return true;
+    return false;
 }
 
 std::optional<Rect> Ui::ClipRect(const Graphic& graphic) {

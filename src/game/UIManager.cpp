@@ -73,8 +73,7 @@ void UIManager::Update() {
 // An open modal panel takes every press; what lies under it is out of reach, so the world's
 // controls and news step aside rather than show through or beside it.
 void UIManager::HideWorldUnderPanels() {
-    bool panelOpen = false;
-    for (const Graphic* g : Ui::DrawOrder()) panelOpen = panelOpen || g->modal;
+    const bool panelOpen = Ui::ModalOpen();
     for (GameObjectRef& group : hiddenUnderPanels)
         if (GameObject* go = group.get(); go && go->activeSelf() == panelOpen) go->SetActive(!panelOpen);
 }

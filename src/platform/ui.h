@@ -379,6 +379,9 @@ Graphic* RaycastTopmost(Vector2 screenPoint);
 // What a key or a pad button can reach now, back to front: DrawOrder() from the topmost open
 // modal panel on (the panel, what is in it and what is drawn over it), all of it when none is open.
 std::vector<Graphic*> ReachableOrder();
+// Whether a modal panel is open (drawn this frame): what ReachableOrder() would start at, found
+// without listing the HUD, for a check made every frame.
+bool ModalOpen();
 // The screen rectangle the graphic is clipped to: the viewports of the scroll views it lies in,
 // intersected; none when nothing clips it. Front ends draw only its part inside.
 std::optional<Rect> ClipRect(const Graphic& graphic);

@@ -416,6 +416,7 @@ TEST_F(UiTest, AnOpenModalPanelTakesThePressesAimedAtWhatIsUnderIt) {
     std::vector<std::string> reachable;
     for (Graphic* g : Ui::ReachableOrder()) reachable.push_back(g->name());
     EXPECT_EQ(reachable, (std::vector<std::string>{"Panel", "Inside", "Over"}));
+    EXPECT_TRUE(Ui::ModalOpen());
 
     panel.SetActive(false);
     presses.clear();
@@ -423,6 +424,7 @@ TEST_F(UiTest, AnOpenModalPanelTakesThePressesAimedAtWhatIsUnderIt) {
     Frame();
     EXPECT_EQ(presses["Under"], 1) << "closed, it takes nothing";
     EXPECT_EQ(Ui::ReachableOrder().size(), Ui::DrawOrder().size());
+    EXPECT_FALSE(Ui::ModalOpen());
 }
 
 TEST_F(UiTest, PointerIsOverUiOnlyAboveActiveRaycastTargets) {
