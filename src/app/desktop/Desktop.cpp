@@ -86,6 +86,11 @@ struct BenchFigures {
         double both = render + sim;
         std::printf("  frame: %.2f ms, %.0f frames per second (rendering %.0f%%)\n", both,
                     both > 0 ? 1000.0 / both : 0.0, both > 0 ? render / both * 100.0 : 0.0);
+        // The whole frame, simulation and drawing, frame by frame: the figure a player feels.
+        std::vector<double> frames(rendering.size());
+        for (size_t i = 0; i < frames.size(); ++i) frames[i] = rendering[i] + simulation[i];
+        std::printf("  frame time: mean %.2f ms, p95 %.2f ms, worst %.2f ms\n", mean(frames), stat(frames, 0.95),
+                    stat(frames, 1.0));
     }
 };
 
@@ -186,13 +191,14 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     bool quitByScript = false;
     bool minimised = false;
     int frame = 0;
+    int benchFrame = 0;  // frames drawn since the benchmark's start (--bench-from)
     BenchFigures bench;
     const int benchTotal = desk.benchFrames > 0 ? desk.benchFrames + kBenchWarmUpFrames : 0;
     auto last = SteadyClock::now();
 
     for (;;) {
         if (Application::QuitRequested() || controls.quitRequested) break;
-        if (benchTotal > 0 ? frame >= benchTotal : (seconds >= 0 && gameSeconds + 1e-9 >= seconds)) break;
+        if (benchTotal > 0 ? benchFrame >= benchTotal : (seconds >= 0 && gameSeconds + 1e-9 >= seconds)) break;
 
         SDL_Event e;
         bool closed = false;
@@ -241,6 +247,9 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         ++frame;
         if (checks && !CheckAfterFrame(*checks, static_cast<uint64_t>(frame), exitCode)) break;
         sound.Update(settings.masterVolume, PauseMenu::MusicVolume(), PauseMenu::SoundVolume());
+        // A benchmark's lead-in (--bench-from) is played without drawing: only its end is timed.
+        if (benchTotal > 0 && gameSeconds + 1e-9 < desk.benchFrom) continue;
+        if (benchTotal > 0) ++benchFrame;
 
         window.BindTarget();
         hud.BeginFrame();
@@ -257,7 +266,7 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         if (benchTotal > 0) {
             glFinish();
             auto renderEnd = SteadyClock::now();
-            if (frame > kBenchWarmUpFrames) {
+            if (benchFrame > kBenchWarmUpFrames) {
                 bench.simulation.push_back(Seconds(simEnd - simStart));
                 bench.rendering.push_back(Seconds(renderEnd - simEnd));
                 bench.view.push_back(Seconds(viewEnd - simEnd));

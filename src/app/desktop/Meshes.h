@@ -20,10 +20,15 @@ struct Mesh {
 inline constexpr int kPrimitiveCount = 6;
 // Each primitive has a slot of its own (its PrimitiveType's value); the round ones have a second,
 // coarser mesh for copies that come out small on screen (the packs on the shelves), whose
-// slots follow: sphere, capsule, cylinder.
-inline constexpr int kMeshSlotCount = kPrimitiveCount + 3;
+// slots follow: sphere, capsule, cylinder. Then the cube and the plane cut into a grid of
+// kFineCells × kFineCells on each face, for large surfaces that take the lamps' light at their
+// corners (floor, walls, ceiling, the counter).
+inline constexpr int kMeshSlotCount = kPrimitiveCount + 5;
+inline constexpr int kFineCells = 8;
 // The coarse mesh's slot for a round shape, or -1.
 int CoarseSlot(engine::PrimitiveType shape);
+// The fine mesh's slot for a cube or a plane, or -1.
+int FineSlot(engine::PrimitiveType shape);
 engine::PrimitiveType SlotShape(int slot);
 
 // What each drawn copy of a mesh carries (vertex attributes 2 ... 10).

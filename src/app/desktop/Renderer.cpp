@@ -4,6 +4,7 @@
 #include "app/desktop/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -20,11 +21,61 @@ using namespace engine;
 namespace {
 
 // The mesh shaders come in variants, each compiled with a header that sets POINT_LIGHTS (how many
-// point lights the scene has: a store with none shades its pixels without their loop) and
-// FACE_LIGHT. With FACE_LIGHT, for shapes whose faces are flat (every vertex of a face has the
-// face's normal), the light that does not depend on where the eye is - ambient and sun - is
-// worked out at the corners, which gives the very same colour for the whole face; the pixels only
-// add the highlight and the fog. It is built without point lights only.
+// point lights reach the batch drawn: a mesh outside every lamp's range shades its pixels without
+// their loop), FACE_LIGHT and VERTEX_LIGHT. With FACE_LIGHT, for shapes whose faces are flat
+// (every vertex of a face has the face's normal), the light that does not depend on where the eye
+// is - ambient and sun - is worked out at the corners, which gives the very same colour for the
+// whole face; the pixels only add the highlight and the fog. It is built without point lights
+// only. VERTEX_LIGHT 1 works out ambient, sun and the lamps at the corners and blends them over
+// the face (large surfaces are cut into a grid so the lamps' pools of light keep their shape);
+// the pixels add the highlight and the fog. VERTEX_LIGHT 2 works out everything at the corners,
+// highlight and fog too, for meshes a few pixels across: their pixels only take the colour.
+// Without either, every pixel works out all of its light.
+const char* const kMeshLight = R"(
+uniform vec3 uSunDirection;   // the way the sunlight travels
+uniform vec3 uSunColour;      // colour times intensity
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColour;
+uniform vec2 uFog;            // start distance, 1 / (end - start)
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPosition[POINT_LIGHTS];  // xyz, range
+uniform vec3 uPointColour[POINT_LIGHTS];
+#endif
+// The light on a surface of normal n (unit length) at p, bright light compressed, so a pale floor
+// in full sun still shows its colour.
+vec3 Light(vec3 n, vec3 p) {
+    // Light wraps a little round the shapes, and more comes from above than from below, so
+    // faces the sun misses keep their shape instead of going flat.
+    float wrap = max(dot(n, -uSunDirection) * 0.8 + 0.2, 0.0);
+    vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
+        vec3 l = uPointPosition[i].xyz - p;
+        float d = length(l);
+        float fall = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
+        light += uPointColour[i] * fall * fall * max(dot(n, l / max(d, 1e-4)), 0.0);
+    }
+#endif
+    return light / (1.0 + 0.2 * light);
+}
+// The sun's highlight and the fog over a lit colour seen at p.
+vec3 Finish(vec3 colour, vec3 n, vec3 p, float specularStrength) {
+    vec3 toEye = uCameraPosition - p;
+    float eyeSquared = max(dot(toEye, toEye), 1e-12);
+    float inverseDistance = inversesqrt(eyeSquared);
+    vec3 halfway = normalize(-uSunDirection + toEye * inverseDistance);
+    float h = max(dot(n, halfway), 0.0);
+    h *= h; h *= h; h *= h; h *= h; h *= h;  // the 32nd power, without pow()
+    colour += uSunColour * (h * specularStrength);
+    float fog = clamp((eyeSquared * inverseDistance - uFog.x) * uFog.y, 0.0, 1.0) * 0.6;
+    colour = mix(colour, uFogColour, fog);
+    // A soft shoulder instead of a hard clip: a bright floor in full sun keeps some shading.
+    vec3 over = max(colour - 0.8, 0.0);
+    return min(colour, 0.8) + 0.2 * over / (over + 0.2);
+}
+)";
+
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -38,36 +89,47 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColour;
 layout(location = 10) in vec4 iEmission;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
 #if FACE_LIGHT
 // The same at every corner of a face, so taken from one corner instead of interpolated.
-uniform vec3 uSunDirection;
-uniform vec3 uSunColour;
-uniform vec3 uAmbient;
+out vec3 vWorld;
 flat out vec3 vNormal;
 flat out vec4 vColour;
 flat out float vSpecular;     // the highlight's strength: none where the sun is behind the face
 flat out float vUnlit;
+#elif VERTEX_LIGHT == 1
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColour;             // already lit
+flat out float vSpecular;
+flat out float vUnlit;
+#elif VERTEX_LIGHT == 2
+out vec4 vColour;             // the finished colour
 #else
+out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec4 vEmission;
 #endif
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = transpose(mat3(iNormal0, iNormal1, iNormal2)) * aNormal;
-#if FACE_LIGHT
-    vec3 n = normalize(vNormal);
-    vNormal = n;
-    vec3 toSun = -uSunDirection;
-    float wrap = max(dot(n, toSun) * 0.8 + 0.2, 0.0);
-    vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
-    light = light / (1.0 + 0.2 * light);
-    vUnlit = iEmission.w;
-    vColour = iEmission.w > 0.5 ? iColour : vec4(iColour.rgb * light + iEmission.rgb, iColour.a);
-    vSpecular = dot(n, toSun) > 0.0 && iEmission.w <= 0.5 ? 0.12 : 0.0;
+    vec3 normal = transpose(mat3(iNormal0, iNormal1, iNormal2)) * aNormal;
+#if FACE_LIGHT || VERTEX_LIGHT
+    vec3 n = normalize(normal);
+    bool unlit = iEmission.w > 0.5;
+    vec4 lit = unlit ? iColour : vec4(iColour.rgb * Light(n, world.xyz) + iEmission.rgb, iColour.a);
+    float specular = dot(n, -uSunDirection) > 0.0 && !unlit ? 0.12 : 0.0;
+#if VERTEX_LIGHT == 2
+    vColour = unlit ? iColour : vec4(Finish(lit.rgb, n, world.xyz, specular), iColour.a);
 #else
+    vWorld = world.xyz;
+    vNormal = n;
+    vColour = lit;
+    vSpecular = specular;
+    vUnlit = iEmission.w;
+#endif
+#else
+    vWorld = world.xyz;
+    vNormal = normal;
     vColour = iColour;
     vEmission = iEmission;
 #endif
@@ -76,73 +138,41 @@ void main() {
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vWorld;
 #if FACE_LIGHT
+in vec3 vWorld;
 flat in vec3 vNormal;
 flat in vec4 vColour;         // already lit
 flat in float vSpecular;
 flat in float vUnlit;
+#elif VERTEX_LIGHT == 1
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColour;              // already lit
+flat in float vSpecular;
+flat in float vUnlit;
+#elif VERTEX_LIGHT == 2
+in vec4 vColour;
 #else
+in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec4 vEmission;
-uniform vec3 uAmbient;
-#endif
-uniform vec3 uSunDirection;   // the way the sunlight travels
-uniform vec3 uSunColour;      // colour times intensity
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColour;
-uniform vec2 uFog;            // start distance, 1 / (end - start)
-#if POINT_LIGHTS > 0
-uniform vec4 uPointPosition[POINT_LIGHTS];  // xyz, range
-uniform vec3 uPointColour[POINT_LIGHTS];
 #endif
 out vec4 fragColour;
 void main() {
-    vec3 toSun = -uSunDirection;
-#if FACE_LIGHT
+#if VERTEX_LIGHT == 2
+    fragColour = vColour;
+#elif FACE_LIGHT || VERTEX_LIGHT
     if (vUnlit > 0.5) { fragColour = vColour; return; }
-    vec3 n = vNormal;
-    float specularStrength = vSpecular;
+    fragColour = vec4(Finish(vColour.rgb, vNormal, vWorld, vSpecular), vColour.a);
 #else
     if (vEmission.w > 0.5) { fragColour = vColour; return; }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float lambert = max(dot(n, toSun), 0.0);
-    // Light wraps a little round the shapes, and more comes from above than from below, so
-    // faces the sun misses keep their shape instead of going flat.
-    float wrap = max(dot(n, toSun) * 0.8 + 0.2, 0.0);
-    vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
-#if POINT_LIGHTS > 0
-    for (int i = 0; i < POINT_LIGHTS; ++i) {
-        vec3 l = uPointPosition[i].xyz - vWorld;
-        float d = length(l);
-        float fall = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
-        light += uPointColour[i] * fall * fall * max(dot(n, l / max(d, 1e-4)), 0.0);
-    }
+    float specularStrength = dot(n, -uSunDirection) > 0.0 ? 0.12 : 0.0;
+    vec3 colour = vColour.rgb * Light(n, vWorld) + vEmission.rgb;
+    fragColour = vec4(Finish(colour, n, vWorld, specularStrength), vColour.a);
 #endif
-    float specularStrength = lambert > 0.0 ? 0.12 : 0.0;
-#endif
-    vec3 toEye = uCameraPosition - vWorld;
-    float eyeSquared = max(dot(toEye, toEye), 1e-12);
-    float inverseDistance = inversesqrt(eyeSquared);
-    vec3 halfway = normalize(toSun + toEye * inverseDistance);
-    float h = max(dot(n, halfway), 0.0);
-    h *= h; h *= h; h *= h; h *= h; h *= h;  // the 32nd power, without pow()
-    float specular = h * specularStrength;
-#if FACE_LIGHT
-    vec3 colour = vColour.rgb + uSunColour * specular;
-#else
-    // Bright light is compressed, so a pale floor in full sun still shows its colour.
-    light = light / (1.0 + 0.2 * light);
-    vec3 colour = vColour.rgb * light + uSunColour * specular + vEmission.rgb;
-#endif
-    float fog = clamp((eyeSquared * inverseDistance - uFog.x) * uFog.y, 0.0, 1.0) * 0.6;
-    colour = mix(colour, uFogColour, fog);
-    // A soft shoulder instead of a hard clip: a bright floor in full sun keeps some shading.
-    vec3 over = max(colour - 0.8, 0.0);
-    colour = min(colour, 0.8) + 0.2 * over / (over + 0.2);
-    fragColour = vec4(colour, vColour.a);
 }
 )";
 
@@ -449,30 +479,23 @@ void Renderer::Render(int width, int height, bool hidden) {
     glBindVertexArray(0);
 }
 
-GLuint Renderer::MeshProgram(int pointLights, bool faceLight) {
+GLuint Renderer::MeshProgram(int pointLights, bool faceLight, int vertexLight) {
     pointLights = std::clamp(pointLights, 0, kMaxPointLights);
-    if (pointLights > 0) faceLight = false;
-    int slot = faceLight ? kMaxPointLights + 1 : pointLights;
+    vertexLight = std::clamp(vertexLight, 0, 2);
+    if (pointLights > 0 || vertexLight > 0) faceLight = false;
+    int slot = faceLight ? kMeshProgramCount - 1 : vertexLight * (kMaxPointLights + 1) + pointLights;
     GLuint& program = meshPrograms_[slot];
     if (!program && !meshProgramFailed_[slot]) {
         std::string header = "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) +
-                             "\n#define FACE_LIGHT " + (faceLight ? "1" : "0") + "\n";
+                             "\n#define FACE_LIGHT " + (faceLight ? "1" : "0") + "\n#define VERTEX_LIGHT " +
+                             std::to_string(vertexLight) + "\n" + kMeshLight;
         program = BuildProgram("mesh", (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
         meshProgramFailed_[slot] = !program;
     }
     return program;
 }
 
-void Renderer::UseMeshProgram(PrimitiveType shape) {
-    bool flatFaces = shape == PrimitiveType::Cube || shape == PrimitiveType::Plane || shape == PrimitiveType::Quad;
-    GLuint program = 0;
-    if (flatFaces && lighting_.points == 0) program = MeshProgram(0, true);
-    if (!program) program = MeshProgram(lighting_.points, false);
-    // Should a variant fail to build, the one without point lights stands in.
-    if (!program) program = MeshProgram(0, false);
-    glUseProgram(program);
-    if (program == lighting_.program) return;
-    lighting_.program = program;
+void Renderer::SetFrameUniforms(GLuint program) {
     glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
     glUniform3fv(glGetUniformLocation(program, "uSunDirection"), 1, lighting_.sunDirection);
     glUniform3fv(glGetUniformLocation(program, "uSunColour"), 1, lighting_.sunColour);
@@ -480,10 +503,43 @@ void Renderer::UseMeshProgram(PrimitiveType shape) {
     Uniform3(program, "uCameraPosition", view_.position);
     glUniform3fv(glGetUniformLocation(program, "uFogColour"), 1, lighting_.fogColour);
     glUniform2f(glGetUniformLocation(program, "uFog"), view_.farPlane * 0.25f, 1.0f / (view_.farPlane * 0.75f));
-    if (lighting_.points > 0) {
-        glUniform4fv(glGetUniformLocation(program, "uPointPosition"), lighting_.points, lighting_.pointPositions);
-        glUniform3fv(glGetUniformLocation(program, "uPointColour"), lighting_.points, lighting_.pointColours);
+}
+
+void Renderer::UseMeshProgram(PrimitiveType shape) {
+    bool flatFaces = shape == PrimitiveType::Cube || shape == PrimitiveType::Plane || shape == PrimitiveType::Quad;
+    UseMeshProgram(flatFaces ? Shading::Face : Shading::Pixel, (1u << lighting_.points) - 1u);
+}
+
+void Renderer::UseMeshProgram(Shading shading, uint32_t lights) {
+    const int count = std::popcount(lights);
+    GLuint program = 0;
+    if (shading == Shading::Face && count == 0) program = MeshProgram(0, true);
+    if (!program && shading == Shading::Vertex) program = MeshProgram(count, false, 1);
+    if (!program && shading == Shading::Corners) program = MeshProgram(count, false, 2);
+    if (!program) program = MeshProgram(count, false);
+    // Should a variant fail to build, the one without point lights stands in.
+    if (!program) program = MeshProgram(0, false), lights = 0;
+    glUseProgram(program);
+    lighting_.program = program;
+    // Each program takes the frame's camera and light once, the first time it is used.
+    int slot = 0;
+    while (slot < kMeshProgramCount && meshPrograms_[slot] != program) ++slot;
+    if (slot < kMeshProgramCount && !lighting_.given[slot]) {
+        lighting_.given[slot] = true;
+        SetFrameUniforms(program);
     }
+    if (lights == 0) return;
+    // The lamps that reach the batch, in the order of this frame's list.
+    float positions[kMaxPointLights * 4], colours[kMaxPointLights * 3];
+    int n = 0;
+    for (int i = 0; i < lighting_.points; ++i) {
+        if (!(lights & (1u << i))) continue;
+        std::copy(lighting_.pointPositions + i * 4, lighting_.pointPositions + i * 4 + 4, positions + n * 4);
+        std::copy(lighting_.pointColours + i * 3, lighting_.pointColours + i * 3 + 3, colours + n * 3);
+        ++n;
+    }
+    glUniform4fv(glGetUniformLocation(program, "uPointPosition"), n, positions);
+    glUniform3fv(glGetUniformLocation(program, "uPointColour"), n, colours);
 }
 
 void Renderer::DrawSky() {
@@ -548,8 +604,7 @@ int Renderer::MeshSlot(PrimitiveType shape, const Mat4& model) const {
     return width * pixelsPerUnit < kCoarsePixels * std::max(distance - width, 0.0f) ? coarse : static_cast<int>(shape);
 }
 
-void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount], const MeshRenderer& r,
-                           const Color* overrideColour) {
+InstanceData Renderer::Instance(const MeshRenderer& r, const Color* overrideColour) const {
     Mat4 model = WorldMatrix(r.transform());
     if (Mat4 swing; LimbSwing(r, swing)) model = model * swing;
     model = model * Mat4::TRS(r.center, Quaternion::identity(), r.size);
@@ -570,7 +625,88 @@ void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount],
     d.colour[0] = c.r, d.colour[1] = c.g, d.colour[2] = c.b, d.colour[3] = c.a;
     d.emission[0] = emission.r, d.emission[1] = emission.g, d.emission[2] = emission.b;
     d.emission[3] = unlit ? 1.0f : 0.0f;
+    return d;
+}
+
+void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount], const MeshRenderer& r,
+                           const Color* overrideColour) {
+    InstanceData d = Instance(r, overrideColour);
+    Mat4 model;
+    std::copy(d.model, d.model + 16, model.m);
     batches[MeshSlot(r.shape, model)].push_back(d);
+}
+
+void Renderer::LitBatches::Clear() {
+    for (size_t i = 0; i < used; ++i) batches[i].list.clear();
+    used = 0;
+}
+
+std::vector<InstanceData>& Renderer::LitBatches::For(int slot, Shading shading, uint32_t lights) {
+    for (size_t i = 0; i < used; ++i)
+        if (batches[i].slot == slot && batches[i].shading == shading && batches[i].lights == lights)
+            return batches[i].list;
+    if (used == batches.size()) batches.emplace_back();
+    LitBatch& b = batches[used++];
+    b.slot = slot, b.shading = shading, b.lights = lights;
+    return b.list;
+}
+
+namespace {
+// Half the unit primitive's extent along its own axes (Meshes.h gives their sizes).
+Vector3 HalfExtent(PrimitiveType shape) {
+    switch (shape) {
+        case PrimitiveType::Capsule:
+        case PrimitiveType::Cylinder:
+            return {0.5f, 1.0f, 0.5f};
+        case PrimitiveType::Plane:
+            return {5.0f, 0.0f, 5.0f};
+        case PrimitiveType::Quad:
+            return {0.5f, 0.5f, 0.0f};
+        default:
+            return {0.5f, 0.5f, 0.5f};
+    }
+}
+}  // namespace
+
+void Renderer::AddLit(LitBatches& to, const MeshRenderer& r) {
+    InstanceData d = Instance(r, nullptr);
+    Mat4 model;
+    std::copy(d.model, d.model + 16, model.m);
+    // The copy's extent along each of its axes, and the sphere round it.
+    const Vector3 half = HalfExtent(r.shape);
+    float side[3];
+    float radiusSquared = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float* c = model.m + axis * 4;
+        const float h = (axis == 0 ? half.x : axis == 1 ? half.y : half.z) * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+        side[axis] = 2.0f * h;
+        radiusSquared += h * h;
+    }
+    const float radius = std::sqrt(radiusSquared);
+    const Vector3 centre{model.m[12], model.m[13], model.m[14]};
+    // The lamps whose range reaches the sphere.
+    uint32_t lights = 0;
+    for (int i = 0; i < lighting_.points; ++i) {
+        const float* p = lighting_.pointPositions + i * 4;
+        const Vector3 offset = centre - Vector3{p[0], p[1], p[2]};
+        const float reach = p[3] + radius;
+        if (offset.sqrMagnitude() < reach * reach) lights |= 1u << i;
+    }
+    const float distance = (centre - view_.position).magnitude();
+    const float pixelsPerUnit = viewportHeight_ / (2.0f * std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f));
+    const bool tiny = distance > radius && 2.0f * radius * pixelsPerUnit < kCornerPixels * (distance - radius);
+    const bool flatFaces = r.shape == PrimitiveType::Cube || r.shape == PrimitiveType::Plane || r.shape == PrimitiveType::Quad;
+    int slot = MeshSlot(r.shape, model);
+    Shading shading = Shading::Pixel;
+    if (tiny) {
+        shading = Shading::Corners;
+    } else if (flatFaces) {
+        shading = lights ? Shading::Vertex : Shading::Face;
+        // A large surface in the lamps' light takes it at the corners of a finer grid.
+        if (lights && FineSlot(r.shape) >= 0 && std::max({side[0], side[1], side[2]}) > kFineMetres)
+            slot = FineSlot(r.shape);
+    }
+    to.For(slot, shading, lights).push_back(d);
 }
 
 void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount], bool lit) {
@@ -589,16 +725,23 @@ void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount],
     }
 }
 
-void Renderer::DrawMeshes() {
-    for (auto& b : opaque_) b.clear();
-    for (auto& b : transparent_) b.clear();
-    for (MeshRenderer* r : Presentation().renderers()) {
-        if (!r->isActiveAndEnabled()) continue;
-        float alpha = r->materials.empty() ? 1.0f : r->materials.front().color().a;
-        AddInstance(alpha < 0.999f ? transparent_ : opaque_, *r, nullptr);
-        ++stats_.meshes;
+void Renderer::DrawLit(LitBatches& batches) {
+    for (size_t i = 0; i < batches.used; ++i) {
+        LitBatch& b = batches.batches[i];
+        if (b.list.empty()) continue;
+        UseMeshProgram(b.shading, b.lights);
+        const Mesh& mesh = meshes_.Get(b.slot);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        // Orphan the buffer each time, so the driver never waits for the previous draw.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.list.size() * sizeof(InstanceData)), b.list.data(),
+                     GL_STREAM_DRAW);
+        glBindVertexArray(mesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.list.size()));
     }
+}
 
+void Renderer::DrawMeshes() {
     // This frame's light, set on each mesh program as it is first used.
     lighting_ = {};
     for (Light* l : Presentation().lights()) {
@@ -622,6 +765,15 @@ void Renderer::DrawMeshes() {
     put(lighting_.ambient, ambient.r, ambient.g, ambient.b);
     put(lighting_.fogColour, fog.r, fog.g, fog.b);
 
+    opaque_.Clear();
+    transparent_.Clear();
+    for (MeshRenderer* r : Presentation().renderers()) {
+        if (!r->isActiveAndEnabled()) continue;
+        float alpha = r->materials.empty() ? 1.0f : r->materials.front().color().a;
+        AddLit(alpha < 0.999f ? transparent_ : opaque_, *r);
+        ++stats_.meshes;
+    }
+
     glDisable(GL_BLEND);
     // Nearest first, so hidden pixels fail the depth test before they are shaded.
     Vector3 eye = view_.position;
@@ -629,16 +781,19 @@ void Renderer::DrawMeshes() {
         Vector3 p{x.model[12], x.model[13], x.model[14]};
         return (p - eye).sqrMagnitude();
     };
-    for (auto& list : opaque_)
+    for (size_t i = 0; i < opaque_.used; ++i) {
+        auto& list = opaque_.batches[i].list;
         std::sort(list.begin(), list.end(),
                   [&](const InstanceData& a, const InstanceData& b) { return distance(a) < distance(b); });
-    DrawBatches(opaque_, true);
+    }
+    DrawLit(opaque_);
 }
 
 void Renderer::DrawTransparent() {
     // See-through meshes after the solid ones and the sky, farthest first, without writing depth.
     bool anyTransparent = false;
-    for (auto& list : transparent_) {
+    for (size_t i = 0; i < transparent_.used; ++i) {
+        auto& list = transparent_.batches[i].list;
         if (list.empty()) continue;
         anyTransparent = true;
         Vector3 eye = view_.position;
@@ -654,7 +809,7 @@ void Renderer::DrawTransparent() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(transparent_, true);
+    DrawLit(transparent_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

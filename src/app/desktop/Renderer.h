@@ -77,27 +77,63 @@ private:
     // out under kCoarsePixels across on screen.
     static constexpr float kCoarsePixels = 40.0f;
     int MeshSlot(engine::PrimitiveType shape, const Mat4& model) const;
+    // What one copy of a mesh renderer carries: its world matrix (swinging limbs included) and colours.
+    InstanceData Instance(const engine::MeshRenderer& r, const engine::Color* overrideColour) const;
     void AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount], const engine::MeshRenderer& r,
                      const engine::Color* overrideColour);
     // `lit`: each batch with its mesh shader; otherwise with the program in use (outlines).
     void DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount], bool lit);
 
+    // How a batch of lit copies is shaded (the mesh shaders' variants).
+    enum class Shading : uint8_t {
+        Pixel,    // every pixel works its light out
+        Face,     // flat faces without lamps: ambient and sun once a face
+        Vertex,   // ambient, sun and lamps at the corners, the highlight and fog in the pixels
+        Corners,  // everything at the corners: a few pixels across
+    };
+    // Copies of one mesh slot shaded alike and reached by the same lamps (bits of this frame's list).
+    struct LitBatch {
+        int slot = 0;
+        Shading shading = Shading::Pixel;
+        uint32_t lights = 0;
+        std::vector<InstanceData> list;
+    };
+    struct LitBatches {
+        std::vector<LitBatch> batches;  // kept from frame to frame, for their lists' memory
+        size_t used = 0;
+        void Clear();
+        std::vector<InstanceData>& For(int slot, Shading shading, uint32_t lights);
+    };
+    // Copies this many pixels across or fewer are shaded at their corners only.
+    static constexpr float kCornerPixels = 24.0f;
+    // A cube or plane whose longest side is over this (metres) takes the fine grid when lamps
+    // light it at its corners.
+    static constexpr float kFineMetres = 1.5f;
+    void AddLit(LitBatches& to, const engine::MeshRenderer& r);
+    void DrawLit(LitBatches& batches);
+
     Meshes meshes_;
     GLuint instanceBuffer_ = 0;
-    // The mesh shaders: one for each number of point lights 0 ... kMaxPointLights, and the one
-    // for flat faces without point lights; each built on first use.
+    // The mesh shaders: for each number of point lights 0 ... kMaxPointLights one shaded in the
+    // pixels, one at the corners (VERTEX_LIGHT 1) and one wholly at the corners (VERTEX_LIGHT 2),
+    // and the one for flat faces without point lights; each built on first use.
     static constexpr int kMaxPointLights = 8;
-    GLuint MeshProgram(int pointLights, bool faceLight);
+    GLuint MeshProgram(int pointLights, bool faceLight, int vertexLight = 0);
     // Picks the mesh shader for the shape and this frame's light, setting its uniforms first.
     void UseMeshProgram(engine::PrimitiveType shape);
-    GLuint meshPrograms_[kMaxPointLights + 2] = {};
-    bool meshProgramFailed_[kMaxPointLights + 2] = {};
+    // The same for a lit batch: its shading and the lamps that reach it.
+    void UseMeshProgram(Shading shading, uint32_t lights);
+    void SetFrameUniforms(GLuint program);
+    static constexpr int kMeshProgramCount = 3 * (kMaxPointLights + 1) + 1;
+    GLuint meshPrograms_[kMeshProgramCount] = {};
+    bool meshProgramFailed_[kMeshProgramCount] = {};
     struct Lighting {
         int points = 0;
         float pointPositions[kMaxPointLights * 4] = {};  // xyz, range
         float pointColours[kMaxPointLights * 3] = {};
         float sunDirection[3] = {}, sunColour[3] = {}, ambient[3] = {}, fogColour[3] = {};
-        GLuint program = 0;  // the mesh program last given these uniforms
+        GLuint program = 0;  // the mesh program in use
+        bool given[kMeshProgramCount] = {};  // programs given this frame's uniforms
     } lighting_;
     // The sky's grid over the screen.
     static constexpr int kSkyColumns = 32, kSkyRows = 32;
@@ -111,8 +147,7 @@ private:
     int viewportHeight_ = 720;  // pixels of the frame being drawn
     float fieldOfViewScale_ = 1.0f;
     RenderStats stats_;
-    std::vector<InstanceData> opaque_[kMeshSlotCount];
-    std::vector<InstanceData> transparent_[kMeshSlotCount];
+    LitBatches opaque_, transparent_;
     std::vector<InstanceData> scratch_[kMeshSlotCount];
     Sweep sweep_;
     std::vector<float> particleVertices_;
