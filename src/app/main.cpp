@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
     cli.add_option("--bench-from", desktop.benchFrom,
                    "With --bench-frames: play this many seconds of game time undrawn first (a scenario sets the view up)")
         ->check(CLI::Range(0.0, 86400.0));
+    cli.add_option("--render-scale", desktop.renderScale,
+                   "Draw the 3D view at this share of the window's size, 0.5 to 1, for this run (the HUD stays sharp)")
+        ->check(CLI::Range(0.5, 1.0));
     cli.add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 switches)");
 #endif
     // Headless too: the screen the HUD is laid out on, as the dump's rectangles give it.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "app/desktop/Controls.h"
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/Hud.h"
+#include "app/desktop/RenderScale.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/ReviewSheet.h"
 #include "app/desktop/Screenshot.h"
@@ -61,9 +63,18 @@ double Seconds(SteadyClock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct BenchFigures {
     std::vector<double> simulation, rendering, view;  // view: the 3D part of rendering
-    int meshes = 0;
+    int meshes = 0, fine = 0, corners = 0;
+    // The process's CPU time over the timed frames, every thread's: less swayed by other work on
+    // a shared machine than the wall times.
+    double cpuStart = -1, cpuEnd = 0;
 
     void Print(int width, int height) {
         auto stat = [](std::vector<double> v, double q) {
@@ -77,7 +88,8 @@ struct BenchFigures {
             return v.empty() ? 0.0 : s / v.size() * 1000.0;
         };
         double render = mean(rendering), sim = mean(simulation);
-        std::printf("desktop bench: %zu frames at %dx%d, %d meshes\n", rendering.size(), width, height, meshes);
+        std::printf("desktop bench: %zu frames at %dx%d, %d meshes (%d on the fine grid, %d shaded at their corners)\n",
+                    rendering.size(), width, height, meshes, fine, corners);
         std::printf("  rendering:  mean %.2f ms, median %.2f ms, p95 %.2f ms per frame\n", render, stat(rendering, 0.5),
                     stat(rendering, 0.95));
         std::printf("    of which the 3D view: mean %.2f ms, the HUD: mean %.2f ms\n", mean(view), render - mean(view));
@@ -91,6 +103,8 @@ struct BenchFigures {
         for (size_t i = 0; i < frames.size(); ++i) frames[i] = rendering[i] + simulation[i];
         std::printf("  frame time: mean %.2f ms, p95 %.2f ms, worst %.2f ms\n", mean(frames), stat(frames, 0.95),
                     stat(frames, 1.0));
+        if (!frames.empty() && cpuStart >= 0)
+            std::printf("  CPU time: %.2f ms a frame, all threads\n", (cpuEnd - cpuStart) / frames.size() * 1000.0);
     }
 };
 
@@ -159,6 +173,18 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     }
     desktop::DesktopSettings settings;
     settings.Load();
+    // The 3D view's render scale: the settings', lowered by the automatic rule while frames are
+    // slow; --render-scale holds one for the run. Offscreen runs (screenshots, benchmarks) keep
+    // theirs fixed, so their figures and pictures repeat.
+    desktop::RenderScaleRule renderScale;
+    const bool heldScale = desk.renderScale > 0 || offscreen;
+    auto applyRenderScale = [&] {
+        const float ceiling = desk.renderScale > 0 ? desktop::ClampRenderScale(desk.renderScale) : settings.renderScale;
+        const bool automatic = settings.autoRenderScale && !heldScale;
+        if (ceiling != renderScale.ceiling()) renderScale.SetCeiling(ceiling);
+        if (automatic != renderScale.automatic()) renderScale.SetAutomatic(automatic);
+    };
+    applyRenderScale();
     if (!offscreen && settings.fullscreen && !window.fullscreen()) window.SetFullscreen(true);
     desktop::Controls controls(window, hud, settings);
     controls.screenRay = [&](Vector2 p) {
@@ -222,6 +248,10 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         Screen::height = window.height();
         desktop::ReserveBannerStrips(window.pixelScale());  // no HUD button under a banner
         renderer.SetFieldOfViewScale(settings.fieldOfViewScale());
+        applyRenderScale();
+        renderer.SetRenderScale(renderScale.scale());
+        settings.renderScaleInUse = renderScale.scale();
+        const auto frameStart = SteadyClock::now();
 
         float dt = step;
         if (!offscreen) {
@@ -266,7 +296,11 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         if (benchTotal > 0) {
             glFinish();
             auto renderEnd = SteadyClock::now();
+            if (benchFrame == kBenchWarmUpFrames) bench.cpuStart = ProcessCpuSeconds();
             if (benchFrame > kBenchWarmUpFrames) {
+                bench.cpuEnd = ProcessCpuSeconds();
+                bench.fine = renderer.stats().fine;
+                bench.corners = renderer.stats().corners;
                 bench.simulation.push_back(Seconds(simEnd - simStart));
                 bench.rendering.push_back(Seconds(renderEnd - simEnd));
                 bench.view.push_back(Seconds(viewEnd - simEnd));
@@ -297,6 +331,11 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
                 std::printf("screenshot: %s\n", file.c_str());
             else
                 std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+        }
+        if (renderScale.automatic()) {
+            // The frame's own work, its drawing finished, without the wait for the screen's refresh.
+            glFinish();
+            renderScale.Add(static_cast<float>(Seconds(SteadyClock::now() - frameStart)));
         }
         window.Present();
     }

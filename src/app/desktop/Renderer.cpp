@@ -379,6 +379,7 @@ bool Renderer::Init() {
 }
 
 void Renderer::Release() {
+    ReleaseScaledTarget();
     meshes_.Release();
     for (GLuint& p : meshPrograms_)
         if (p) glDeleteProgram(p), p = 0;
@@ -437,11 +438,67 @@ void Renderer::SweepScene(Sweep& sweep) const {
     }
 }
 
+bool Renderer::ScaledTarget(int width, int height) {
+    if (scaled_.framebuffer && scaled_.width == width && scaled_.height == height) return true;
+    ReleaseScaledTarget();
+    glGenFramebuffers(1, &scaled_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
+    glGenRenderbuffers(1, &scaled_.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_.colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_.colour);
+    glGenRenderbuffers(1, &scaled_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scaled_.depth);
+    scaled_.width = width;
+    scaled_.height = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // No smaller target on this driver: the view is drawn at full size.
+        ReleaseScaledTarget();
+        scaled_.failed = true;
+        return false;
+    }
+    return true;
+}
+
+void Renderer::ReleaseScaledTarget() {
+    if (scaled_.framebuffer) glDeleteFramebuffers(1, &scaled_.framebuffer);
+    if (scaled_.colour) glDeleteRenderbuffers(1, &scaled_.colour);
+    if (scaled_.depth) glDeleteRenderbuffers(1, &scaled_.depth);
+    scaled_ = {};
+}
+
 void Renderer::Render(int width, int height, bool hidden) {
+    // At a render scale under 1 the view is drawn into a smaller framebuffer and stretched over
+    // the target, whose own size the HUD is then drawn at.
+    const float scale = std::clamp(renderScale_, 0.25f, 1.0f);
+    const int drawWidth = std::max(static_cast<int>(std::lround(width * scale)), 1);
+    const int drawHeight = std::max(static_cast<int>(std::lround(height * scale)), 1);
+    GLint target = 0;
+    if (!hidden && scale < 1.0f && !scaled_.failed) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        if (ScaledTarget(drawWidth, drawHeight)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
+            DrawView(drawWidth, drawHeight, false, width, height);
+            stats_.scale = static_cast<float>(drawHeight) / static_cast<float>(height);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+            glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+            glViewport(0, 0, width, height);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    }
+    DrawView(width, height, hidden, width, height);
+}
+
+void Renderer::DrawView(int width, int height, bool hidden, int screenWidth, int screenHeight) {
     stats_ = {};
     viewportHeight_ = height;
-    // The view is set up even when hidden: the controls aim with it.
-    SetUpView(width, height);
+    // The view is set up even when hidden: the controls aim with it. Its shape is the screen's.
+    SetUpView(screenWidth, screenHeight);
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -471,7 +528,7 @@ void Renderer::Render(int width, int height, bool hidden) {
     // The sky after the solid meshes, at the far plane: only the pixels they left are shaded.
     if (drawSky) DrawSky();
     DrawTransparent();
-    DrawOutlines(sweep_, width, height);
+    DrawOutlines(sweep_, width, height, static_cast<float>(height) / static_cast<float>(std::max(screenHeight, 1)));
     DrawParticles(sweep_, height);
     DrawLabels(sweep_);
     glDisable(GL_CULL_FACE);
@@ -706,6 +763,8 @@ void Renderer::AddLit(LitBatches& to, const MeshRenderer& r) {
         if (lights && FineSlot(r.shape) >= 0 && std::max({side[0], side[1], side[2]}) > kFineMetres)
             slot = FineSlot(r.shape);
     }
+    stats_.fine += slot == FineSlot(r.shape) ? 1 : 0;
+    stats_.corners += shading == Shading::Corners ? 1 : 0;
     to.For(slot, shading, lights).push_back(d);
 }
 
@@ -814,7 +873,7 @@ void Renderer::DrawTransparent() {
     glDisable(GL_BLEND);
 }
 
-void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
+void Renderer::DrawOutlines(const Sweep& sweep, int width, int height, float pixelScale) {
     if (sweep.outlines.empty()) return;
     glUseProgram(outlineProgram_);
     glUniformMatrix4fv(glGetUniformLocation(outlineProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
@@ -841,7 +900,7 @@ void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glUniform1f(widthLocation, std::max(o->outlineWidth, 0.5f));
+        glUniform1f(widthLocation, std::max(o->outlineWidth * pixelScale, 0.5f));
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

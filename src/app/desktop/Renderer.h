@@ -33,6 +33,9 @@ struct RenderStats {
     int outlined = 0;
     int particles = 0;
     int labels = 0;
+    float scale = 1.0f;  // the render scale the view was drawn at
+    int fine = 0;        // copies drawn on the fine grid (lamp-lit large surfaces)
+    int corners = 0;     // copies shaded wholly at their corners (a few pixels across)
 };
 
 class Renderer {
@@ -49,6 +52,8 @@ public:
 
     // The player's field-of-view preference, as a factor on the camera's own.
     void SetFieldOfViewScale(float k) { fieldOfViewScale_ = k; }
+    // The 3D view's share of the target's width and height it is drawn at (RenderScale.h).
+    void SetRenderScale(float scale) { renderScale_ = scale; }
 
     // Draws the scene into the bound framebuffer of width × height pixels. With `hidden` (the
     // HUD covers the whole screen this frame) the view is only cleared, not drawn.
@@ -67,10 +72,22 @@ private:
     bool InitParticles();
     bool InitLabels();
     void SetUpView(int width, int height);
+    // The view into the bound framebuffer of width × height, for a screen of the other size.
+    void DrawView(int width, int height, bool hidden, int screenWidth, int screenHeight);
+    // The smaller framebuffer a scaled view is drawn into; false when the driver refuses it.
+    bool ScaledTarget(int width, int height);
+    void ReleaseScaledTarget();
+    struct ScaledFramebuffer {
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+        bool failed = false;
+    } scaled_;
+    float renderScale_ = 1.0f;
     void DrawSky();
     void DrawMeshes();       // the solid ones
     void DrawTransparent();  // the see-through ones, after the sky
-    void DrawOutlines(const Sweep& sweep, int width, int height);
+    // `pixelScale`: the drawn pixels per screen pixel, so an outline keeps its width on screen.
+    void DrawOutlines(const Sweep& sweep, int width, int height, float pixelScale);
     void DrawParticles(const Sweep& sweep, int height);
     void DrawLabels(const Sweep& sweep);
     // The mesh slot for a copy of `shape` drawn with `model`: the coarse round mesh while it comes
