@@ -71,7 +71,7 @@ double ProcessCpuSeconds() {
 
 struct BenchFigures {
     std::vector<double> simulation, rendering, view;  // view: the 3D part of rendering
-    int meshes = 0, fine = 0, corners = 0;
+    int meshes = 0, culled = 0, fine = 0, corners = 0, triangles = 0;
     // The process's CPU time over the timed frames, every thread's: less swayed by other work on
     // a shared machine than the wall times.
     double cpuStart = -1, cpuEnd = 0;
@@ -88,8 +88,9 @@ struct BenchFigures {
             return v.empty() ? 0.0 : s / v.size() * 1000.0;
         };
         double render = mean(rendering), sim = mean(simulation);
-        std::printf("desktop bench: %zu frames at %dx%d, %d meshes (%d on the fine grid, %d shaded at their corners)\n",
-                    rendering.size(), width, height, meshes, fine, corners);
+        std::printf("desktop bench: %zu frames at %dx%d, %d meshes (%d outside the view, %d on the fine grid, %d shaded "
+                    "at their corners), %d triangles\n",
+                    rendering.size(), width, height, meshes, culled, fine, corners, triangles);
         std::printf("  rendering:  mean %.2f ms, median %.2f ms, p95 %.2f ms per frame\n", render, stat(rendering, 0.5),
                     stat(rendering, 0.95));
         std::printf("    of which the 3D view: mean %.2f ms, the HUD: mean %.2f ms\n", mean(view), render - mean(view));
@@ -300,6 +301,8 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
             if (benchFrame > kBenchWarmUpFrames) {
                 bench.cpuEnd = ProcessCpuSeconds();
                 bench.fine = renderer.stats().fine;
+                bench.culled = renderer.stats().culled;
+                bench.triangles = renderer.stats().triangles;
                 bench.corners = renderer.stats().corners;
                 bench.simulation.push_back(Seconds(simEnd - simStart));
                 bench.rendering.push_back(Seconds(renderEnd - simEnd));
@@ -317,6 +320,11 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
                 const desktop::RenderStats& drawn = renderer.stats();
                 std::string view = drawn.view ? "3D view: " + std::to_string(drawn.meshes) + " meshes"
                                               : std::string("3D view hidden by the HUD");
+                if (drawn.view && drawn.scale < 1.0f) {
+                    char scale[48];
+                    std::snprintf(scale, sizeof scale, " at render scale %.2f", drawn.scale);
+                    view += scale;
+                }
                 std::printf("screenshot: %s (%dx%d, %d frames, %.2f s of game time, %s)\n", screenshotPath.c_str(),
                             Screen::width, Screen::height, frame, gameSeconds, view.c_str());
             }

@@ -140,8 +140,9 @@ void BuildCylinder(Builder& b, int slices) {
 }
 
 // Round in 32 slices; the coarse meshes in 16, whose outline strays from the circle by under 2 %
-// of its radius (under half a pixel on a pack 40 pixels across).
-constexpr int kSlices = 32, kCoarseSlices = 16;
+// of its radius (under half a pixel on a pack 40 pixels across), the coarsest in 8 (under 8 %,
+// under a pixel on a shape 20 pixels across).
+constexpr int kSlices = 32, kCoarseSlices = 16, kCoarsestSlices = 8;
 
 void BuildPlane(Builder& b, int cells = 1) {
     Grid(b, {}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 5.0f, cells);
@@ -167,6 +168,11 @@ int CoarseSlot(engine::PrimitiveType shape) {
     }
 }
 
+int CoarsestSlot(engine::PrimitiveType shape) {
+    const int coarse = CoarseSlot(shape);
+    return coarse < 0 ? -1 : coarse + 5;
+}
+
 int FineSlot(engine::PrimitiveType shape) {
     using engine::PrimitiveType;
     if (shape == PrimitiveType::Cube) return kPrimitiveCount + 3;
@@ -177,8 +183,9 @@ int FineSlot(engine::PrimitiveType shape) {
 engine::PrimitiveType SlotShape(int slot) {
     using engine::PrimitiveType;
     if (slot < kPrimitiveCount) return static_cast<PrimitiveType>(slot);
-    constexpr PrimitiveType more[] = {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
-                                      PrimitiveType::Cube, PrimitiveType::Plane};
+    constexpr PrimitiveType more[] = {PrimitiveType::Sphere, PrimitiveType::Capsule,  PrimitiveType::Cylinder,
+                                      PrimitiveType::Cube,   PrimitiveType::Plane,    PrimitiveType::Sphere,
+                                      PrimitiveType::Capsule, PrimitiveType::Cylinder};
     return more[slot - kPrimitiveCount];
 }
 
@@ -186,7 +193,7 @@ void Meshes::Build(GLuint instanceBuffer) {
     using engine::PrimitiveType;
     for (int i = 0; i < kMeshSlotCount; ++i) {
         Builder b;
-        const int slices = i < kPrimitiveCount ? kSlices : kCoarseSlices;
+        const int slices = i < kPrimitiveCount ? kSlices : i < kPrimitiveCount + 5 ? kCoarseSlices : kCoarsestSlices;
         const int cells = i < kPrimitiveCount ? 1 : kFineCells;
         switch (SlotShape(i)) {
             case PrimitiveType::Cube:

@@ -23,10 +23,13 @@ inline constexpr int kPrimitiveCount = 6;
 // slots follow: sphere, capsule, cylinder. Then the cube and the plane cut into a grid of
 // kFineCells × kFineCells on each face, for large surfaces that take the lamps' light at their
 // corners (floor, walls, ceiling, the counter).
-inline constexpr int kMeshSlotCount = kPrimitiveCount + 5;
+// Last the coarsest round meshes, for copies only a few pixels across.
+inline constexpr int kMeshSlotCount = kPrimitiveCount + 8;
 inline constexpr int kFineCells = 8;
 // The coarse mesh's slot for a round shape, or -1.
 int CoarseSlot(engine::PrimitiveType shape);
+// The coarsest mesh's slot for a round shape, or -1.
+int CoarsestSlot(engine::PrimitiveType shape);
 // The fine mesh's slot for a cube or a plane, or -1.
 int FineSlot(engine::PrimitiveType shape);
 engine::PrimitiveType SlotShape(int slot);

@@ -415,6 +415,17 @@ void Renderer::SetUpView(int width, int height) {
     v.view = Mat4::View(v.position, v.rotation);
     v.projection = Mat4::Perspective(v.fieldOfView, v.aspect, v.nearPlane, v.farPlane);
     v.viewProjection = v.projection * v.view;
+    // The frustum's planes from the matrix's rows (w ± x, w ± y, w ± z), scaled to unit normals,
+    // so a point's value is its distance inside.
+    const Mat4& m = v.viewProjection;
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        float* p = v.planes[i];
+        for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(row, c);
+        const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        for (int c = 0; c < 4; ++c) p[c] /= std::max(length, 1e-12f);
+    }
     view_ = v;
 }
 
@@ -658,7 +669,9 @@ int Renderer::MeshSlot(PrimitiveType shape, const Mat4& model) const {
     Vector3 centre{model.m[12], model.m[13], model.m[14]};
     float distance = (centre - view_.position).magnitude();
     float pixelsPerUnit = viewportHeight_ / (2.0f * std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f));
-    return width * pixelsPerUnit < kCoarsePixels * std::max(distance - width, 0.0f) ? coarse : static_cast<int>(shape);
+    const float seen = std::max(distance - width, 0.0f);
+    if (width * pixelsPerUnit < kCoarsestPixels * seen) return CoarsestSlot(shape);
+    return width * pixelsPerUnit < kCoarsePixels * seen ? coarse : static_cast<int>(shape);
 }
 
 InstanceData Renderer::Instance(const MeshRenderer& r, const Color* overrideColour) const {
@@ -741,6 +754,12 @@ void Renderer::AddLit(LitBatches& to, const MeshRenderer& r) {
     }
     const float radius = std::sqrt(radiusSquared);
     const Vector3 centre{model.m[12], model.m[13], model.m[14]};
+    // Out of the view: not drawn at all (its corners would still be worked out and clipped).
+    for (const float* plane : view_.planes)
+        if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] < -radius) {
+            ++stats_.culled;
+            return;
+        }
     // The lamps whose range reaches the sphere.
     uint32_t lights = 0;
     for (int i = 0; i < lighting_.points; ++i) {
@@ -754,15 +773,19 @@ void Renderer::AddLit(LitBatches& to, const MeshRenderer& r) {
     const bool tiny = distance > radius && 2.0f * radius * pixelsPerUnit < kCornerPixels * (distance - radius);
     const bool flatFaces = r.shape == PrimitiveType::Cube || r.shape == PrimitiveType::Plane || r.shape == PrimitiveType::Quad;
     int slot = MeshSlot(r.shape, model);
+    // Without the sun (dusk and night) a pixel would add nothing its corners do not give: the
+    // highlight is the sun's, and the fog starts far beyond the store. Every copy is then shaded
+    // at its corners, as are copies a few pixels across at any hour.
+    const bool sunHighlight = lighting_.sunColour[0] + lighting_.sunColour[1] + lighting_.sunColour[2] > 0.0f;
     Shading shading = Shading::Pixel;
-    if (tiny) {
+    if (tiny || !sunHighlight)
         shading = Shading::Corners;
-    } else if (flatFaces) {
+    else if (flatFaces)
         shading = lights ? Shading::Vertex : Shading::Face;
-        // A large surface in the lamps' light takes it at the corners of a finer grid.
-        if (lights && FineSlot(r.shape) >= 0 && std::max({side[0], side[1], side[2]}) > kFineMetres)
-            slot = FineSlot(r.shape);
-    }
+    // A large surface in the lamps' light takes it at the corners of a finer grid (two sides over
+    // kFineMetres: a floor or a wall, not a long thin strip or board).
+    std::sort(side, side + 3);
+    if (flatFaces && lights && shading != Shading::Face && side[1] > kFineMetres && !tiny) slot = FineSlot(r.shape);
     stats_.fine += slot == FineSlot(r.shape) ? 1 : 0;
     stats_.corners += shading == Shading::Corners ? 1 : 0;
     to.For(slot, shading, lights).push_back(d);
@@ -790,6 +813,7 @@ void Renderer::DrawLit(LitBatches& batches) {
         if (b.list.empty()) continue;
         UseMeshProgram(b.shading, b.lights);
         const Mesh& mesh = meshes_.Get(b.slot);
+        stats_.triangles += static_cast<int>(mesh.indexCount / 3 * b.list.size());
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         // Orphan the buffer each time, so the driver never waits for the previous draw.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.list.size() * sizeof(InstanceData)), b.list.data(),

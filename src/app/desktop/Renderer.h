@@ -24,6 +24,7 @@ struct View {
     engine::Quaternion rotation;
     float fieldOfView = 60, aspect = 16.0f / 9.0f, nearPlane = 0.1f, farPlane = 500;
     bool fromScene = false;  // false: no camera in the scene, a default view over the origin
+    float planes[6][4] = {};  // the frustum's sides, near and far: a·x + b·y + c·z + d >= 0 inside
 };
 
 // What one frame drew, for the benchmark and the tests.
@@ -36,6 +37,8 @@ struct RenderStats {
     float scale = 1.0f;  // the render scale the view was drawn at
     int fine = 0;        // copies drawn on the fine grid (lamp-lit large surfaces)
     int corners = 0;     // copies shaded wholly at their corners (a few pixels across)
+    int culled = 0;      // copies outside the view, not drawn
+    int triangles = 0;   // of the lit meshes drawn
 };
 
 class Renderer {
@@ -91,8 +94,8 @@ private:
     void DrawParticles(const Sweep& sweep, int height);
     void DrawLabels(const Sweep& sweep);
     // The mesh slot for a copy of `shape` drawn with `model`: the coarse round mesh while it comes
-    // out under kCoarsePixels across on screen.
-    static constexpr float kCoarsePixels = 40.0f;
+    // out under kCoarsePixels across on screen, the coarsest under kCoarsestPixels.
+    static constexpr float kCoarsePixels = 40.0f, kCoarsestPixels = 20.0f;
     int MeshSlot(engine::PrimitiveType shape, const Mat4& model) const;
     // What one copy of a mesh renderer carries: its world matrix (swinging limbs included) and colours.
     InstanceData Instance(const engine::MeshRenderer& r, const engine::Color* overrideColour) const;
