@@ -64,7 +64,8 @@ void Grid(Builder& b, Vector3 c, Vector3 u, Vector3 v, Vector3 n, float h, int c
         }
 }
 
-void BuildCube(Builder& b, int cells = 1) {
+// The unit cube; the two faces across `gridAxis` (0, 1, 2; -1 none) cut into cells × cells.
+void BuildCube(Builder& b, int cells = 1, int gridAxis = -1) {
     const float h = 0.5f;
     for (int axis = 0; axis < 3; ++axis)
         for (float side : {-1.0f, 1.0f}) {
@@ -72,7 +73,7 @@ void BuildCube(Builder& b, int cells = 1) {
             (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = side;
             (axis == 0 ? u.y : axis == 1 ? u.z : u.x) = 1;
             (axis == 0 ? v.z : axis == 1 ? v.x : v.y) = 1;
-            Grid(b, n * h, u, v, n, h, cells);
+            Grid(b, n * h, u, v, n, h, axis == gridAxis ? cells : 1);
         }
 }
 
@@ -173,9 +174,9 @@ int CoarsestSlot(engine::PrimitiveType shape) {
     return coarse < 0 ? -1 : coarse + 5;
 }
 
-int FineSlot(engine::PrimitiveType shape) {
+int FineSlot(engine::PrimitiveType shape, int thinAxis) {
     using engine::PrimitiveType;
-    if (shape == PrimitiveType::Cube) return kPrimitiveCount + 3;
+    if (shape == PrimitiveType::Cube) return thinAxis == 0 ? kPrimitiveCount + 8 : thinAxis == 2 ? kPrimitiveCount + 9 : kPrimitiveCount + 3;
     if (shape == PrimitiveType::Plane) return kPrimitiveCount + 4;
     return -1;
 }
@@ -183,9 +184,10 @@ int FineSlot(engine::PrimitiveType shape) {
 engine::PrimitiveType SlotShape(int slot) {
     using engine::PrimitiveType;
     if (slot < kPrimitiveCount) return static_cast<PrimitiveType>(slot);
-    constexpr PrimitiveType more[] = {PrimitiveType::Sphere, PrimitiveType::Capsule,  PrimitiveType::Cylinder,
-                                      PrimitiveType::Cube,   PrimitiveType::Plane,    PrimitiveType::Sphere,
-                                      PrimitiveType::Capsule, PrimitiveType::Cylinder};
+    constexpr PrimitiveType more[] = {PrimitiveType::Sphere,  PrimitiveType::Capsule,  PrimitiveType::Cylinder,
+                                      PrimitiveType::Cube,    PrimitiveType::Plane,    PrimitiveType::Sphere,
+                                      PrimitiveType::Capsule, PrimitiveType::Cylinder, PrimitiveType::Cube,
+                                      PrimitiveType::Cube};
     return more[slot - kPrimitiveCount];
 }
 
@@ -195,9 +197,11 @@ void Meshes::Build(GLuint instanceBuffer) {
         Builder b;
         const int slices = i < kPrimitiveCount ? kSlices : i < kPrimitiveCount + 5 ? kCoarseSlices : kCoarsestSlices;
         const int cells = i < kPrimitiveCount ? 1 : kFineCells;
+        const int gridAxis = i == FineSlot(PrimitiveType::Cube, 0) ? 0 : i == FineSlot(PrimitiveType::Cube, 1) ? 1
+                           : i == FineSlot(PrimitiveType::Cube, 2) ? 2 : -1;
         switch (SlotShape(i)) {
             case PrimitiveType::Cube:
-                BuildCube(b, cells);
+                BuildCube(b, cells, gridAxis);
                 break;
             case PrimitiveType::Sphere:
                 BuildSphere(b, slices);

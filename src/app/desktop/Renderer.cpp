@@ -22,15 +22,13 @@ namespace {
 
 // The mesh shaders come in variants, each compiled with a header that sets POINT_LIGHTS (how many
 // point lights reach the batch drawn: a mesh outside every lamp's range shades its pixels without
-// their loop), FACE_LIGHT and VERTEX_LIGHT. With FACE_LIGHT, for shapes whose faces are flat
-// (every vertex of a face has the face's normal), the light that does not depend on where the eye
-// is - ambient and sun - is worked out at the corners, which gives the very same colour for the
-// whole face; the pixels only add the highlight and the fog. It is built without point lights
-// only. VERTEX_LIGHT 1 works out ambient, sun and the lamps at the corners and blends them over
-// the face (large surfaces are cut into a grid so the lamps' pools of light keep their shape);
-// the pixels add the highlight and the fog. VERTEX_LIGHT 2 works out everything at the corners,
-// highlight and fog too, for meshes a few pixels across: their pixels only take the colour.
-// Without either, every pixel works out all of its light.
+// their loop) and VERTEX_LIGHT. With VERTEX_LIGHT the whole light - ambient, sun, lamps, the
+// sun's highlight and the fog - is worked out at the corners and blended over the faces; the
+// pixels only take their colour. Flat faces (where every vertex of a face has the face's normal)
+// are drawn so, large ones (floor, walls, ceiling) cut into a grid fine enough for the lamps'
+// pools of light and the highlight to keep their shape, and so is everything a few pixels across
+// and everything without the sun (a pixel then adds nothing its corners do not give). Without
+// VERTEX_LIGHT every pixel works out its own light: the round shapes by day.
 const char* const kMeshLight = R"(
 uniform vec3 uSunDirection;   // the way the sunlight travels
 uniform vec3 uSunColour;      // colour times intensity
@@ -59,14 +57,16 @@ vec3 Light(vec3 n, vec3 p) {
 #endif
     return light / (1.0 + 0.2 * light);
 }
-// The sun's highlight and the fog over a lit colour seen at p.
-vec3 Finish(vec3 colour, vec3 n, vec3 p, float specularStrength) {
+// The sun's highlight (none where the sun is behind the surface) and the fog over a lit colour
+// seen at p.
+vec3 Finish(vec3 colour, vec3 n, vec3 p) {
     vec3 toEye = uCameraPosition - p;
     float eyeSquared = max(dot(toEye, toEye), 1e-12);
     float inverseDistance = inversesqrt(eyeSquared);
     vec3 halfway = normalize(-uSunDirection + toEye * inverseDistance);
     float h = max(dot(n, halfway), 0.0);
     h *= h; h *= h; h *= h; h *= h; h *= h;  // the 32nd power, without pow()
+    float specularStrength = dot(n, -uSunDirection) > 0.0 ? 0.12 : 0.0;
     colour += uSunColour * (h * specularStrength);
     float fog = clamp((eyeSquared * inverseDistance - uFog.x) * uFog.y, 0.0, 1.0) * 0.6;
     colour = mix(colour, uFogColour, fog);
@@ -89,20 +89,7 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColour;
 layout(location = 10) in vec4 iEmission;
 uniform mat4 uViewProjection;
-#if FACE_LIGHT
-// The same at every corner of a face, so taken from one corner instead of interpolated.
-out vec3 vWorld;
-flat out vec3 vNormal;
-flat out vec4 vColour;
-flat out float vSpecular;     // the highlight's strength: none where the sun is behind the face
-flat out float vUnlit;
-#elif VERTEX_LIGHT == 1
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColour;             // already lit
-flat out float vSpecular;
-flat out float vUnlit;
-#elif VERTEX_LIGHT == 2
+#if VERTEX_LIGHT
 out vec4 vColour;             // the finished colour
 #else
 out vec3 vWorld;
@@ -113,20 +100,14 @@ out vec4 vEmission;
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vec3 normal = transpose(mat3(iNormal0, iNormal1, iNormal2)) * aNormal;
-#if FACE_LIGHT || VERTEX_LIGHT
-    vec3 n = normalize(normal);
-    bool unlit = iEmission.w > 0.5;
-    vec4 lit = unlit ? iColour : vec4(iColour.rgb * Light(n, world.xyz) + iEmission.rgb, iColour.a);
-    float specular = dot(n, -uSunDirection) > 0.0 && !unlit ? 0.12 : 0.0;
-#if VERTEX_LIGHT == 2
-    vColour = unlit ? iColour : vec4(Finish(lit.rgb, n, world.xyz, specular), iColour.a);
-#else
-    vWorld = world.xyz;
-    vNormal = n;
-    vColour = lit;
-    vSpecular = specular;
-    vUnlit = iEmission.w;
-#endif
+#if VERTEX_LIGHT
+    if (iEmission.w > 0.5) {
+        vColour = iColour;
+    } else {
+        vec3 n = normalize(normal);
+        vec3 lit = iColour.rgb * Light(n, world.xyz) + iEmission.rgb;
+        vColour = vec4(Finish(lit, n, world.xyz), iColour.a);
+    }
 #else
     vWorld = world.xyz;
     vNormal = normal;
@@ -138,19 +119,7 @@ void main() {
 )";
 
 const char* const kMeshFragment = R"(
-#if FACE_LIGHT
-in vec3 vWorld;
-flat in vec3 vNormal;
-flat in vec4 vColour;         // already lit
-flat in float vSpecular;
-flat in float vUnlit;
-#elif VERTEX_LIGHT == 1
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColour;              // already lit
-flat in float vSpecular;
-flat in float vUnlit;
-#elif VERTEX_LIGHT == 2
+#if VERTEX_LIGHT
 in vec4 vColour;
 #else
 in vec3 vWorld;
@@ -160,18 +129,14 @@ in vec4 vEmission;
 #endif
 out vec4 fragColour;
 void main() {
-#if VERTEX_LIGHT == 2
+#if VERTEX_LIGHT
     fragColour = vColour;
-#elif FACE_LIGHT || VERTEX_LIGHT
-    if (vUnlit > 0.5) { fragColour = vColour; return; }
-    fragColour = vec4(Finish(vColour.rgb, vNormal, vWorld, vSpecular), vColour.a);
 #else
     if (vEmission.w > 0.5) { fragColour = vColour; return; }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float specularStrength = dot(n, -uSunDirection) > 0.0 ? 0.12 : 0.0;
     vec3 colour = vColour.rgb * Light(n, vWorld) + vEmission.rgb;
-    fragColour = vec4(Finish(colour, n, vWorld, specularStrength), vColour.a);
+    fragColour = vec4(Finish(colour, n, vWorld), vColour.a);
 #endif
 }
 )";
@@ -547,16 +512,13 @@ void Renderer::DrawView(int width, int height, bool hidden, int screenWidth, int
     glBindVertexArray(0);
 }
 
-GLuint Renderer::MeshProgram(int pointLights, bool faceLight, int vertexLight) {
+GLuint Renderer::MeshProgram(int pointLights, bool vertexLight) {
     pointLights = std::clamp(pointLights, 0, kMaxPointLights);
-    vertexLight = std::clamp(vertexLight, 0, 2);
-    if (pointLights > 0 || vertexLight > 0) faceLight = false;
-    int slot = faceLight ? kMeshProgramCount - 1 : vertexLight * (kMaxPointLights + 1) + pointLights;
+    int slot = (vertexLight ? kMaxPointLights + 1 : 0) + pointLights;
     GLuint& program = meshPrograms_[slot];
     if (!program && !meshProgramFailed_[slot]) {
         std::string header = "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) +
-                             "\n#define FACE_LIGHT " + (faceLight ? "1" : "0") + "\n#define VERTEX_LIGHT " +
-                             std::to_string(vertexLight) + "\n" + kMeshLight;
+                             "\n#define VERTEX_LIGHT " + (vertexLight ? "1" : "0") + "\n" + kMeshLight;
         program = BuildProgram("mesh", (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
         meshProgramFailed_[slot] = !program;
     }
@@ -573,17 +535,9 @@ void Renderer::SetFrameUniforms(GLuint program) {
     glUniform2f(glGetUniformLocation(program, "uFog"), view_.farPlane * 0.25f, 1.0f / (view_.farPlane * 0.75f));
 }
 
-void Renderer::UseMeshProgram(PrimitiveType shape) {
-    bool flatFaces = shape == PrimitiveType::Cube || shape == PrimitiveType::Plane || shape == PrimitiveType::Quad;
-    UseMeshProgram(flatFaces ? Shading::Face : Shading::Pixel, (1u << lighting_.points) - 1u);
-}
-
 void Renderer::UseMeshProgram(Shading shading, uint32_t lights) {
     const int count = std::popcount(lights);
-    GLuint program = 0;
-    if (shading == Shading::Face && count == 0) program = MeshProgram(0, true);
-    if (!program && shading == Shading::Vertex) program = MeshProgram(count, false, 1);
-    if (!program && shading == Shading::Corners) program = MeshProgram(count, false, 2);
+    GLuint program = MeshProgram(count, shading == Shading::Corners);
     if (!program) program = MeshProgram(count, false);
     // Should a variant fail to build, the one without point lights stands in.
     if (!program) program = MeshProgram(0, false), lights = 0;
@@ -773,20 +727,19 @@ void Renderer::AddLit(LitBatches& to, const MeshRenderer& r) {
     const bool tiny = distance > radius && 2.0f * radius * pixelsPerUnit < kCornerPixels * (distance - radius);
     const bool flatFaces = r.shape == PrimitiveType::Cube || r.shape == PrimitiveType::Plane || r.shape == PrimitiveType::Quad;
     int slot = MeshSlot(r.shape, model);
-    // Without the sun (dusk and night) a pixel would add nothing its corners do not give: the
-    // highlight is the sun's, and the fog starts far beyond the store. Every copy is then shaded
-    // at its corners, as are copies a few pixels across at any hour.
+    // Flat faces, copies a few pixels across and, without the sun (dusk and night), everything
+    // are shaded at their corners; only the round shapes' pixels by day work out their light
+    // (and the highlight that slides over them).
     const bool sunHighlight = lighting_.sunColour[0] + lighting_.sunColour[1] + lighting_.sunColour[2] > 0.0f;
-    Shading shading = Shading::Pixel;
-    if (tiny || !sunHighlight)
-        shading = Shading::Corners;
-    else if (flatFaces)
-        shading = lights ? Shading::Vertex : Shading::Face;
-    // A large surface in the lamps' light takes it at the corners of a finer grid (two sides over
-    // kFineMetres: a floor or a wall, not a long thin strip or board).
-    std::sort(side, side + 3);
-    if (flatFaces && lights && shading != Shading::Face && side[1] > kFineMetres && !tiny) slot = FineSlot(r.shape);
-    stats_.fine += slot == FineSlot(r.shape) ? 1 : 0;
+    const Shading shading = tiny || flatFaces || !sunHighlight ? Shading::Corners : Shading::Pixel;
+    // A large surface takes the lamps' pools of light and the sun's highlight at the corners of a
+    // finer grid (two sides over kFineMetres: a floor or a wall, not a long thin strip or board).
+    const int thin = static_cast<int>(std::min_element(side, side + 3) - side);
+    float sorted[3] = {side[0], side[1], side[2]};
+    std::sort(sorted, sorted + 3);
+    const bool fine = flatFaces && !tiny && sorted[1] > kFineMetres && FineSlot(r.shape) >= 0;
+    if (fine) slot = FineSlot(r.shape, thin);
+    stats_.fine += fine ? 1 : 0;
     stats_.corners += shading == Shading::Corners ? 1 : 0;
     to.For(slot, shading, lights).push_back(d);
 }
@@ -795,7 +748,7 @@ void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount],
     for (int i = 0; i < kMeshSlotCount; ++i) {
         auto& list = batches[i];
         if (list.empty()) continue;
-        if (lit) UseMeshProgram(SlotShape(i));
+        if (lit) UseMeshProgram(Shading::Pixel, (1u << lighting_.points) - 1u);
         const Mesh& mesh = meshes_.Get(i);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         // Orphan the buffer each time, so the driver never waits for the previous draw.

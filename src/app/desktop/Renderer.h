@@ -35,8 +35,8 @@ struct RenderStats {
     int particles = 0;
     int labels = 0;
     float scale = 1.0f;  // the render scale the view was drawn at
-    int fine = 0;        // copies drawn on the fine grid (lamp-lit large surfaces)
-    int corners = 0;     // copies shaded wholly at their corners (a few pixels across)
+    int fine = 0;        // copies drawn on the fine grid (floors, walls)
+    int corners = 0;     // copies shaded at their corners
     int culled = 0;      // copies outside the view, not drawn
     int triangles = 0;   // of the lit meshes drawn
 };
@@ -107,9 +107,7 @@ private:
     // How a batch of lit copies is shaded (the mesh shaders' variants).
     enum class Shading : uint8_t {
         Pixel,    // every pixel works its light out
-        Face,     // flat faces without lamps: ambient and sun once a face
-        Vertex,   // ambient, sun and lamps at the corners, the highlight and fog in the pixels
-        Corners,  // everything at the corners: a few pixels across
+        Corners,  // the light worked out at the corners and blended over the faces
     };
     // Copies of one mesh slot shaded alike and reached by the same lamps (bits of this frame's list).
     struct LitBatch {
@@ -124,10 +122,9 @@ private:
         void Clear();
         std::vector<InstanceData>& For(int slot, Shading shading, uint32_t lights);
     };
-    // Copies this many pixels across or fewer are shaded at their corners only.
-    static constexpr float kCornerPixels = 24.0f;
-    // A cube or plane whose longest side is over this (metres) takes the fine grid when lamps
-    // light it at its corners.
+    // Round copies this many pixels across or fewer are shaded at their corners.
+    static constexpr float kCornerPixels = 48.0f;
+    // A cube or plane with two sides over this (metres) takes the fine grid.
     static constexpr float kFineMetres = 1.5f;
     void AddLit(LitBatches& to, const engine::MeshRenderer& r);
     void DrawLit(LitBatches& batches);
@@ -135,16 +132,14 @@ private:
     Meshes meshes_;
     GLuint instanceBuffer_ = 0;
     // The mesh shaders: for each number of point lights 0 ... kMaxPointLights one shaded in the
-    // pixels, one at the corners (VERTEX_LIGHT 1) and one wholly at the corners (VERTEX_LIGHT 2),
-    // and the one for flat faces without point lights; each built on first use.
+    // pixels and one at the corners (VERTEX_LIGHT); each built on first use.
     static constexpr int kMaxPointLights = 8;
-    GLuint MeshProgram(int pointLights, bool faceLight, int vertexLight = 0);
-    // Picks the mesh shader for the shape and this frame's light, setting its uniforms first.
-    void UseMeshProgram(engine::PrimitiveType shape);
-    // The same for a lit batch: its shading and the lamps that reach it.
+    GLuint MeshProgram(int pointLights, bool vertexLight);
+    // Picks the mesh shader for a batch's shading and the lamps that reach it (bits of this
+    // frame's list), setting its uniforms first.
     void UseMeshProgram(Shading shading, uint32_t lights);
     void SetFrameUniforms(GLuint program);
-    static constexpr int kMeshProgramCount = 3 * (kMaxPointLights + 1) + 1;
+    static constexpr int kMeshProgramCount = 2 * (kMaxPointLights + 1);
     GLuint meshPrograms_[kMeshProgramCount] = {};
     bool meshProgramFailed_[kMeshProgramCount] = {};
     struct Lighting {
