@@ -26,7 +26,7 @@ inline constexpr int kPrimitiveCount = 6;
 // coarsest round meshes, for copies only a few pixels across; last the fine cube's other two
 // forms. A fine cube is a slab: the grid is on the two faces across its thin axis.
 inline constexpr int kMeshSlotCount = kPrimitiveCount + 10;
-inline constexpr int kFineCells = 16;
+inline constexpr int kFineCells = 8;
 // The coarse mesh's slot for a round shape, or -1.
 int CoarseSlot(engine::PrimitiveType shape);
 // The coarsest mesh's slot for a round shape, or -1.
