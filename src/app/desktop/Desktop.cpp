@@ -343,7 +343,9 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         if (renderScale.automatic()) {
             // The frame's own work, its drawing finished, without the wait for the screen's refresh.
             glFinish();
-            renderScale.Add(static_cast<float>(Seconds(SteadyClock::now() - frameStart)));
+            const float was = renderScale.scale();
+            if (renderScale.Add(static_cast<float>(Seconds(SteadyClock::now() - frameStart))) != was && options.verbose)
+                std::printf("render scale %.2f\n", renderScale.scale());
         }
         window.Present();
     }

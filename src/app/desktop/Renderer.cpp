@@ -727,9 +727,9 @@ void Renderer::AddLit(LitBatches& to, const MeshRenderer& r) {
     const bool tiny = distance > radius && 2.0f * radius * pixelsPerUnit < kCornerPixels * (distance - radius);
     const bool flatFaces = r.shape == PrimitiveType::Cube || r.shape == PrimitiveType::Plane || r.shape == PrimitiveType::Quad;
     int slot = MeshSlot(r.shape, model);
-    // Flat faces, copies a few pixels across and, without the sun (dusk and night), everything
-    // are shaded at their corners; only the round shapes' pixels by day work out their light
-    // (and the highlight that slides over them).
+    // Flat faces, round copies under kCornerPixels across and, without the sun (dusk and night),
+    // everything are shaded at their corners; only the pixels of round shapes near the eye work
+    // out their light by day (the highlight that slides over them would show the mesh's facets).
     const bool sunHighlight = lighting_.sunColour[0] + lighting_.sunColour[1] + lighting_.sunColour[2] > 0.0f;
     const Shading shading = tiny || flatFaces || !sunHighlight ? Shading::Corners : Shading::Pixel;
     // A large surface takes the lamps' pools of light and the sun's highlight at the corners of a
