@@ -822,6 +822,12 @@ void Renderer::DrawMeshes() {
         std::sort(list.begin(), list.end(),
                   [&](const InstanceData& a, const InstanceData& b) { return distance(a) < distance(b); });
     }
+    // The batches too, by their nearest copy: the counter and the queue before the walls behind.
+    std::sort(opaque_.batches.begin(), opaque_.batches.begin() + static_cast<std::ptrdiff_t>(opaque_.used),
+              [&](const LitBatch& a, const LitBatch& b) {
+                  if (a.list.empty() || b.list.empty()) return !a.list.empty() && b.list.empty();
+                  return distance(a.list.front()) < distance(b.list.front());
+              });
     DrawLit(opaque_);
 }
 
