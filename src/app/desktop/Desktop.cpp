@@ -218,14 +218,32 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     bool quitByScript = false;
     bool minimised = false;
     int frame = 0;
-    int benchFrame = 0;  // frames drawn since the benchmark's start (--bench-from)
     BenchFigures bench;
-    const int benchTotal = desk.benchFrames > 0 ? desk.benchFrames + kBenchWarmUpFrames : 0;
+    int benchTotal = desk.benchFrames > 0 ? desk.benchFrames + kBenchWarmUpFrames : 0;
+    // A benchmark's lead-in (--bench-from): the game played undrawn, with its scenario and the
+    // autopilot, so that only what follows is drawn and timed. A mistake of the scenario ends the
+    // run as in any frame.
+    while (benchTotal > 0 && gameSeconds + 1e-9 < desk.benchFrom && !Application::QuitRequested()) {
+        if (script && !script->RunDue(Time::time, why, quitByScript)) {
+            std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+            exitCode = 3;
+        }
+        if (exitCode != 0 || quitByScript) break;
+        if (pilot) pilot->Tick();
+        if (recorder) recorder->BeforeFrame(step);
+        world.Frame(step);
+        gameSeconds += step;
+        ++frame;
+        if (checks && !CheckAfterFrame(*checks, static_cast<uint64_t>(frame), exitCode)) break;
+    }
+    if (exitCode != 0 || quitByScript) controls.quitRequested = true;
+    benchTotal += benchTotal > 0 ? frame : 0;
+    const int benchWarmUp = frame + kBenchWarmUpFrames;
     auto last = SteadyClock::now();
 
     for (;;) {
         if (Application::QuitRequested() || controls.quitRequested) break;
-        if (benchTotal > 0 ? benchFrame >= benchTotal : (seconds >= 0 && gameSeconds + 1e-9 >= seconds)) break;
+        if (benchTotal > 0 ? frame >= benchTotal : (seconds >= 0 && gameSeconds + 1e-9 >= seconds)) break;
 
         SDL_Event e;
         bool closed = false;
@@ -278,9 +296,6 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         ++frame;
         if (checks && !CheckAfterFrame(*checks, static_cast<uint64_t>(frame), exitCode)) break;
         sound.Update(settings.masterVolume, PauseMenu::MusicVolume(), PauseMenu::SoundVolume());
-        // A benchmark's lead-in (--bench-from) is played without drawing: only its end is timed.
-        if (benchTotal > 0 && gameSeconds + 1e-9 < desk.benchFrom) continue;
-        if (benchTotal > 0) ++benchFrame;
 
         window.BindTarget();
         hud.BeginFrame();
@@ -297,8 +312,8 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         if (benchTotal > 0) {
             glFinish();
             auto renderEnd = SteadyClock::now();
-            if (benchFrame == kBenchWarmUpFrames) bench.cpuStart = ProcessCpuSeconds();
-            if (benchFrame > kBenchWarmUpFrames) {
+            if (frame == benchWarmUp) bench.cpuStart = ProcessCpuSeconds();
+            if (frame > benchWarmUp) {
                 bench.cpuEnd = ProcessCpuSeconds();
                 bench.fine = renderer.stats().fine;
                 bench.culled = renderer.stats().culled;
