@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/desktop/CopyPlan.h"
 #include "content/StoreTemplates.h"
 #include "engine/Presentation.h"
 #include "platform/animation.h"
@@ -675,73 +676,27 @@ std::vector<InstanceData>& Renderer::LitBatches::For(int slot, Shading shading, 
     return b.list;
 }
 
-namespace {
-// Half the unit primitive's extent along its own axes (Meshes.h gives their sizes).
-Vector3 HalfExtent(PrimitiveType shape) {
-    switch (shape) {
-        case PrimitiveType::Capsule:
-        case PrimitiveType::Cylinder:
-            return {0.5f, 1.0f, 0.5f};
-        case PrimitiveType::Plane:
-            return {5.0f, 0.0f, 5.0f};
-        case PrimitiveType::Quad:
-            return {0.5f, 0.5f, 0.0f};
-        default:
-            return {0.5f, 0.5f, 0.5f};
-    }
-}
-}  // namespace
 
 void Renderer::AddLit(LitBatches& to, const MeshRenderer& r) {
     InstanceData d = Instance(r, nullptr);
+    PlanFrame frame;
+    frame.eye[0] = view_.position.x, frame.eye[1] = view_.position.y, frame.eye[2] = view_.position.z;
+    std::copy(&view_.planes[0][0], &view_.planes[0][0] + 24, &frame.planes[0][0]);
+    frame.pixelsPerUnit = viewportHeight_ / (2.0f * std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f));
+    frame.lamps = lighting_.pointPositions;
+    frame.lampCount = lighting_.points;
+    frame.sun = lighting_.sunColour[0] + lighting_.sunColour[1] + lighting_.sunColour[2] > 0.0f;
+    const CopyPlan plan = PlanCopy(r.shape, d.model, frame);
+    if (!plan.drawn) {
+        ++stats_.culled;
+        return;
+    }
     Mat4 model;
     std::copy(d.model, d.model + 16, model.m);
-    // The copy's extent along each of its axes, and the sphere round it.
-    const Vector3 half = HalfExtent(r.shape);
-    float side[3];
-    float radiusSquared = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const float* c = model.m + axis * 4;
-        const float h = (axis == 0 ? half.x : axis == 1 ? half.y : half.z) * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-        side[axis] = 2.0f * h;
-        radiusSquared += h * h;
-    }
-    const float radius = std::sqrt(radiusSquared);
-    const Vector3 centre{model.m[12], model.m[13], model.m[14]};
-    // Out of the view: not drawn at all (its corners would still be worked out and clipped).
-    for (const float* plane : view_.planes)
-        if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] < -radius) {
-            ++stats_.culled;
-            return;
-        }
-    // The lamps whose range reaches the sphere.
-    uint32_t lights = 0;
-    for (int i = 0; i < lighting_.points; ++i) {
-        const float* p = lighting_.pointPositions + i * 4;
-        const Vector3 offset = centre - Vector3{p[0], p[1], p[2]};
-        const float reach = p[3] + radius;
-        if (offset.sqrMagnitude() < reach * reach) lights |= 1u << i;
-    }
-    const float distance = (centre - view_.position).magnitude();
-    const float pixelsPerUnit = viewportHeight_ / (2.0f * std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f));
-    const bool tiny = distance > radius && 2.0f * radius * pixelsPerUnit < kCornerPixels * (distance - radius);
-    const bool flatFaces = r.shape == PrimitiveType::Cube || r.shape == PrimitiveType::Plane || r.shape == PrimitiveType::Quad;
-    int slot = MeshSlot(r.shape, model);
-    // Flat faces, round copies under kCornerPixels across and, without the sun (dusk and night),
-    // everything are shaded at their corners; only the pixels of round shapes near the eye work
-    // out their light by day (the highlight that slides over them would show the mesh's facets).
-    const bool sunHighlight = lighting_.sunColour[0] + lighting_.sunColour[1] + lighting_.sunColour[2] > 0.0f;
-    const Shading shading = tiny || flatFaces || !sunHighlight ? Shading::Corners : Shading::Pixel;
-    // A large surface takes the lamps' pools of light and the sun's highlight at the corners of a
-    // finer grid (two sides over kFineMetres: a floor or a wall, not a long thin strip or board).
-    const int thin = static_cast<int>(std::min_element(side, side + 3) - side);
-    float sorted[3] = {side[0], side[1], side[2]};
-    std::sort(sorted, sorted + 3);
-    const bool fine = flatFaces && !tiny && sorted[1] > kFineMetres && FineSlot(r.shape) >= 0;
-    if (fine) slot = FineSlot(r.shape, thin);
-    stats_.fine += fine ? 1 : 0;
-    stats_.corners += shading == Shading::Corners ? 1 : 0;
-    to.For(slot, shading, lights).push_back(d);
+    const int slot = plan.fineAxis >= 0 ? FineSlot(r.shape, plan.fineAxis) : MeshSlot(r.shape, model);
+    stats_.fine += plan.fineAxis >= 0 ? 1 : 0;
+    stats_.corners += plan.corners ? 1 : 0;
+    to.For(slot, plan.corners ? Shading::Corners : Shading::Pixel, plan.lamps).push_back(d);
 }
 
 void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount], bool lit) {

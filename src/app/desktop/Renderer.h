@@ -122,11 +122,6 @@ private:
         void Clear();
         std::vector<InstanceData>& For(int slot, Shading shading, uint32_t lights);
     };
-    // Round copies this many pixels across or fewer are shaded at their corners (their highlight
-    // blended between corners a few pixels apart).
-    static constexpr float kCornerPixels = 160.0f;
-    // A cube or plane with two sides over this (metres) takes the fine grid.
-    static constexpr float kFineMetres = 1.5f;
     void AddLit(LitBatches& to, const engine::MeshRenderer& r);
     void DrawLit(LitBatches& batches);
 
