@@ -209,6 +209,26 @@ class BalanceTwoDataFoldersTest(Scratch):
             png_size(os.path.join(out, chart))
 
 
+class BalanceFailedRunTest(Scratch):
+    def test_a_failed_run_fails_the_sweep_and_is_left_out_of_the_sums(self):
+        # A game that cannot end seed 2's day, as the real one says when a day cannot end.
+        game = os.path.join(self.tmp, "game")
+        with open(game, "w") as f:
+            f.write("#!/bin/sh\n"
+                    'case " $* " in *" --seed 2 "*) echo "cornershop: day 1 could not be ended" >&2; exit 8;; esac\n'
+                    f'exec "{GAME}" "$@"\n')
+        os.chmod(game, 0o755)
+        out = os.path.join(self.tmp, "out")
+        run = subprocess.run([BALANCE, "--game", game, "--seeds", "1-2", "--days", "1", "--out", out],
+                             stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("data seed 2 failed with exit code 8", run.stderr)
+        self.assertIn("day 1 could not be ended", run.stderr)
+        days = read_csv(os.path.join(out, "days.csv"))
+        self.assertEqual([r[:3] for r in days[1:]], [["data", "1", "1"]])
+        self.assertEqual(read_csv(os.path.join(out, "summary.csv"))[1][:3], ["data", "1", "1"])
+
+
 class BalanceGatherTest(Scratch):
     """The summary's numbers, on reports written by hand."""
 
