@@ -558,8 +558,21 @@ btTransform PhysicsService::Impl::BodyPoseFromTransform(const Rigidbody::Body& b
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));
 }
 
+namespace {
+// The freeze flags a body's fields ask for.
+int FreezeOf(const Rigidbody& rb) {
+    return rb.constraints | (rb.freezeRotation ? RigidbodyConstraints::FreezeRotation : 0);
+}
+}  // namespace
+
 void PhysicsService::Impl::SyncBody(Rigidbody::Body& b) {
     Rigidbody& rb = *b.rb;
+    // Most bodies are as they were last handed over: every query's sync looks at them all, so
+    // that case is told in a few comparisons.
+    if (b.inWorld && !b.shapeDirty && rb.isKinematic == b.kinematic && rb.mass == b.mass && rb.drag == b.drag &&
+        rb.angularDrag == b.angularDrag && Time::fixedDeltaTime == b.dampingStep && rb.useGravity == b.gravity &&
+        FreezeOf(rb) == b.freeze && rb.transform().version() == b.seenVersion)
+        return;
     if (!b.body) {
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
         b.body = std::make_unique<btRigidBody>(info);
@@ -673,7 +686,7 @@ void PhysicsService::Impl::ApplyProperties(Rigidbody::Body& b) {
         b.gravity = rb.useGravity;
         if (b.dynamic()) body.activate(true);
     }
-    int freeze = rb.constraints | (rb.freezeRotation ? RigidbodyConstraints::FreezeRotation : 0);
+    int freeze = FreezeOf(rb);
     if (freeze != b.freeze) {
         using namespace RigidbodyConstraints;
         auto factor = [freeze](int flag) { return (freeze & flag) ? 0.0f : 1.0f; };
