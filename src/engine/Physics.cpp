@@ -581,7 +581,8 @@ void PhysicsService::Impl::SyncBody(Rigidbody::Body& b) {
         b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.body->setSleepingThresholds(kSleepLinear, kSleepAngular);
         b.pose = BodyPoseFromTransform(b);
-        PlaceBody(b, b.pose, true);
+        b.body->setWorldTransform(b.pose);
+        b.body->setInterpolationWorldTransform(b.pose);
         b.seenVersion = rb.transform().version();
         b.kinematic = rb.isKinematic;
     }
@@ -633,37 +634,14 @@ void PhysicsService::Impl::SyncBody(Rigidbody::Body& b) {
 void PhysicsService::Impl::RebuildCompound(Rigidbody::Body& b) {
     btCompoundShape& compound = *b.compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
-    // A kinematic body of one solid collides as that shape alone: Bullet's pairs of a compound
-    // cost a tree walk and a child algorithm per step for what is one capsule.
-    const bool single = b.kinematic && b.solids.size() == 1;
     for (size_t i = 0; i < b.solids.size(); ++i) {
         Collider::Proxy& p = *b.solids[i];
         p.child = static_cast<int>(i);
-        if (!single) compound.addChildShape(btTransform(ToBt(p.localRotation), ToBt(p.localPosition)), p.shape.get());
+        compound.addChildShape(btTransform(ToBt(p.localRotation), ToBt(p.localPosition)), p.shape.get());
     }
     compound.recalculateLocalAabb();
     b.shapeDirty = false;
-    if (!b.body) {
-        b.single = false;
-        return;
-    }
-    btCollisionShape* shape = single ? b.solids.front()->shape.get() : static_cast<btCollisionShape*>(&compound);
-    const btTransform offset =
-        single ? btTransform(ToBt(b.solids.front()->localRotation), ToBt(b.solids.front()->localPosition))
-               : btTransform::getIdentity();
-    if (shape != b.body->getCollisionShape() || single != b.single || !(offset == b.offset)) {
-        const btTransform pose = b.Pose();
-        const btTransform from = b.single ? b.body->getInterpolationWorldTransform() * b.offset.inverse()
-                                          : b.body->getInterpolationWorldTransform();
-        // Bullet's pairs keep algorithms made for the old shape: they go.
-        if (b.inWorld && shape != b.body->getCollisionShape() && b.body->getBroadphaseHandle())
-            world->getPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(), dispatcher.get());
-        b.body->setCollisionShape(shape);
-        b.single = single;
-        b.offset = offset;
-        PlaceBody(b, from, true);
-        PlaceBody(b, pose, false);
-    }
+    if (!b.body) return;
     SetMassProperties(b);
     if (b.inWorld) {
         world->updateSingleAabb(b.body.get());
@@ -719,22 +697,10 @@ void PhysicsService::Impl::ApplyProperties(Rigidbody::Body& b) {
     }
 }
 
-void PhysicsService::Impl::PlaceBody(Rigidbody::Body& b, const btTransform& pose, bool interpolation) {
-    btRigidBody& body = *b.body;
-    if (b.single) {
-        b.simPose = pose;
-        const btTransform shapePose = pose * b.offset;
-        body.setWorldTransform(shapePose);
-        if (interpolation) body.setInterpolationWorldTransform(shapePose);
-    } else {
-        body.setWorldTransform(pose);
-        if (interpolation) body.setInterpolationWorldTransform(pose);
-    }
-}
-
 void PhysicsService::Impl::TeleportBody(Rigidbody::Body& b, const btTransform& pose, bool transformIsThere) {
     btRigidBody& body = *b.body;
-    PlaceBody(b, pose, true);
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
     if (b.inWorld) world->updateSingleAabb(&body);
     body.activate(true);
     // When the Transform is not there yet, the pull after the step writes it.

@@ -70,13 +70,13 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
 Vector3 Rigidbody::position() const {
     // A Transform moved since the last sync wins: that is where the body will be teleported.
     if (Simulated(body_) && transform().version() == body_->seenVersion)
-        return FromBt(body_->Pose().getOrigin());
+        return FromBt(body_->body->getWorldTransform().getOrigin());
     return transform().position();
 }
 
 Quaternion Rigidbody::rotation() const {
     if (Simulated(body_) && transform().version() == body_->seenVersion)
-        return FromBt(body_->Pose().getRotation()).Normalized();
+        return FromBt(body_->body->getWorldTransform().getRotation()).Normalized();
     return transform().rotation();
 }
 

@@ -95,7 +95,6 @@ Collider::Proxy* PhysicsService::Impl::ProxyOf(const btCollisionObject* object, 
             return static_cast<Collider::Proxy*>(object->getUserPointer());
         case kTagBody: {
             auto* b = static_cast<Rigidbody::Body*>(object->getUserPointer());
-            if (b->single) return b->solids.empty() ? nullptr : b->solids.front();  // its shape alone, no child
             if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return nullptr;
             Collider::Proxy* p = b->solids[static_cast<size_t>(childIndex)];
             return p->child == childIndex ? p : nullptr;

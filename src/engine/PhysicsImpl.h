@@ -130,12 +130,6 @@ struct Rigidbody::Body {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<Collider::Proxy*> solids;  // in compound child order
-    // A kinematic body with one solid collider (a walking character) collides as that
-    // collider's own shape, without a compound around it: Bullet holds the shape's pose,
-    // pose * offset, and simPose keeps the body's own (its Transform's frame) exactly.
-    bool single = false;
-    btTransform offset = btTransform::getIdentity();
-    btTransform simPose = btTransform::getIdentity();
     bool inWorld = false;
     bool shapeDirty = true;
     // What the simulation was last given.
@@ -157,8 +151,6 @@ struct Rigidbody::Body {
     Quaternion targetRotation;
 
     bool dynamic() const { return !kinematic; }
-    // The body's pose in its Transform's frame, as the simulation has it.
-    btTransform Pose() const { return single ? simPose : body->getWorldTransform(); }
 };
 
 // An unordered collider pair, smaller address first.
@@ -218,8 +210,6 @@ struct PhysicsService::Impl {
     void SetMassProperties(Rigidbody::Body& b);
     void ApplyProperties(Rigidbody::Body& b);
     void TeleportBody(Rigidbody::Body& b, const btTransform& pose, bool transformIsThere);
-    // Hands Bullet the body's pose (and the pose it moves from, with `interpolation`).
-    void PlaceBody(Rigidbody::Body& b, const btTransform& pose, bool interpolation);
     void ApplyRequests(Rigidbody::Body& b);
     btVector3 SweptPosition(const Rigidbody::Body& b, btVector3 from, const btTransform& target);
     void PullBody(Rigidbody::Body& b);

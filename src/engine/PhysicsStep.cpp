@@ -69,17 +69,16 @@ void PhysicsService::Impl::ApplyRequests(Rigidbody::Body& b) {
     b.deltaV.setZero();
     b.preStepVelocity = dynamic ? body.getLinearVelocity() : btVector3(0, 0, 0);
     if (b.movePosition || b.moveRotation) {
-        const btTransform now = b.Pose();
-        btTransform target = now;
+        btTransform target = body.getWorldTransform();
         if (b.movePosition) target.setOrigin(ToBt(b.targetPosition));
         if (b.moveRotation) target.setRotation(ToBt(b.targetRotation));
         bool moves = b.movePosition;
         b.movePosition = b.moveRotation = false;
         if (b.kinematic) {
             float dt = Time::fixedDeltaTime;
-            if (dt > 0) b.preStepVelocity = (target.getOrigin() - now.getOrigin()) / dt;
+            if (dt > 0) b.preStepVelocity = (target.getOrigin() - body.getWorldTransform().getOrigin()) / dt;
             // The interpolation pose stays behind: Bullet derives the velocity that pushes others.
-            PlaceBody(b, target, false);
+            body.setWorldTransform(target);
             world->updateSingleAabb(&body);
         } else {
             if (moves && !b.solids.empty())
@@ -125,8 +124,9 @@ btVector3 PhysicsService::Impl::SweptPosition(const Rigidbody::Body& b, btVector
 }
 
 void PhysicsService::Impl::PullBody(Rigidbody::Body& b) {
+    btRigidBody& body = *b.body;
     Transform& t = b.rb->transform();
-    const btTransform now = b.Pose();
+    const btTransform& now = body.getWorldTransform();
     // Only what the simulation changed is written back, so an untouched Transform keeps its
     // exact values (a rotation read back through Bullet's matrix would not).
     bool moved = !(now.getOrigin() == b.pose.getOrigin());
