@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -104,17 +105,25 @@ void BM_SettingsSetFloatFloor(benchmark::State& state) {
 BENCHMARK(BM_SettingsSetFloatFloor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A minute of the ad cashier's shift in the store scene, frame by frame at 60 frames a second.
-// worst_frame_ms is the slowest of those frames (a checkpoint of the settings log inside a
-// frame shows here as 10 ms or more); timer_writes and all_writes count the settings written
-// to disk in that minute (the shift's timer, and every key); the time is the whole minute.
+// worst_frame_ms is the slowest of those frames by the wall clock (a checkpoint of the settings
+// log inside a frame shows here as 10 ms or more, and so does the thread being put aside for
+// another program on a loaded machine: a scheduler tick is 4 ms); worst_frame_cpu_ms is the
+// slowest by the thread's own CPU time, which the machine's load does not reach; timer_writes
+// and all_writes count the settings written to disk in that minute (the shift's timer, and
+// every key); the time is the whole minute.
 void BM_AdCashierShiftFrames(benchmark::State& state) {
     using SteadyClock = std::chrono::steady_clock;
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr int kFramesInAMinute = 3600;
     engine::SetConsoleLogLevel(engine::ConsoleLogLevel::Off);
     ScratchFolder folder;
-    double worst = 0;
+    double worst = 0, worstCpu = 0;
     uint64_t timerWrites = 0, allWrites = 0;
+    auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         engine::WorldOptions o;
@@ -131,7 +140,9 @@ void BM_AdCashierShiftFrames(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < kFramesInAMinute; ++i) {
             auto start = SteadyClock::now();
+            const double startCpu = threadCpu();
             world->Frame(kFrame);
+            worstCpu = std::max(worstCpu, threadCpu() - startCpu);
             worst = std::max(worst, std::chrono::duration<double>(SteadyClock::now() - start).count());
         }
         state.PauseTiming();
@@ -142,6 +153,7 @@ void BM_AdCashierShiftFrames(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["worst_frame_ms"] = worst * 1e3;
+    state.counters["worst_frame_cpu_ms"] = worstCpu * 1e3;
     const double minutes = static_cast<double>(state.iterations());
     state.counters["timer_writes"] = static_cast<double>(timerWrites) / minutes;
     state.counters["all_writes"] = static_cast<double>(allWrites) / minutes;
