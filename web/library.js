@@ -8,6 +8,9 @@ mergeInto(LibraryManager.library, {
   cornershop_run_frames__deps: ['$getWasmTableEntry'],
   cornershop_run_frames: function (frame, arg, stackTop) {
     var step = function () {
+      // How far the page is, for its test and its figures.
+      if (!Module.firstFrameAt) Module.firstFrameAt = performance.now();
+      Module.framesRun = (Module.framesRun || 0) + 1;
       var saved = stackSave();
       stackRestore(stackTop);
       var more = 0;
