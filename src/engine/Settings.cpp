@@ -469,8 +469,16 @@ private:
         if (!Load(failure)) return false;
         // Every write commits at once; with a write-ahead log and NORMAL sync a commit survives
         // the game being killed, and costs microseconds instead of a flush each.
+#ifdef __EMSCRIPTEN__
+        // In a browser the folder lives in memory and the page stores it in the browser's
+        // storage whole files at a time, between frames: the database alone, without a log
+        // beside it that could be stored at another moment, is always a committed state there.
+        if (!Pragma("PRAGMA journal_mode=MEMORY", mode, failure)) return false;
+        if (mode != "memory") {
+#else
         if (!Pragma("PRAGMA journal_mode=WAL", mode, failure)) return false;
         if (mode != "wal") {
+#endif
             Debug::LogWarning(path + " cannot keep a write-ahead log here (journal mode " + mode +
                               "); every setting write will be slower");
         }
