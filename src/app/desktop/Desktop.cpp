@@ -128,6 +128,9 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     }
     content::RegisterScenes();
     Input::SetLastDevice(InputDevice::KeysAndMouse);  // the hints name the keys and the mouse until a pad is used
+#ifdef __EMSCRIPTEN__
+    if (web::TouchFirst()) Input::SetLastDevice(InputDevice::Touch);  // a phone's browser: until keys are used
+#endif
     // A desktop starts without banners, interstitials and app-open ads until the player turns
     // them on ("Show ads" in the settings, or --ads); kept as chosen, so a record replays them.
     options.forcedAds = app::ChooseForcedAds(app::ForcedAdsOf(options.forcedAds, app::ForcedAds::OffUntilChosen));

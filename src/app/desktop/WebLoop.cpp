@@ -60,5 +60,9 @@ int RunFrames(std::function<bool()> frame, std::function<int()> finish, const st
     cornershop_run_frames(Step, loop, emscripten_stack_get_current());
 }
 
+bool TouchFirst() {
+    return EM_ASM_INT({ return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
+}
+
 }  // namespace app::web
 #endif

@@ -12,4 +12,8 @@ namespace app::web {
 // page is then told the run's exit code. Only returns in a build without a browser.
 int RunFrames(std::function<bool()> frame, std::function<int()> finish, const std::string& dumpPath);
 
+// Whether the page is played with fingers: the browser's main pointer is a touch screen (a
+// phone's, a tablet's) rather than a mouse.
+bool TouchFirst();
+
 }  // namespace app::web
