@@ -10,9 +10,12 @@ mergeInto(LibraryManager.library, {
   cornershop_run_frames: function (frame, arg, stackTop) {
     var step = function () {
       // How far the page is, for its test and its figures.
-      if (!Module.firstFrameAt) Module.firstFrameAt = performance.now();
+      var start = performance.now();
+      if (!Module.firstFrameAt) Module.firstFrameAt = start;
       Module.framesRun = (Module.framesRun || 0) + 1;
-      if (getWasmTableEntry(frame)(arg)) requestAnimationFrame(step);
+      var more = getWasmTableEntry(frame)(arg);
+      Module.frameMsTotal = (Module.frameMsTotal || 0) + (performance.now() - start);
+      if (more) requestAnimationFrame(step);
     };
     // After the unwinding below, before any other event of the page runs.
     Promise.resolve().then(function () { stackRestore(stackTop); });

@@ -230,11 +230,14 @@ if (figures) {
     await page.waitForFunction(() => (window.Module && Module.framesRun) > 0, { timeout: LIMIT_MS });
     const first = await page.evaluate(() => Module.firstFrameAt);
     await new Promise((r) => setTimeout(r, 2000));
-    const [f0, t0] = await page.evaluate(() => [Module.framesRun, performance.now()]);
+    const sample = () => page.evaluate(() => [Module.framesRun, performance.now(), Module.frameMsTotal]);
+    const [f0, t0, w0] = await sample();
     await new Promise((r) => setTimeout(r, 10000));
-    const [f1, t1] = await page.evaluate(() => [Module.framesRun, performance.now()]);
+    const [f1, t1, w1] = await sample();
     const fps = (f1 - f0) / ((t1 - t0) / 1000);
-    const line = `first store frame ${first.toFixed(0)} ms after the page opened; ${fps.toFixed(1)} frames per second`;
+    const work = (w1 - w0) / (f1 - f0);
+    const line = `first store frame ${first.toFixed(0)} ms after the page opened; ${fps.toFixed(1)} frames ` +
+                 `per second; the game's own work ${work.toFixed(1)} ms a frame (the browser draws after it)`;
     console.log(line);
     writeFileSync(join(root, 'figures.txt'), line + '\n');
     await page.close();

@@ -27,7 +27,8 @@ void Fingers::Down(int64_t finger, Vector2 at) {
     Finger f;
     f.start = f.last = at;
     if (Graphic* hit = Ui::RaycastTopmost(at)) f.target = Ref<GameObject>(Ui::PointerTargetFor(hit->gameObject()));
-    if (GameObject* target = f.target.get()) Input::QueuePointer(PointerEventKind::Down, *target, EventAt(finger, at, {}, target));
+    if (GameObject* target = f.target.get())
+        Input::QueuePointer(PointerEventKind::Down, *target, EventAt(finger, at, {}, target));
     fingers_[finger] = f;
 }
 
@@ -42,7 +43,8 @@ void Fingers::Move(int64_t finger, Vector2 at) {
     }
     f.last = at;
     if (!f.dragging || delta == Vector2::zero()) return;
-    if (GameObject* target = f.target.get()) Input::QueuePointer(PointerEventKind::Drag, *target, EventAt(finger, at, delta, target));
+    if (GameObject* target = f.target.get())
+        Input::QueuePointer(PointerEventKind::Drag, *target, EventAt(finger, at, delta, target));
 }
 
 void Fingers::Up(int64_t finger, Vector2 at) {

@@ -47,7 +47,11 @@ int Step(void* arg) {
     if (!loop->dumpPath.empty()) PrintDump(loop->dumpPath);
     std::fflush(stdout);
     std::fflush(stderr);
-    EM_ASM({ if (Module.onGameEnd) Module.onGameEnd($0); }, code);
+    EM_ASM(
+        {
+            if (Module.onGameEnd) Module.onGameEnd($0);
+        },
+        code);
     return 0;
 }
 

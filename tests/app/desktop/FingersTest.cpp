@@ -1,10 +1,9 @@
 // A touch screen's second finger works the HUD by itself while the first (the mouse) is down:
 // one thumb walks with the joystick as the other looks around or presses a button.
 
-#include "app/desktop/Fingers.h"
-
 #include <gtest/gtest.h>
 
+#include "app/desktop/Fingers.h"
 #include "game/PauseMenu.h"
 #include "game/Tags.h"
 #include "platform/input.h"
