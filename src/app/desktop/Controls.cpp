@@ -264,6 +264,8 @@ HudInput Controls::hudInput() const {
         }
         return in;
     }
+    // Played with fingers: the buttons carry no key names until a key is pressed.
+    if (Input::lastDevice() == InputDevice::Touch) return in;
     const auto& actions = content::HudActions();
     std::vector<int> shown;
     for (size_t i = 0; i < actions.size(); ++i) {
