@@ -109,8 +109,14 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     wo.offscreen = offscreen;
     std::string why;
     if (!window.Open(wo, why)) {
+#ifdef __EMSCRIPTEN__
+        // A page has no headless run to fall back on: the player is told why (web/store.js).
+        std::fprintf(stderr, "cornershop: this browser cannot show the game (%s)\n", why.c_str());
+        return 1;
+#else
         std::fprintf(stderr, "cornershop: cannot open the game window (%s); running headless\n", why.c_str());
         return kNoWindow;
+#endif
     }
     Screen::width = window.width();
     Screen::height = window.height();

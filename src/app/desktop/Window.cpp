@@ -41,7 +41,11 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
+#ifdef __EMSCRIPTEN__
+        error = std::string("no WebGL 2 context: ") + SDL_GetError();
+#else
         error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+#endif
         Close();
         return false;
     }
