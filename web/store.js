@@ -25,20 +25,27 @@
   if (script !== null || query.has('dump')) args.push('--dump', '/run/dump.json');
 
   // ---- saves: the data folder in IndexedDB ----
-  let syncing = false, again = false, timer = 0;
+  // Nothing is written back before the stored folder was read whole: an empty folder must never
+  // take the place of the player's saves (a failed read leaves them as they were).
+  let loaded = false, syncing = false, again = false, timer = 0;
   const sync = () => {
     clearTimeout(timer);
     timer = 0;
+    window.savesWaiting = false;
+    if (!loaded) return;
     if (syncing) { again = true; return; }
-    syncing = true;
+    syncing = window.savesSyncing = true;
     Module.FS.syncfs(false, (error) => {
-      syncing = false;
+      syncing = window.savesSyncing = false;
       if (error) console.error('cornershop: the saves could not be stored in the browser: ' + error);
       else window.savesStored = (window.savesStored || 0) + 1;
       if (again) { again = false; sync(); }
     });
   };
-  const changed = () => { if (!timer) timer = setTimeout(sync, SYNC_DELAY_MS); };
+  const changed = () => {
+    if (!timer) timer = setTimeout(sync, SYNC_DELAY_MS);
+    window.savesWaiting = true;
+  };
   const inData = (path) => typeof path === 'string' && (path === DATA_DIR || path.startsWith(DATA_DIR + '/'));
   // Every change to the folder (a save file renamed into place, a settings commit, a deletion)
   // is stored shortly after; leaving the page stores what is left at once.
@@ -59,9 +66,18 @@
     around('truncate', (a) => [a[0]]);
     around('ftruncate', (a) => [FS.getStream(a[0]) && FS.getStream(a[0]).path]);
   };
-  const leave = () => { if (timer || again) sync(); };
-  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') leave(); });
-  window.addEventListener('pagehide', leave);
+  // Hidden (another app, another tab, the screen off) or left: the game pauses as a minimised
+  // window does, writing what waits, and the folder is stored at once.
+  let hidden = false;
+  const hide = (now) => {
+    if (now === hidden) return;
+    hidden = now;
+    if (window.gameExitCode === undefined && Module._cornershop_page_hidden) Module._cornershop_page_hidden(now ? 1 : 0);
+    if (now) sync();
+  };
+  document.addEventListener('visibilitychange', () => hide(document.visibilityState === 'hidden'));
+  window.addEventListener('pagehide', () => hide(true));
+  window.addEventListener('pageshow', () => hide(document.visibilityState === 'hidden'));
 
   // ---- one tab at a time: the store's lock ----
   // navigator.locks where the page is a secure context (localhost, https); elsewhere (a phone on
@@ -114,7 +130,12 @@
       // The game refuses a folder held elsewhere with the desktop's message (exit code 5).
       Module.storeHeldElsewhere = !held;
       FS.syncfs(true, (error) => {
-        if (error) console.error('cornershop: the saves could not be read from the browser: ' + error);
+        if (error) {
+          Module.printErr('cornershop: the saves could not be read from the browser (' + error +
+                          '); this game is not stored');
+        } else {
+          loaded = held;
+        }
         watch(FS);
         Module.removeRunDependency('saves');
       });

@@ -1,6 +1,6 @@
 // Plays the browser build in headless Chromium: the store is drawn with its HUD, a scenario in
 // the address opens the computer and reports its dump, a purchase survives a reload of the page,
-// and a second tab is told the store is in use. Also measures the page's costs (--figures).
+// hiding the page stores it, and a second tab is told the store is in use. Also measures the page's costs (--figures).
 // Usage: node browser-test.mjs [build-web folder] [--figures]
 // CHROMIUM (default /usr/bin/chromium) names the browser; SCREENSHOT, where to keep the store's
 // picture (default: the build folder's store.png).
@@ -206,6 +206,28 @@ test('a purchase survives a reload of the page', async () => {
   assert.equal(settingsOf(again.dump).PREF_MONEY_COUNT, paid);
   assert.equal(settingsOf(again.dump).tutsDone, 1);
   assert.deepEqual(again.dump.files['gamedata.json'], boxes);
+  await page.close();
+});
+
+test('hiding the page stores the game at once', async () => {
+  const page = await newPage();
+  await page.goto(address([{ at: 0, set: { tutsDone: 1 } }]));  // plays on
+  await page.waitForFunction(() => (window.Module && Module.framesRun) > 10, { timeout: LIMIT_MS });
+  // Once nothing is being stored or waits to be, the page is hidden, as a phone's browser does
+  // when the player switches to another app: the storing starts in the event itself, not at the
+  // next change or frame (a hidden tab may get none).
+  const [stored, started] = await page.evaluate(() => new Promise((answer) => {
+    const whenQuiet = () => {
+      if (window.savesSyncing || window.savesWaiting) return setTimeout(whenQuiet, 10);
+      const before = window.savesStored || 0;
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      answer([before, window.savesSyncing === true]);
+    };
+    whenQuiet();
+  }));
+  assert.ok(started, 'the folder is being stored');
+  await savesStored(page, stored + 1);
   await page.close();
 });
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/application.h"
+
 // web/library.js: calls frame(arg) from each animation frame while it returns non-zero, and
 // goes back to the browser at once.
 extern "C" [[noreturn]] void cornershop_run_frames(int (*frame)(void*), void* arg, uintptr_t stackTop);
@@ -63,6 +65,16 @@ int RunFrames(std::function<bool()> frame, std::function<int()> finish, const st
     // The callers' objects stay where they are: the frames run below this call's stack.
     cornershop_run_frames(Step, loop, emscripten_stack_get_current());
 }
+
+}  // namespace app::web
+
+// Called by the page (web/store.js) when it is hidden or shown: as the desktop's window
+// minimised or restored, the game pauses and writes what waits, before the page is stored.
+extern "C" EMSCRIPTEN_KEEPALIVE void cornershop_page_hidden(int hidden) {
+    engine::Application::SendPause(hidden != 0);
+}
+
+namespace app::web {
 
 bool TouchFirst() {
     return EM_ASM_INT({ return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
