@@ -1,6 +1,7 @@
 // Plays the browser build in headless Chromium: the store is drawn with its HUD, a scenario in
 // the address opens the computer and reports its dump, a purchase survives a reload of the page,
-// hiding the page stores it, and a second tab is told the store is in use. Also measures the page's costs (--figures).
+// hiding the page stores it, a second finger works the HUD while the first looks, and a second
+// tab is told the store is in use. Also measures the page's costs (--figures).
 // Usage: node browser-test.mjs [build-web folder] [--figures]
 // CHROMIUM (default /usr/bin/chromium) names the browser; SCREENSHOT, where to keep the store's
 // picture (default: the build folder's store.png).
@@ -228,6 +229,28 @@ test('hiding the page stores the game at once', async () => {
   }));
   assert.ok(started, 'the folder is being stored');
   await savesStored(page, stored + 1);
+  await page.close();
+});
+
+test('a second finger presses a button while the first looks around', async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 720, hasTouch: true });
+  const layout = await playTo(page, address([{ at: 0, set: { tutsDone: 1 } }], 0.5));
+  const [x, top, w, h] = layout.dump.hud.find((e) => e.name === 'PauseButton').rect;
+  const pause = { x: x + w / 2, y: top + h / 2 };
+  const look = { x: 900, y: 420 };  // the look surface, clear of the HUD's elements
+  const run = playTo(page, address([], 4));
+  await page.waitForFunction(() => (window.Module && Module.framesRun) > 10, { timeout: LIMIT_MS });
+  const touch = await page.target().createCDPSession();
+  const send = (type, points) => touch.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await send('touchStart', [{ ...look, id: 1 }]);
+  await send('touchMove', [{ x: look.x + 40, y: look.y, id: 1 }]);
+  await send('touchStart', [{ x: look.x + 40, y: look.y, id: 1 }, { ...pause, id: 2 }]);
+  await send('touchEnd', [{ x: look.x + 40, y: look.y, id: 1 }]);  // the second finger lifts
+  await send('touchEnd', []);
+  const { code, dump } = await run;
+  assert.equal(code, 0);
+  assert.ok(hudNames(dump).includes('ResumeButton'), 'the pause menu is open: ' + hudNames(dump).join(' '));
   await page.close();
 });
 
