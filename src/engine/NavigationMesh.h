@@ -91,6 +91,10 @@ inline float Distance2D(const float* a, Vector3 b) {
     float dx = a[0] - b.x, dz = a[2] - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
+// The crowd's avoidance styles, one per priority band: less important agents weigh their own
+// course less against getting out of the way.
+void SetAvoidanceStyles(dtCrowd& crowd);
+
 // "(x, y, z)" for log lines.
 std::string Describe(Vector3 p);
 
