@@ -71,6 +71,11 @@ struct NavMeshAgent::State {
     bool finalApproach = false;   // near the goal: walks straight in, without avoidance
     Vector3 velocity{};
     Vector3 lastSeen{};  // the object's position after the last sync
+    // The way the object was last turned to face (a horizontal unit vector), the rotation it was
+    // given then, and whether it faced that way fully.
+    Vector3 facing{};
+    Quaternion facedRotation{};
+    bool faced = false;
     // Parameters last handed to the crowd.
     float appliedSpeed = -1, appliedAcceleration = -1, appliedRadius = -1, appliedHeight = -1;
     int appliedPriority = -1;

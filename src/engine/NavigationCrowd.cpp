@@ -216,10 +216,23 @@ void NavigationService::Impl::MoveObject(NavMeshAgent& agent, Vector3 p, float d
         Vector3 dir = st.velocity;
         dir.y = 0;
         if (dir.sqrMagnitude() < 1e-6f) dir = {p.x - from.x, 0, p.z - from.z};
-        if (dir.sqrMagnitude() > 1e-8f)
-            t.SetRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(dir),
-                                                    std::max(0.0f, agent.angularSpeed) * dt));
+        if (dir.sqrMagnitude() > 1e-8f) Turn(agent, dir, dt);
     }
+}
+
+// An agent walking on as it faces (nothing else turned it since) keeps its rotation: the same
+// turn worked out again would move it by less than a tenth of a degree.
+void NavigationService::Impl::Turn(NavMeshAgent& agent, Vector3 dir, float dt) {
+    constexpr float kSameFacing = 1.0f - 1e-6f;  // cosine of about 0.08 degrees
+    Transform& t = agent.transform();
+    auto& st = StateOf(agent);
+    Vector3 unit = dir.normalized();
+    Quaternion now = t.rotation();
+    if (st.faced && now == st.facedRotation && Vector3::Dot(unit, st.facing) > kSameFacing) return;
+    t.SetRotation(Quaternion::RotateTowards(now, Quaternion::LookRotation(dir), std::max(0.0f, agent.angularSpeed) * dt));
+    st.facedRotation = t.rotation();
+    st.facing = unit;
+    st.faced = Vector3::Dot(t.forward(), unit) > kSameFacing;
 }
 
 void NavigationService::Impl::Arrive(NavMeshAgent& agent) {
@@ -307,9 +320,8 @@ void NavigationService::Impl::Step(float dt) {
         for (NavMeshAgent* a : agents) LogOffMesh(*a, "there is no navigation mesh (" + lastError + ")");
         return;
     }
-    // Sync may remake the crowd (growth), so walk a copy.
-    auto list = agents;
-    for (NavMeshAgent* a : list) Sync(*a);
+    // Sync may remake the crowd (growth), which keeps the list of agents as it is.
+    for (size_t i = 0; i < agents.size(); ++i) Sync(*agents[i]);
     int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-4f)));
     float h = dt / static_cast<float>(steps);
     for (int i = 0; i < steps; ++i) {

@@ -160,6 +160,8 @@ struct NavigationService::Impl {
     float FloorY(float x, float z, float meshY) const;
     // Writes the agent's place into its object (and turns it towards its walk).
     void MoveObject(NavMeshAgent& agent, Vector3 p, float dt, bool turn);
+    // Turns the object towards a horizontal direction at the agent's angular speed.
+    void Turn(NavMeshAgent& agent, Vector3 dir, float dt);
     void Arrive(NavMeshAgent& agent);
     // Before the step: placement, moves made by game code, parameter and isStopped changes.
     void Sync(NavMeshAgent& agent);
