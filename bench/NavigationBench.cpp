@@ -130,8 +130,9 @@ constexpr int kCrowdSteps = 3600;
 BENCHMARK(BM_CrowdUpdate)->Arg(20)->Arg(60)->Iterations(kCrowdSteps)->Unit(benchmark::kMicrosecond);
 
 // The floor under BM_CrowdUpdate: the same mesh, agents, parameters and legs handed straight to
-// Detour's crowd, as a careful Detour user would drive it: a step, then each agent's arrival
-// test, the straight walk-in near its goal, and the next leg asked of the crowd's path queue.
+// Detour's crowd, as a careful Detour user would drive it: avoidance only for agents with
+// others near and not on their last stretch, a step, then each agent's arrival test and the next
+// leg asked of the crowd's path queue.
 void BM_CrowdUpdateFloor(benchmark::State& state) {
     NavGeometry geometry;
     StoreGeometry(geometry);
@@ -156,8 +157,9 @@ void BM_CrowdUpdateFloor(benchmark::State& state) {
     params.collisionQueryRange = std::max(2.0f, radius * 12.0f);
     params.pathOptimizationRange = std::max(5.0f, radius * 30.0f);
     params.separationWeight = 0.0f;
-    params.obstacleAvoidanceType = 50 * nav::kPriorityBands / 100;  // priority 50
-    const unsigned char walking = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    params.obstacleAvoidanceType = static_cast<unsigned char>(nav::PriorityBand(50));  // priority 50
+    params.updateFlags =
+        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
     const float walkIn = std::max(0.6f, 2.0f * radius);
 
     struct End {
@@ -176,7 +178,6 @@ void BM_CrowdUpdateFloor(benchmark::State& state) {
         auto [from, to] = WalkerLeg(i);
         snap(from, legs[i].first);
         snap(to, legs[i].second);
-        params.updateFlags = walking | DT_CROWD_OBSTACLE_AVOIDANCE;
         index[i] = crowd->addAgent(legs[i].first.pos, &params);
         crowd->requestMoveTarget(index[i], legs[i].second.ref, legs[i].second.pos);
     }
@@ -184,7 +185,18 @@ void BM_CrowdUpdateFloor(benchmark::State& state) {
     double walked = 0;
     long arrivals = 0, tick = 0;
     std::vector<Vector3> seen = Starts(n);
+    bool looked = false;  // the crowd has looked for each agent's neighbours
     for (auto _ : state) {
+        // An agent with nobody near, or on its last stretch, walks without avoidance (as the
+        // engine's agents do).
+        for (int i = 0; i < n && looked; ++i) {
+            dtCrowdAgent* ag = crowd->getEditableAgent(index[i]);
+            if (nav::Avoids(straight[i], ag->nneis == 0))
+                ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+            else
+                ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+        }
+        looked = true;
         crowd->update(dt, nullptr);
         for (int i = 0; i < n; ++i) {
             const dtCrowdAgent* ag = crowd->getAgent(index[i]);
@@ -196,12 +208,7 @@ void BM_CrowdUpdateFloor(benchmark::State& state) {
                 ++arrivals;
                 d = dtVdist2D(ag->npos, legs[i].second.pos);
             }
-            bool near = d < walkIn;
-            if (near != straight[i]) {
-                straight[i] = near;
-                params.updateFlags = walking | (near ? 0 : DT_CROWD_OBSTACLE_AVOIDANCE);
-                crowd->updateAgentParameters(index[i], &params);
-            }
+            straight[i] = d < walkIn;
         }
         if (++tick % kSampleEvery == 0)
             for (int i = 0; i < n; ++i) walked += Moved(seen[i], nav::FromArray(crowd->getAgent(index[i])->npos));

@@ -16,11 +16,6 @@ using namespace nav;
 
 namespace {
 
-// 0 (most important) .. 99 folds into a few avoidance styles.
-int PriorityBand(int priority) {
-    return std::clamp(priority, 0, 99) * kPriorityBands / 100;
-}
-
 }  // namespace
 
 dtCrowdAgentParams NavigationService::Impl::ParamsOf(NavMeshAgent& agent) {
@@ -127,6 +122,7 @@ void NavigationService::Impl::Park(NavMeshAgent& agent, dtPolyRef ref, const flo
     ag->boundary.reset();
     ag->state = DT_CROWDAGENT_STATE_INVALID;
     st.parked = true;
+    st.walkedLastStep = false;
     st.velocity = {};
 }
 
@@ -289,6 +285,25 @@ void NavigationService::Impl::Sync(NavMeshAgent& agent) {
         else if (st.phase == NavAgentPhase::Walking)
             StartPath(agent);
     }
+    ChooseAvoidance(agent);
+}
+
+// An agent that walked the last step with nobody in its neighbourhood (the collision query
+// range, a few metres) walks its path without sampling velocities to avoid others; one just
+// starting has not had its neighbours looked for, so it avoids.
+void NavigationService::Impl::ChooseAvoidance(NavMeshAgent& agent) {
+    auto& st = StateOf(agent);
+    if (st.parked) {
+        st.walkedLastStep = false;
+        return;
+    }
+    dtCrowdAgent* ag = crowd->getEditableAgent(st.crowdIndex);
+    const bool alone = st.walkedLastStep && ag->nneis == 0;
+    if (Avoids(st.finalApproach, alone))
+        ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    else
+        ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    st.walkedLastStep = true;
 }
 
 // After a step: arrivals and ends of partial paths.

@@ -41,6 +41,7 @@ struct Walk {
 struct Group {
     const char* name;
     std::vector<Walk> walks;
+    std::vector<Vector3> standing = {};  // customers already standing in line, not walking
 };
 
 // Walks from points around a ring to the points opposite, with their arrival times.
@@ -72,6 +73,20 @@ const std::vector<Group> kGroups = {
          {{6, 0, 3}, {2.6f, 0, -3.0f}, 3.70f},
          {{-5, 0, -4.5f}, {1.8f, 0, -3.0f}, 3.70f},
      }},
+    // Late comers walk up to the back of a line that stands still.
+    {"up to the back of a standing line",
+     {
+         {{-5, 0, -3.0f}, {1.2f, 0, -3.0f}, 3.42f},
+         {{-6, 0, -2.6f}, {0.4f, 0, -3.0f}, 3.50f},
+         {{-7, 0, -3.4f}, {-0.4f, 0, -3.0f}, 3.58f},
+     },
+     {{2.0f, 0, -3.0f}, {2.8f, 0, -3.0f}, {3.6f, 0, -3.0f}}},
+    // One on its own round the shelves' ends, close by their corners.
+    {"alone round the shelves",
+     {
+         {{-6.5f, 0, -3.0f}, {1.0f, 0, 3.5f}, 5.80f},
+         {{6.5f, 0, 4.5f}, {-2.0f, 0, 0.0f}, 5.53f},
+     }},
     // Everyone heads for the far side of a ring at once and meets in its middle.
     {"across the open floor in a ring", Ring({-2, 0, 3.9f}, 1.6f, {3.67f, 3.95f, 3.88f, 4.17f, 4.85f, 3.97f})},
 };
@@ -92,7 +107,16 @@ protected:
 
 TEST_P(CrowdPathsTest, CustomersArriveOnTimeWithoutWalkingThroughEachOther) {
     const Group& group = GetParam();
+    std::vector<NavMeshAgent*> standing;
     std::vector<NavMeshAgent*> agents;
+    for (Vector3 at : group.standing) {
+        GameObject& go = GameObject::Create("Standing customer");
+        go.transform().SetPosition(at);
+        auto& agent = go.AddComponent<NavMeshAgent>();
+        agent.radius = 0.3f;
+        ASSERT_TRUE(agent.Warp(at));
+        standing.push_back(&agent);
+    }
     for (const Walk& w : group.walks) {
         GameObject& go = GameObject::Create("Customer");
         go.transform().SetPosition(w.from);
@@ -102,6 +126,8 @@ TEST_P(CrowdPathsTest, CustomersArriveOnTimeWithoutWalkingThroughEachOther) {
         agents.push_back(&agent);
     }
     for (size_t i = 0; i < agents.size(); ++i) ASSERT_TRUE(agents[i]->SetDestination(group.walks[i].to));
+    std::vector<NavMeshAgent*> everyone = agents;  // the walkers first
+    everyone.insert(everyone.end(), standing.begin(), standing.end());
 
     const float dt = 1.0f / 60.0f;
     std::vector<float> arrived(agents.size(), -1);
@@ -114,9 +140,9 @@ TEST_P(CrowdPathsTest, CustomersArriveOnTimeWithoutWalkingThroughEachOther) {
         for (size_t i = 0; i < agents.size(); ++i) {
             Vector3 p = agents[i]->transform().position();
             if (arrived[i] < 0 && p.x == group.walks[i].to.x && p.z == group.walks[i].to.z) arrived[i] = t;
-            for (size_t j = i + 1; j < agents.size(); ++j) {
-                Vector3 q = agents[j]->transform().position();
-                closest = std::min(closest, std::hypot(p.x - q.x, p.z - q.z) - (agents[i]->radius + agents[j]->radius));
+            for (size_t j = i + 1; j < everyone.size(); ++j) {
+                Vector3 q = everyone[j]->transform().position();
+                closest = std::min(closest, std::hypot(p.x - q.x, p.z - q.z) - (agents[i]->radius + everyone[j]->radius));
             }
         }
     }
