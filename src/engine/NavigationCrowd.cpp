@@ -217,9 +217,9 @@ void NavigationService::Impl::MoveObject(NavMeshAgent& agent, Vector3 p, float d
 }
 
 // An agent walking on as it faces (nothing else turned it since) keeps its rotation: the same
-// turn worked out again would move it by less than a tenth of a degree.
+// turn worked out again would move it by less than half a degree.
 void NavigationService::Impl::Turn(NavMeshAgent& agent, Vector3 dir, float dt) {
-    constexpr float kSameFacing = 1.0f - 1e-6f;  // cosine of about 0.08 degrees
+    constexpr float kSameFacing = 1.0f - 4e-5f;  // cosine of about half a degree
     Transform& t = agent.transform();
     auto& st = StateOf(agent);
     Vector3 unit = dir.normalized();
