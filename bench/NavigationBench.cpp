@@ -203,6 +203,13 @@ void BM_CrowdUpdateFloor(benchmark::State& state) {
             const float* goal = legs[i].second.pos;
             float d = dtVdist2D(ag->npos, goal);
             if (d <= nav::kArrivalDistance) {
+                // It stands on its goal (as an engine agent lands on its destination), then turns back.
+                dtCrowdAgent* standing = crowd->getEditableAgent(index[i]);
+                dtVcopy(standing->npos, goal);
+                dtVset(standing->vel, 0, 0, 0);
+                dtVset(standing->dvel, 0, 0, 0);
+                dtVset(standing->nvel, 0, 0, 0);
+                standing->corridor.reset(legs[i].second.ref, goal);
                 std::swap(legs[i].first, legs[i].second);
                 crowd->requestMoveTarget(index[i], legs[i].second.ref, legs[i].second.pos);
                 ++arrivals;
