@@ -14,10 +14,6 @@ namespace engine {
 
 using namespace nav;
 
-namespace {
-
-}  // namespace
-
 dtCrowdAgentParams NavigationService::Impl::ParamsOf(NavMeshAgent& agent) {
     auto& st = StateOf(agent);
     dtCrowdAgentParams p{};
