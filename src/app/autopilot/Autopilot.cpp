@@ -43,7 +43,7 @@ constexpr double kAdEvery = 30.0;
 // A modal button is pressed again only this many seconds after it was last pressed.
 constexpr double kModalAgain = 2.0;
 // The orders of one visit to the computer: at most this many boxes, for at most this share of the cash.
-constexpr int kMostBoxes = 6;
+constexpr int kMostBoxes = 8;
 constexpr int kMostBoxesAtNight = 14;
 constexpr float kNightKeep = 150.0f;
 constexpr float kCashShare = 0.85f;
@@ -56,7 +56,7 @@ constexpr Vector3 kRackSpots[] = {{-9.4f, 0, 2.0f}, {-9.4f, 0, 3.2f}, {-9.4f, 0,
 // much cash is left after it.
 constexpr float kPaybackDays = 3.0f;
 constexpr float kPlentyOfCash = 1500.0f;
-constexpr float kCheapShare = 0.25f;
+constexpr float kCheapShare = 0.34f;
 // The night's work ends the day after this long at the latest (a day and its night are over
 // within 24 minutes of play).
 constexpr double kLongestNight = 240.0;
@@ -199,6 +199,7 @@ void Autopilot::Tick() {
             return;
         }
     if (!Night()) nightSince_ = -1;
+    if (Queued() == 0) queueSince_ = now;
     Hurry();
     if (steps_.empty()) {
         if (PressModal()) {
@@ -397,7 +398,7 @@ float MarginPerBox(const std::string& name) {
 // its shelves again and keeps a box of it in reserve, less what lies in boxes in the store and
 // what is on its way; for each empty level, of the products the licences allow (racks and
 // fridges each their own kind), one of the most profitable, the one least on the shelves. At
-// most six boxes (fourteen at night), for at most 85% of the cash (at night of what is over 150). Read off the computer's open page.
+// most eight boxes (fourteen at night), for at most 85% of the cash (at night of what is over 150). Read off the computer's open page.
 std::vector<std::string> BoxesToOrder() {
     struct Offer {
         ProductsBuying* item;
@@ -478,10 +479,10 @@ std::vector<std::string> BoxesToOrder() {
 
 // The licence or service card to buy now: the first, in the computer's order, whose buy button is
 // offered and that is worth its price, `sales` being the last day's takings and `kept` the cash
-// the store keeps by it (what it had at that day's end and half a day's stock: cards are paid
-// from what the day brings beyond that, so that the cash grows day by day): a
+// the store keeps by it (what it had at that day's end: cards are paid from what the day brings
+// beyond that, so that the cash grows day by day): a
 // licence that the trade pays back within a few days; the cashiers' service once the trade
-// would cover a cashier's fee; a cheap licence (a small share of the cash); any card when the
+// would cover a cashier's fee; a cheap licence (a third of the cash or less); any card when the
 // cash left after it is plenty. "" when none. The
 // cards are the computer's own, as many as its data gives.
 std::string CardToBuy(float sales, float kept) {
@@ -522,7 +523,7 @@ void Autopilot::Order() {
     Then(Press("Tab 2"));
     Then(Wait(0.3f));
     auto nextBuy = std::make_shared<float>(0);
-    const float sales = lastSales_, kept = lastCash_ + sales * kStockShare / 2;
+    const float sales = lastSales_, kept = lastCash_;
     Then({"buy licences", 10, [nextBuy, sales, kept](float, float elapsed) {
               if (elapsed < *nextBuy) return Status::Running;
               std::string card = CardToBuy(sales, kept);

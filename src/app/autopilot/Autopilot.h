@@ -82,6 +82,7 @@ private:
     double lastHurry_ = -1e9;   // when a delivery was last hurried with energy
     float lastSales_ = 0;       // the takings of the last day ended
     float lastCash_ = 0;        // the cash when it was ended
+    double queueSince_ = 0;     // since when customers have queued at the counter
     double lastHire_ = -1e9;
     double lastPlay_ = -1e9;
     double lastOrder_ = -1e9;

@@ -35,6 +35,8 @@ constexpr double kOrderEvery = 40.0;
 // A cashier candidate is walked up to this near, at most once in this many seconds.
 constexpr float kHireReach = 0.9f;
 constexpr float kHireEvery = 60.0f;
+// A customer or two at the counter wait at most this long while the bot stocks the shelves.
+constexpr double kLongestQueue = 30.0;
 // The expansion's floor lies west of this x.
 constexpr float kExpansionEdge = -8.2f;
 
@@ -115,6 +117,16 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
     static const auto boxToFetch = [](const Autopilot& a) {
         return BoxToFetch(a.options_.ads, Time::time >= a.binRestUntil_);
     };
+    // To the computer, to order what the shelves lack.
+    static const auto order = [](Autopilot& a) {
+        a.orderedDay_ = keys::Get(keys::daycounter);
+        if (Night()) a.nightOrdered_ = a.orderedDay_;
+        a.lastOrder_ = Time::time;
+        a.Approach("the computer", Object(*Computer()));
+        a.Then(Press("InteractButton"));
+        a.Then(Wait(0.3f));
+        a.Order();
+    };
     static const std::vector<Rule> rules = {
         {"serve at the counter", [](const Autopilot&) { return Docked(); }, [](Autopilot& a) { a.Serve(); }},
         // The tutorial's hints: look around, then walk a moment.
@@ -153,12 +165,14 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
          }},
         // Customers waiting at the counter come first, unless a delivered box waits for shelves
         // that have room while only a customer or two queue (queued customers wait for the
-        // player; those who find an empty shelf go home).
+        // player; those who find an empty shelf go home), for half a minute at most, and never at
+        // night (the day ends only once nobody queues).
         {"go to the counter",
          [](const Autopilot& a) {
              if (!OpenCounter()) return false;
              if (Tutorial()) return Queued() > 0 || Gm()->storeState == enums::StoreState::open;
-             return Queued() >= kServeAt || (Queued() > 0 && !boxToFetch(a));
+             return Queued() >= kServeAt ||
+                    (Queued() > 0 && (Night() || Time::time - a.queueSince_ >= kLongestQueue || !boxToFetch(a)));
          },
          [](Autopilot& a) {
              InteractableObjects* counter = OpenCounter();
@@ -221,6 +235,16 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
              a.Approach("the sign", Object(*Gm()->board));
              a.Then(Press("InteractButton"));
          }},
+        // The deliveries have run out while the shelves run short: more is ordered before the
+        // boxes lying about are carried in, so that the next box is on its way meanwhile.
+        {"order before the deliveries run out",
+         [](const Autopilot& a) {
+             GameManager* gm = Gm();
+             if (!HandsFree() || Tutorial() || !Computer() || !gm->clockRunning) return false;
+             return a.orderedDay_ == keys::Get(keys::daycounter) && Time::time - a.lastOrder_ >= kOrderEvery &&
+                    BoxesComing() == 0 && BoxesShort() >= 2;
+         },
+         order},
         // A box lying about; the free box is picked up after a rewarded ad.
         {"fetch the free box",
          [](const Autopilot& a) {
@@ -264,15 +288,7 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
              return Time::time - a.lastOrder_ >= kOrderEvery && BoxesComing() <= 1 &&
                     BoxesShort() >= (EmptyShelfShare() > 0 ? 1 : 2);
          },
-         [](Autopilot& a) {
-             a.orderedDay_ = keys::Get(keys::daycounter);
-             if (Night()) a.nightOrdered_ = a.orderedDay_;
-             a.lastOrder_ = Time::time;
-             a.Approach("the computer", Object(*Computer()));
-             a.Then(Press("InteractButton"));
-             a.Then(Wait(0.3f));
-             a.Order();
-         }},
+         order},
         {"wait", [](const Autopilot&) { return true; }, [](Autopilot& a) { a.Then(Wait(0.5f)); }},
     };
     return rules;
