@@ -1,6 +1,6 @@
 // The cost of physics in a store-sized scene: a step with its events, a ray cast (in a still
-// store and after a change), and the sync every query starts with; and the step's floor, the
-// same bodies stepped by Bullet alone.
+// store and after a change), and the sync every query starts with; and their floors, the same
+// bodies stepped and cast at by Bullet alone.
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +84,7 @@ void BM_RaycastInAStore(benchmark::State& state) {
         benchmark::DoNotOptimize(hit);
     }
     state.counters["hit"] = hits > 0 ? 1 : 0;
+    state.counters["distance"] = hits > 0 ? hit.distance : 0.0;
 }
 BENCHMARK(BM_RaycastInAStore)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
@@ -226,5 +227,31 @@ void BM_PhysicsStepInAStoreFloor(benchmark::State& state) {
     if (overlaps == 0 || touching < 10) state.SkipWithError("the floor did not do the store's work");
 }
 BENCHMARK(BM_PhysicsStepInAStoreFloor)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The floor under BM_RaycastInAStore: the same ray through the same bodies, as Bullet's own
+// closest-hit ray test (the world's broadphase walk and its convex ray casts), after the same
+// five steps. No sync, no layers, no components. The ray has to hit the box the engine's ray
+// hits (the grid's 262nd, 5.0 m away; with 100 boxes it meets nothing within its 10 m).
+void BM_RaycastInAStoreFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    BareStore store(n);
+    for (int i = 0; i < 5; ++i) store.Step();
+    const btVector3 from{0.1f, 1.0f, -12.0f};
+    const btVector3 to = from + btVector3{0.05f, 0.0f, 1.0f}.normalized() * 10.0f;
+    const btCollisionObject* expected = n > 261 ? store.objects[1 + 261].get() : nullptr;  // after the floor
+    int64_t right = 0;
+    for (auto _ : state) {
+        btCollisionWorld::ClosestRayResultCallback ray(from, to);
+        store.world.rayTest(from, to, ray);
+        right += ray.m_collisionObject == expected ? 1 : 0;
+        benchmark::DoNotOptimize(ray.m_hitPointWorld);
+    }
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    store.world.rayTest(from, to, ray);
+    state.counters["hit"] = ray.hasHit() ? 1 : 0;
+    state.counters["distance"] = ray.hasHit() ? ray.m_closestHitFraction * 10.0 : 0.0;
+    if (right != static_cast<int64_t>(state.iterations())) state.SkipWithError("the ray did not hit the expected box");
+}
+BENCHMARK(BM_RaycastInAStoreFloor)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

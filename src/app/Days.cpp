@@ -1,5 +1,6 @@
 #include "app/Days.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -52,6 +53,12 @@ GameObject* Pressable(GameObject* go) {
 
 void Click(GameObject& button) {
     engine::Input::QueuePointer(engine::PointerEventKind::Click, button);
+}
+
+// The peak resident memory of the process so far, in MB.
+double PeakMb() {
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss / 1024.0 : 0.0;
 }
 
 std::string F2(double v) {
@@ -138,11 +145,20 @@ void DaysRun::Progress(bool dayEnded) {
     const int hour = gm ? static_cast<int>(gm->clockHours) : 0;
     const int done = static_cast<int>(ended_.size());
     if (!terminal_) {
-        // A plain line per ended day.
+        // A plain line per ended day, with what it cost since the last one ended (the first day's
+        // counts the start and the tutorial too).
         if (!dayEnded || ended_.empty()) return;
         const history::DayRecord& d = ended_.back();
-        std::printf("day %d of %d ended (day %d of the store): sales %s, profit %s, %d served, %d left\n", done,
-                    wanted_, d.day, F2(d.sales).c_str(), F2(d.profit).c_str(), d.served, d.leftWithoutBuying());
+        const auto now = std::chrono::steady_clock::now();
+        const double wall = std::chrono::duration<double>(now - wallAtLastEnd_).count();
+        const double game = engine::Time::time - gameAtLastEnd_;
+        wallAtLastEnd_ = now;
+        gameAtLastEnd_ = engine::Time::time;
+        std::printf(
+            "day %d of %d ended (day %d of the store): sales %s, profit %s, %d served, %d left; %.0f s of game time "
+            "in %.3f s of wall time (%.0fx), peak memory %.1f MB\n",
+            done, wanted_, d.day, F2(d.sales).c_str(), F2(d.profit).c_str(), d.served, d.leftWithoutBuying(), game,
+            wall, wall > 0 ? game / wall : 0.0, PeakMb());
         std::fflush(stdout);
         return;
     }

@@ -2,9 +2,11 @@
 // The --days run: whole days of the game headless, as fast as the machine allows. At nine
 // o'clock each day is ended as a player ends it, with the HUD's day-end button and the summary's
 // next-day button; the day's accounts come from the store's history (game/DayHistory.h). A
-// terminal shows a progress bar, anything else a plain line per day; at the end one table row
+// terminal shows a progress bar, anything else a plain line per day (with what the day cost: its
+// game time, its wall time and the run's peak resident memory so far); at the end one table row
 // per day, and with --report the same as JSON (FILE) and CSV (FILE with the extension .csv).
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,6 +60,9 @@ private:
     engine::Ref<engine::GameObject> dayEnd_, panel_;
     float dayEndLookedAt_ = 0, panelLookedAt_ = 0;
     double dayStartedAt_ = 0;  // game time
+    // Where the day line's cost of a day counts from: the last day's end (or the run's start).
+    std::chrono::steady_clock::time_point wallAtLastEnd_ = std::chrono::steady_clock::now();
+    double gameAtLastEnd_ = 0;
     int shownHour_ = -1;
     bool terminal_ = false;
     std::vector<history::DayRecord> ended_;

@@ -124,7 +124,7 @@ void AudioListener::SetPause(bool paused) {
     Presentation().listenerPause = paused;
 }
 
-const std::vector<PlayedSound>& Audio::Recorded() {
+const std::deque<PlayedSound>& Audio::Recorded() {
     return Presentation().recorded();
 }
 void Audio::ClearRecorded() {

@@ -8,10 +8,8 @@
 namespace engine {
 
 namespace {
-constexpr size_t kRecorderLimit = 200000;
-
-std::vector<LogLine>& Recorder() {
-    static std::vector<LogLine> lines;
+std::deque<LogLine>& Recorder() {
+    static std::deque<LogLine> lines;
     return lines;
 }
 
@@ -26,7 +24,7 @@ spdlog::logger& Logger() {
 
 void Write(LogLevel level, std::string_view text) {
     auto& rec = Recorder();
-    if (rec.size() >= kRecorderLimit) rec.erase(rec.begin(), rec.begin() + kRecorderLimit / 2);
+    if (rec.size() >= Debug::kRecordedLines) rec.pop_front();
     rec.push_back({level, std::string(text)});
     auto& logger = Logger();
     switch (level) {
@@ -52,7 +50,7 @@ void Debug::LogWarning(std::string_view text) {
 void Debug::LogError(std::string_view text) {
     Write(LogLevel::Error, text);
 }
-const std::vector<LogLine>& Debug::Recorded() {
+const std::deque<LogLine>& Debug::Recorded() {
     return Recorder();
 }
 void Debug::ClearRecorded() {

@@ -69,8 +69,14 @@ struct NavMeshAgent::State {
     bool parked = true;           // standing: the crowd avoids it but does not move it
     bool stoppedApplied = false;  // the isStopped value the crowd has been told
     bool finalApproach = false;   // near the goal: walks straight in, without avoidance
+    bool walkedLastStep = false;  // its neighbours were looked for in the crowd's last step
     Vector3 velocity{};
     Vector3 lastSeen{};  // the object's position after the last sync
+    // The way the object was last turned to face (a horizontal unit vector), the rotation it was
+    // given then, and whether it faced that way fully.
+    Vector3 facing{};
+    Quaternion facedRotation{};
+    bool faced = false;
     // Parameters last handed to the crowd.
     float appliedSpeed = -1, appliedAcceleration = -1, appliedRadius = -1, appliedHeight = -1;
     int appliedPriority = -1;

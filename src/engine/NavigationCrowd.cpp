@@ -14,15 +14,6 @@ namespace engine {
 
 using namespace nav;
 
-namespace {
-
-// 0 (most important) .. 99 folds into a few avoidance styles.
-int PriorityBand(int priority) {
-    return std::clamp(priority, 0, 99) * kPriorityBands / 100;
-}
-
-}  // namespace
-
 dtCrowdAgentParams NavigationService::Impl::ParamsOf(NavMeshAgent& agent) {
     auto& st = StateOf(agent);
     dtCrowdAgentParams p{};
@@ -127,6 +118,7 @@ void NavigationService::Impl::Park(NavMeshAgent& agent, dtPolyRef ref, const flo
     ag->boundary.reset();
     ag->state = DT_CROWDAGENT_STATE_INVALID;
     st.parked = true;
+    st.walkedLastStep = false;
     st.velocity = {};
 }
 
@@ -216,10 +208,23 @@ void NavigationService::Impl::MoveObject(NavMeshAgent& agent, Vector3 p, float d
         Vector3 dir = st.velocity;
         dir.y = 0;
         if (dir.sqrMagnitude() < 1e-6f) dir = {p.x - from.x, 0, p.z - from.z};
-        if (dir.sqrMagnitude() > 1e-8f)
-            t.SetRotation(Quaternion::RotateTowards(t.rotation(), Quaternion::LookRotation(dir),
-                                                    std::max(0.0f, agent.angularSpeed) * dt));
+        if (dir.sqrMagnitude() > 1e-8f) Turn(agent, dir, dt);
     }
+}
+
+// An agent walking on as it faces (nothing else turned it since) keeps its rotation: the same
+// turn worked out again would move it by less than half a degree.
+void NavigationService::Impl::Turn(NavMeshAgent& agent, Vector3 dir, float dt) {
+    constexpr float kSameFacing = 1.0f - 4e-5f;  // cosine of about half a degree
+    Transform& t = agent.transform();
+    auto& st = StateOf(agent);
+    Vector3 unit = dir.normalized();
+    Quaternion now = t.rotation();
+    if (st.faced && now == st.facedRotation && Vector3::Dot(unit, st.facing) > kSameFacing) return;
+    t.SetRotation(Quaternion::RotateTowards(now, Quaternion::LookRotation(dir), std::max(0.0f, agent.angularSpeed) * dt));
+    st.facedRotation = t.rotation();
+    st.facing = unit;
+    st.faced = Vector3::Dot(t.forward(), unit) > kSameFacing;
 }
 
 void NavigationService::Impl::Arrive(NavMeshAgent& agent) {
@@ -276,6 +281,25 @@ void NavigationService::Impl::Sync(NavMeshAgent& agent) {
         else if (st.phase == NavAgentPhase::Walking)
             StartPath(agent);
     }
+    ChooseAvoidance(agent);
+}
+
+// An agent that walked the last step with nobody in its neighbourhood (the collision query
+// range, a few metres) walks its path without sampling velocities to avoid others; one just
+// starting has not had its neighbours looked for, so it avoids.
+void NavigationService::Impl::ChooseAvoidance(NavMeshAgent& agent) {
+    auto& st = StateOf(agent);
+    if (st.parked) {
+        st.walkedLastStep = false;
+        return;
+    }
+    dtCrowdAgent* ag = crowd->getEditableAgent(st.crowdIndex);
+    const bool alone = st.walkedLastStep && ag->nneis == 0;
+    if (Avoids(st.finalApproach, alone))
+        ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    else
+        ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    st.walkedLastStep = true;
 }
 
 // After a step: arrivals and ends of partial paths.
@@ -307,9 +331,8 @@ void NavigationService::Impl::Step(float dt) {
         for (NavMeshAgent* a : agents) LogOffMesh(*a, "there is no navigation mesh (" + lastError + ")");
         return;
     }
-    // Sync may remake the crowd (growth), so walk a copy.
-    auto list = agents;
-    for (NavMeshAgent* a : list) Sync(*a);
+    // Sync may remake the crowd (growth), which keeps the list of agents as it is.
+    for (size_t i = 0; i < agents.size(); ++i) Sync(*agents[i]);
     int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxSubstep - 1e-4f)));
     float h = dt / static_cast<float>(steps);
     for (int i = 0; i < steps; ++i) {

@@ -91,6 +91,20 @@ inline float Distance2D(const float* a, Vector3 b) {
     float dx = a[0] - b.x, dz = a[2] - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
+// 0 (most important) .. 99 folds into a few avoidance bands.
+inline int PriorityBand(int priority) {
+    return std::clamp(priority, 0, 99) * kPriorityBands / 100;
+}
+// Whether an agent steers round others this step: not on the last stretch to its goal (walked
+// straight in), nor when the crowd's last step found nobody in its neighbourhood (it has no one
+// to avoid, and its path already keeps its radius off the walls).
+inline bool Avoids(bool finalApproach, bool alone) {
+    return !finalApproach && !alone;
+}
+// The crowd's avoidance styles, one per priority band: less important agents weigh their own
+// course less against getting out of the way.
+void SetAvoidanceStyles(dtCrowd& crowd);
+
 // "(x, y, z)" for log lines.
 std::string Describe(Vector3 p);
 
@@ -156,9 +170,13 @@ struct NavigationService::Impl {
     float FloorY(float x, float z, float meshY) const;
     // Writes the agent's place into its object (and turns it towards its walk).
     void MoveObject(NavMeshAgent& agent, Vector3 p, float dt, bool turn);
+    // Turns the object towards a horizontal direction at the agent's angular speed.
+    void Turn(NavMeshAgent& agent, Vector3 dir, float dt);
     void Arrive(NavMeshAgent& agent);
     // Before the step: placement, moves made by game code, parameter and isStopped changes.
     void Sync(NavMeshAgent& agent);
+    // Whether the agent steers round others in the coming step.
+    void ChooseAvoidance(NavMeshAgent& agent);
     // After a step: arrivals and ends of partial paths.
     void CheckArrivals();
     // One frame of movement.

@@ -20,6 +20,19 @@ std::string nav::Describe(Vector3 p) {
     return buf;
 }
 
+void nav::SetAvoidanceStyles(dtCrowd& crowd) {
+    for (int band = 0; band < kPriorityBands; ++band) {
+        dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
+        p.velBias = 0.5f;
+        p.adaptiveDivs = 7;
+        p.adaptiveRings = 2;
+        p.adaptiveDepth = 3;
+        p.weightDesVel = 3.0f - 0.5f * static_cast<float>(band);
+        p.weightToi = 2.0f + 0.35f * static_cast<float>(band);
+        crowd.setObstacleAvoidanceParams(band, &p);
+    }
+}
+
 NavigationService::Impl::~Impl() {
     dtFreeCrowd(crowd);
 }
@@ -85,17 +98,7 @@ void NavigationService::Impl::MakeCrowd(int capacity, const std::vector<std::pai
     }
     crowdCapacity = capacity;
     crowd->getEditableFilter(0)->setIncludeFlags(nav::kWalkFlag);
-    // Less important agents weigh their own course less against getting out of the way.
-    for (int band = 0; band < kPriorityBands; ++band) {
-        dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
-        p.velBias = 0.5f;
-        p.adaptiveDivs = 7;
-        p.adaptiveRings = 2;
-        p.adaptiveDepth = 3;
-        p.weightDesVel = 3.0f - 0.5f * static_cast<float>(band);
-        p.weightToi = 2.0f + 0.35f * static_cast<float>(band);
-        crowd->setObstacleAvoidanceParams(band, &p);
-    }
+    nav::SetAvoidanceStyles(*crowd);
     for (auto& [agent, pos] : saved) {
         if (!Place(*agent, pos)) continue;
         Resume(*agent);

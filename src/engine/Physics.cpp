@@ -362,6 +362,22 @@ Rigidbody::Body* PhysicsService::Impl::FindOwner(const Collider& c) const {
 
 // ---- Handing changes over ----
 
+namespace {
+// The freeze flags a body's fields ask for.
+int FreezeOf(const Rigidbody& rb) {
+    return rb.constraints | (rb.freezeRotation ? RigidbodyConstraints::FreezeRotation : 0);
+}
+
+// Whether the body is as it was last handed over: most are, and every query's sync looks at them
+// all, so this is told in a few comparisons before anything else.
+inline bool HandedOver(const Rigidbody::Body& b) {
+    const Rigidbody& rb = *b.rb;
+    return b.inWorld && !b.shapeDirty && rb.isKinematic == b.kinematic && rb.mass == b.mass && rb.drag == b.drag &&
+           rb.angularDrag == b.angularDrag && Time::fixedDeltaTime == b.dampingStep && rb.useGravity == b.gravity &&
+           FreezeOf(rb) == b.freeze && rb.transform().version() == b.seenVersion;
+}
+}  // namespace
+
 void PhysicsService::Impl::Sync() {
     if (!(Physics::gravity == appliedGravity)) {
         appliedGravity = Physics::gravity;
@@ -393,7 +409,8 @@ void PhysicsService::Impl::Sync() {
     dirty.clear();
     seenIncompleteTouches = gIncompleteTouches;
     syncedEpoch = epoch;
-    for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (!HandedOver(*bodies[i])) SyncBody(*bodies[i]);
 }
 
 void PhysicsService::Impl::SyncFor(int layerMask) {
@@ -560,6 +577,7 @@ btTransform PhysicsService::Impl::BodyPoseFromTransform(const Rigidbody::Body& b
 
 void PhysicsService::Impl::SyncBody(Rigidbody::Body& b) {
     Rigidbody& rb = *b.rb;
+    if (HandedOver(b)) return;
     if (!b.body) {
         btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
         b.body = std::make_unique<btRigidBody>(info);
@@ -673,7 +691,7 @@ void PhysicsService::Impl::ApplyProperties(Rigidbody::Body& b) {
         b.gravity = rb.useGravity;
         if (b.dynamic()) body.activate(true);
     }
-    int freeze = rb.constraints | (rb.freezeRotation ? RigidbodyConstraints::FreezeRotation : 0);
+    int freeze = FreezeOf(rb);
     if (freeze != b.freeze) {
         using namespace RigidbodyConstraints;
         auto factor = [freeze](int flag) { return (freeze & flag) ? 0.0f : 1.0f; };

@@ -11,9 +11,6 @@
 namespace engine {
 
 namespace {
-// The recorder keeps a day's worth of sounds and more; a bot running for hours must not grow it.
-constexpr size_t kSoundRecordLimit = 100000;
-
 double ScaledNow() {
     return World::Current() ? World::Current()->scaledTime() : 0.0;
 }
@@ -71,8 +68,7 @@ void PresentationService::RemoveRenderer(MeshRenderer& r) {
 }
 
 void PresentationService::Record(PlayedSound sound) {
-    if (recorded_.size() >= kSoundRecordLimit)
-        recorded_.erase(recorded_.begin(), recorded_.begin() + kSoundRecordLimit / 2);
+    if (recorded_.size() >= Audio::kRecordedSounds) recorded_.pop_front();
     sound.sequence = ++soundSequence_;
     recorded_.push_back(std::move(sound));
 }

@@ -3,6 +3,7 @@
 // cameras, renderers and lights in use, the audio recorder and listener, the device profile
 // and the garbage-collector record. A new world starts with all of it at the defaults.
 
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -47,7 +48,7 @@ public:
         auto it = playedClips_.find(name);
         return it == playedClips_.end() ? nullptr : &it->second;
     }
-    const std::vector<PlayedSound>& recorded() const { return recorded_; }
+    const std::deque<PlayedSound>& recorded() const { return recorded_; }
     void ClearRecorded() { recorded_.clear(); }
     float listenerVolume = 1.0f;
     bool listenerPause = false;
@@ -63,7 +64,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<MeshRenderer*> renderers_;
     std::unordered_map<const MeshRenderer*, size_t> rendererSlot_;
-    std::vector<PlayedSound> recorded_;
+    std::deque<PlayedSound> recorded_;
     uint64_t soundSequence_ = 0;
     std::unordered_map<std::string, AudioClip> playedClips_;
     DeviceProfile device_;

@@ -31,6 +31,17 @@ namespace engine {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// In a browser the data folder lives in memory and the page stores it in the browser's storage
+// whole files at a time, between frames: the database alone, without a log beside it that could
+// be stored at another moment, is always a committed state there.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=MEMORY";
+constexpr const char* kJournalModeName = "memory";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+constexpr const char* kJournalModeName = "wal";
+#endif
+
 namespace fs = std::filesystem;
 
 using Value = std::variant<int, float, std::string>;
@@ -469,8 +480,8 @@ private:
         if (!Load(failure)) return false;
         // Every write commits at once; with a write-ahead log and NORMAL sync a commit survives
         // the game being killed, and costs microseconds instead of a flush each.
-        if (!Pragma("PRAGMA journal_mode=WAL", mode, failure)) return false;
-        if (mode != "wal") {
+        if (!Pragma(kJournalMode, mode, failure)) return false;
+        if (mode != kJournalModeName) {
             Debug::LogWarning(path + " cannot keep a write-ahead log here (journal mode " + mode +
                               "); every setting write will be slower");
         }

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -29,6 +32,12 @@ bool gFailureNoticeTaken = false;
 enum class FolderLock { Taken, InUse, Unavailable };
 
 FolderLock LockFolder(const std::string& dir, std::string& why) {
+#ifdef __EMSCRIPTEN__
+    // In a browser each tab of the page has its own copy of the folder, kept in the browser's
+    // storage, so no file lock sees another tab: the page takes the store's lock for its tab
+    // (web/store.js) and says when another tab holds it.
+    if (EM_ASM_INT({ return Module.storeHeldElsewhere ? 1 : 0; })) return FolderLock::InUse;
+#endif
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);

@@ -105,14 +105,21 @@ void CollectGraphics(GameObject& go, std::vector<Graphic*>& out) {
     for (Transform* child : go.transform().children()) CollectGraphics(child->gameObject(), out);
 }
 
-// Whether a drawn graphic of this active object or below it is a modal panel.
-bool HoldsModal(GameObject& go) {
-    if (Canvas* c = go.GetComponent<Canvas>(); c && !c->enabled()) return false;
-    for (const auto& component : go.components())
-        if (auto* g = dynamic_cast<Graphic*>(component.get()); g && g->modal && g->isActiveAndEnabled()) return true;
-    for (Transform* child : go.transform().children())
-        if (child->gameObject().activeSelf() && HoldsModal(child->gameObject())) return true;
-    return false;
+// Whether an active, enabled graphic is drawn: it lies on a canvas, and no canvas on its way up
+// is switched off.
+bool Drawn(const Graphic& g) {
+    bool onCanvas = false;
+    for (const Transform* t = &g.transform(); t; t = t->parent()) {
+        const Canvas* c = t->gameObject().GetComponent<Canvas>();
+        if (!c) continue;
+        if (!c->enabled()) return false;
+        onCanvas = true;
+    }
+    return onCanvas;
+}
+
+bool IsGraphic(const Component& c) {
+    return dynamic_cast<const Graphic*>(&c) != nullptr;
 }
 
 }  // namespace
@@ -229,9 +236,12 @@ std::vector<Graphic*> Ui::ReachableOrder() {
 
 bool Ui::ModalOpen() {
     InputService* s = InputService::Current();
-    if (!s) return false;
-    for (Canvas* c : s->canvases())
-        if (c->isActiveAndEnabled() && IsRootCanvas(*c) && HoldsModal(c->gameObject())) return true;
+    if (!s || s->canvases().empty()) return false;
+    // The world's list of graphics, not a walk of the HUD: only the few modal ones look further.
+    for (Component* c : ListedComponents(typeid(Graphic), IsGraphic)) {
+        const auto* g = static_cast<const Graphic*>(c);
+        if (g->modal && g->isActiveAndEnabled() && Drawn(*g)) return true;
+    }
     return false;
 }
 

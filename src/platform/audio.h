@@ -3,7 +3,9 @@
 // file it plays); sources play clips, and every play is kept in a recorder that tests read.
 // A video clip is a list of titled frames the front end draws full screen.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,9 +105,10 @@ struct PlayedSound {
 };
 
 namespace Audio {
-// Every Play and PlayOneShot since the world started (or the last ClearRecorded), oldest
-// first; the oldest are dropped past a large limit.
-const std::vector<PlayedSound>& Recorded();
+// The last kRecordedSounds of the Play and PlayOneShot calls since the world started (or the last
+// ClearRecorded), oldest first: a long game keeps no more than that.
+inline constexpr size_t kRecordedSounds = 4096;
+const std::deque<PlayedSound>& Recorded();
 void ClearRecorded();
 // How many recorded plays were of this clip.
 int PlayCount(std::string_view clipName);

@@ -1,6 +1,8 @@
 // The whole game without a hand: the autopilot plays a fresh store's tutorial and three whole
 // days with every invariant checked, the store grows (level, licences, cash), and a second run
-// with the same seed gives the same game, byte for byte, in its report and its state dump.
+// with the same seed gives the same game, byte for byte, in its report and its state dump. Over
+// four days it keeps the shelves stocked well enough that most visitors find something, without
+// running its cash down.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +33,9 @@ struct Game {
     std::string output;
     int code = -1;
 
-    void Play(const std::string& seed) {
-        output = RunGame("--days 3 --autopilot --check --seed " + seed + " --data-dir " + data.path() + " --report " +
+    void Play(const std::string& seed, int days = 3) {
+        output = RunGame("--days " + std::to_string(days) + " --autopilot --check --seed " + seed + " --data-dir " +
+                             data.path() + " --report " +
                              scratch.file("days.json") + " --dump " + scratch.file("dump.json"),
                          code);
     }
@@ -62,6 +65,32 @@ TEST(AutopilotDaysTest, ThreeDaysFromAFreshStoreGrowItAndTheSameSeedPlaysTheSame
     EXPECT_EQ(first.report(), second.report()) << "the same seed, the same days";
     EXPECT_EQ(first.csv(), second.csv());
     EXPECT_EQ(first.dump(), second.dump()) << "the same seed, the same end state";
+}
+
+int Visitors(const json& day) {
+    return day["served"].get<int>() + day["leftTooExpensive"].get<int>() + day["leftNothingOnShelf"].get<int>() +
+           day["leftWaitedTooLong"].get<int>();
+}
+
+TEST(AutopilotDaysTest, OverFourDaysMostVisitorsFindStockedShelvesAndTheCashIsNeverRunDown) {
+    Game game;
+    game.Play("1", 4);
+    ASSERT_EQ(game.code, 0) << game.output;
+    const json report = json::parse(game.report());
+    const json& days = report["days"];
+    ASSERT_EQ(days.size(), 4u) << game.output;
+    // From the second day on (the first is mostly the tutorial's), in the days' own figures: the
+    // takings pay for the next day's stock with cash to spare, well above the 100 a store starts with.
+    int visitors = 0, empty = 0;
+    for (size_t i = 1; i < days.size(); ++i) {
+        visitors += Visitors(days[i]);
+        empty += days[i]["leftNothingOnShelf"].get<int>();
+        EXPECT_GE(days[i]["cash"].get<double>(), 120.0) << "the cash at the end of day " << days[i]["day"];
+        EXPECT_GE(days[i]["served"].get<int>(), 90) << "customers served on day " << days[i]["day"];
+    }
+    ASSERT_GT(visitors, 0);
+    EXPECT_LT(100.0 * empty / visitors, 40.0)
+        << empty << " of " << visitors << " visitors went home before an empty shelf";
 }
 
 }  // namespace

@@ -113,6 +113,19 @@ TEST_F(NavigationTest, WalkingAgentFollowsTheFloorAndFacesItsWay) {
     EXPECT_NEAR(agent.remainingDistance(), 10.0f - p.x, 0.1f);
 }
 
+TEST_F(NavigationTest, WalkingAgentTurnedByGameCodeTurnsBackToItsWay) {
+    NavMeshAgent& agent = MakeAgent({-10, 0, 0});
+    ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+    Run(1.0f);
+    ASSERT_GT(Vector3::Dot(agent.transform().forward(), Vector3::right()), 0.999f);
+    // Something else spins the walker round; it turns back at its angular speed (120 degrees/s).
+    agent.transform().SetRotation(Quaternion::LookRotation(Vector3::left()));
+    Frame();
+    EXPECT_LT(Vector3::Dot(agent.transform().forward(), Vector3::right()), -0.9f);
+    Run(2.0f);
+    EXPECT_GT(Vector3::Dot(agent.transform().forward(), Vector3::right()), 0.999f);
+}
+
 TEST_F(NavigationTest, AgentRoutesAroundABoxAndNeverEntersIt) {
     // A shelf-sized wall straight across the way.
     const Box shelf{{0, 1, 0}, {0.5f, 1, 4}};

@@ -1040,3 +1040,70 @@ TEST_F(PhysicsTest, EveryColliderOfABodyAtRestInATriggerStaysInsideOnceTheBodySl
     Run(0.2f);
     EXPECT_EQ(log.Count("stay Load"), stays + 10) << "a stay every step while it rests there";
 }
+
+// A walking character: a kinematic body whose one collider is a capsule beside and above its
+// origin (the body turned a quarter, so the capsule's centre is off the origin in x and y).
+// It collides, triggers, answers queries and reports its pose where each of them belongs,
+// and stays so when a second collider joins it, leaves it, and when it turns dynamic.
+TEST_F(PhysicsTest, KinematicWalkerWithAnOffsetCapsuleMeetsTheWorldWhereTheCapsuleIs) {
+    Floor();
+    auto& walker = GameObject::Create("Walker");
+    walker.transform().SetPosition({-3, 0, 0});
+    walker.transform().SetEulerAngles({0, 90, 0});  // local +z is world +x; local +x is world -z
+    auto& capsule = walker.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.8f;
+    capsule.center = {0.6f, 0.9f, 0};  // in world terms: 0.6 m towards -z, 0.9 m up
+    auto& body = walker.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    auto& walkerLog = walker.AddComponent<EventLog>();
+    // A zone the capsule crosses and the origin does not, and a crate only the capsule meets.
+    auto& zone = Zone({0, 0.9f, -0.6f}, {0.4f, 0.4f, 0.4f});
+    auto& zoneLog = zone.AddComponent<EventLog>();
+    auto& crate = Crate("Crate", {1.5f, 0.5f, -1.05f});
+    Steps(5);
+
+    EXPECT_EQ(body.position(), Vector3(-3, 0, 0)) << "the body's pose is its Transform's, not the capsule's";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-3, 0.9f, -3}, {0, 0, 1}, hit, 5));
+    EXPECT_EQ(hit.collider, &capsule);
+    EXPECT_NEAR(hit.point.z, -0.9f, 1e-4f);
+    EXPECT_EQ(Physics::OverlapSphere({-3, 1.2f, -0.6f}, 0.05f).size(), 1u) << "inside the capsule";
+    EXPECT_TRUE(Physics::OverlapSphere({-3, 1.2f, 0}, 0.05f).empty()) << "the origin's column is empty";
+
+    // Walked along x by MovePosition, a step at a time.
+    for (int i = 1; i <= 150; ++i) {
+        body.MovePosition({-3.0f + 0.04f * static_cast<float>(i), 0, 0});
+        Frame(kStep);
+    }
+    EXPECT_EQ(walker.transform().position(), Vector3(3, 0, 0)) << "the Transform is where it was moved, exactly";
+    EXPECT_TRUE(EnterStaysExit(zoneLog.lines, "Walker", true));
+    EXPECT_EQ(walkerLog.Count("enter Zone"), 1) << "the walker's side hears it too";
+    EXPECT_EQ(walkerLog.Count("exit Zone"), 1);
+    EXPECT_EQ(walkerLog.Count("collision Crate"), 1);
+    EXPECT_LT(crate.transform().position().z, -1.1f) << "pushed aside by the capsule";
+
+    // A second collider makes it a body of two shapes; taking it away, one again.
+    auto& hand = GameObject::Create("Hand", &walker.transform());
+    hand.transform().SetLocalPosition({0, 1, 2});  // world: 2 m ahead along +x
+    hand.AddComponent<BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast({5, 1, -3}, {0, 0, 1}, hit, 5));
+    EXPECT_EQ(hit.collider->name(), "Hand");
+    ASSERT_TRUE(Physics::Raycast({3, 1.3f, -3}, {0, 0, 1}, hit, 5));  // over the crate
+    EXPECT_EQ(hit.collider, &capsule);
+    Destroy(&hand);
+    Steps(1);
+    EXPECT_TRUE(Physics::OverlapSphere({5, 1, 0}, 0.05f).empty());
+    EXPECT_EQ(Physics::OverlapSphere({3, 1.2f, -0.6f}, 0.05f).size(), 1u);
+
+    // Turned dynamic it falls from 1 m up and comes to rest with the capsule on the floor.
+    walker.transform().SetPosition({3, 1, 0});
+    body.isKinematic = false;
+    body.useGravity = true;
+    body.freezeRotation = true;
+    Steps(150);
+    EXPECT_NEAR(walker.transform().position().y, 0.0f, 0.03f);
+    EXPECT_NEAR(walker.transform().position().z, 0.0f, 0.01f);
+}

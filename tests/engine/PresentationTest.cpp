@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "platform/animation.h"
 #include "platform/audio.h"
@@ -242,6 +243,28 @@ TEST_F(PresentationTest, PlaysAreRecordedWithSourceClipFrameMuteAndVolume) {
 
     Audio::ClearRecorded();
     EXPECT_TRUE(Audio::Recorded().empty());
+}
+
+// A long game plays and logs without end; what is kept of it for front ends and tests stays the
+// latest plays and lines, in order, however many came before.
+TEST_F(PresentationTest, RecordersKeepTheLatestPlaysAndLinesOfALongGame) {
+    auto& sounds = GameObject::Create("GameManager").AddComponent<AudioSource>();
+    sounds.playOnAwake = false;
+    const size_t extra = 10;
+    const size_t plays = Audio::kRecordedSounds + extra;
+    for (size_t i = 0; i < plays; ++i) sounds.PlayOneShot(AudioClip::Tone("tap" + std::to_string(i), Waveform::Sine, 440.0f, 0.1f), 1.0f);
+    const auto& rec = Audio::Recorded();
+    ASSERT_EQ(rec.size(), Audio::kRecordedSounds);
+    EXPECT_EQ(rec.front().clip, "tap" + std::to_string(extra)) << "the oldest plays went first";
+    EXPECT_EQ(rec.back().clip, "tap" + std::to_string(plays - 1));
+    EXPECT_EQ(rec.back().sequence, rec.front().sequence + Audio::kRecordedSounds - 1) << "none missing in between";
+
+    Debug::ClearRecorded();
+    const size_t lines = Debug::kRecordedLines + extra;
+    for (size_t i = 0; i < lines; ++i) Debug::Log("line " + std::to_string(i));
+    ASSERT_EQ(Debug::Recorded().size(), Debug::kRecordedLines);
+    EXPECT_EQ(Debug::Recorded().front().text, "line " + std::to_string(extra));
+    EXPECT_EQ(Debug::Recorded().back().text, "line " + std::to_string(lines - 1));
 }
 
 TEST_F(PresentationTest, SoundLengthRunsInUnscaledTimeAndLoopsPlayOn) {

@@ -427,6 +427,48 @@ TEST_F(UiTest, AnOpenModalPanelTakesThePressesAimedAtWhatIsUnderIt) {
     EXPECT_FALSE(Ui::ModalOpen());
 }
 
+// A panel counts as open while it is drawn: shown, switched on, on a canvas that is on, however
+// deep in the HUD it lies and whenever it was marked modal.
+TEST_F(UiTest, AModalPanelIsOpenOnlyWhileItIsDrawn) {
+    struct Case {
+        const char* what;
+        void (*change)(GameObject& panel, GameObject& box, Canvas& inner, Canvas& root);
+        bool open;
+    };
+    const Case cases[] = {
+        {"drawn, deep in a nested canvas", [](GameObject&, GameObject&, Canvas&, Canvas&) {}, true},
+        {"the panel hidden", [](GameObject& p, GameObject&, Canvas&, Canvas&) { p.SetActive(false); }, false},
+        {"a parent hidden", [](GameObject&, GameObject& b, Canvas&, Canvas&) { b.SetActive(false); }, false},
+        {"its image switched off",
+         [](GameObject& p, GameObject&, Canvas&, Canvas&) { p.GetComponent<Image>()->SetEnabled(false); }, false},
+        {"the nested canvas off", [](GameObject&, GameObject&, Canvas& c, Canvas&) { c.SetEnabled(false); }, false},
+        {"the root canvas off", [](GameObject&, GameObject&, Canvas&, Canvas& r) { r.SetEnabled(false); }, false},
+        {"no longer modal",
+         [](GameObject& p, GameObject&, Canvas&, Canvas&) { p.GetComponent<Image>()->modal = false; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& root = MakeCanvas("HUD", 0);
+        auto& box = Element(root, "Box", {500, 500}, {800, 800});
+        auto& innerGo = Element(*box.GetComponent<RectTransform>(), "Inner", {400, 400}, {800, 800});
+        auto& inner = innerGo.AddComponent<Canvas>();
+        auto& panel = Element(*innerGo.GetComponent<RectTransform>(), "Panel", {400, 400}, {600, 600});
+        Frame();
+        EXPECT_FALSE(Ui::ModalOpen()) << "nothing modal yet";
+        panel.GetComponent<Image>()->modal = true;  // marked after it was shown
+        c.change(panel, box, inner, root);
+        EXPECT_EQ(Ui::ModalOpen(), c.open);
+        Destroy(&root.gameObject());
+        Frame();
+        EXPECT_FALSE(Ui::ModalOpen()) << "gone with its HUD";
+    }
+    // A modal image with no canvas above it is not drawn.
+    auto& loose = GameObject::Create("Loose");
+    loose.AddComponent<Image>().modal = true;
+    MakeCanvas("HUD", 0);
+    EXPECT_FALSE(Ui::ModalOpen());
+}
+
 TEST_F(UiTest, PointerIsOverUiOnlyAboveActiveRaycastTargets) {
     auto& hud = MakeCanvas("HUD", 0);
     auto& panel = Element(hud, "Panel", {300, 300}, {200, 200});

@@ -14,6 +14,7 @@
 #include "app/autopilot/Steps.h"
 #include "game/GameManager.h"
 #include "game/StoredKeys.h"
+#include "game/UIManager.h"
 #include "npc/Cashier.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -22,6 +23,7 @@
 #include "platform/ui.h"
 #include "player/PlayerInteract.h"
 #include "store/ProductBuy.h"
+#include "store/ProductLIst.h"
 #include "store/ProductsBuying.h"
 #include "store/StoreHandling.h"
 #include "world/InteractableObjects.h"
@@ -41,13 +43,27 @@ constexpr double kAdEvery = 30.0;
 // A modal button is pressed again only this many seconds after it was last pressed.
 constexpr double kModalAgain = 2.0;
 // The orders of one visit to the computer: at most this many boxes, for at most this share of the cash.
-constexpr int kMostBoxes = 6;
-constexpr float kCashShare = 0.7f;
+constexpr int kMostBoxes = 8;
+constexpr int kMostBoxesAtNight = 14;
+constexpr float kNightKeep = 150.0f;
+constexpr float kCashShare = 0.85f;
 // A box is let go from this near the bin's side, the view on a point this high above its top.
 constexpr float kBinReach = 0.4f;
 constexpr float kAboveBin = 0.9f;
 // Where the bot stands to put a rack down in the expansion.
 constexpr Vector3 kRackSpots[] = {{-9.4f, 0, 2.0f}, {-9.4f, 0, 3.2f}, {-9.4f, 0, 0.8f}};
+// A licence is bought when the trade pays it back within this many days; any card when this
+// much cash is left after it.
+constexpr float kPaybackDays = 3.0f;
+constexpr float kPlentyOfCash = 1500.0f;
+constexpr float kCheapShare = 0.34f;
+// The night's work ends the day after this long at the latest (a day and its night are over
+// within 24 minutes of play).
+constexpr double kLongestNight = 240.0;
+// A delivery is hurried with energy at most once in this many seconds, and only while the energy
+// lasts for one more after it.
+constexpr double kHurryEvery = 45.0;
+constexpr int kHurryEnergy = 4;
 // Trips to the bin that may fail before an empty box is set down, and the rest from the bin after.
 constexpr int kBinTries = 5;
 constexpr double kBinRest = 60.0;
@@ -123,11 +139,39 @@ bool Autopilot::PressModal() {
                     return true;
                 }
     }
-    // The day is ended once nobody is left at the counter (the game refuses it before).
-    if (!Docked() && Queued() == 0 && press("DayEndButton")) return true;
+    // The day is ended once nobody is left at the counter (the game refuses it before) and the
+    // night's work is done; its takings are read off the summary first.
+    if (!Docked() && Queued() == 0 && hands::PressableButton("DayEndButton") && NightDone() &&
+        press("DayEndButton")) {
+        lastSales_ = keys::Get(keys::productsselling);
+        lastCash_ = Cash();
+        Debug::Log("autopilot: ends the day (night " + std::to_string(Night()) + ", ordered for day " +
+                   std::to_string(nightOrdered_) + ", short " + std::to_string(BoxesShort()) + ")");
+        return true;
+    }
     // A hiring panel opened by walking past a candidate: not now.
     if (hands::FindActive("HiringPanel") && press("HiringPanel/CloseButton")) return true;
     return false;
+}
+
+bool Autopilot::NightDone() {
+    if (!Night()) return true;
+    if (nightSince_ < 0) nightSince_ = Time::time;
+    if (Time::time - nightSince_ >= kLongestNight) return true;
+    if (Carried() || InteractableObjects::movingPiece || !steps_.empty()) return false;
+    const bool ordered = nightOrdered_ == keys::Get(keys::daycounter) || BoxesShort() == 0;
+    return ordered && BoxesComing() == 0 && !BoxToFetch(options_.ads, Time::time >= binRestUntil_);
+}
+
+bool Autopilot::Hurry() {
+    GameManager* gm = Gm();
+    if (!gm || gm->isTutorial || Night() || gm->storeState != enums::StoreState::open) return false;
+    if (Time::time - lastHurry_ < kHurryEvery || BoxesComing() == 0 || gm->timeWaitingDelivery <= 2) return false;
+    if (keys::Get(keys::energy) < kHurryEnergy || gm->customers.empty() || EmptyShelfShare() <= 0) return false;
+    if (!hands::Press("EnergyButton")) return false;
+    lastHurry_ = Time::time;
+    Debug::Log("autopilot: hurries the delivery with energy");
+    return true;
 }
 
 void Autopilot::Tick() {
@@ -154,6 +198,9 @@ void Autopilot::Tick() {
             lastDialog_ = now;
             return;
         }
+    if (!Night()) nightSince_ = -1;
+    if (Queued() == 0) queueSince_ = now;
+    Hurry();
     if (steps_.empty()) {
         if (PressModal()) {
             rest_ = kPressGap;
@@ -323,81 +370,107 @@ void Autopilot::Serve() {
                       s->idle = 0;
                       return Status::Running;
                   }
-              if (Queued() > 0) {
+              // A delivered box waits for shelves with room: the bot goes to stock them while
+              // only a customer or two are on their way to the counter.
+              const bool stock = !gm->isTutorial && Queued() < kServeAt && BoxToFetch(false, false);
+              if (Queued() > 0 && !stock) {
                   s->idle = 0;
                   return Status::Running;
               }
               s->idle += kPressGap;
               // Nobody left to serve: back to the store (in the tutorial once the game lets go).
-              if (s->idle >= kIdleAtCounter && (!gm->isTutorial || !StoreHasProducts()) && hands::Press("LeaveButton"))
+              const float idle = stock ? kPressGap : kIdleAtCounter;
+              if (s->idle >= idle && (!gm->isTutorial || !StoreHasProducts()) && hands::Press("LeaveButton"))
                   return Status::Running;
               return Status::Running;
           }});
 }
 
-// The boxes to order now: for each shelf with room for a box, the product it holds; for each
-// empty one, of the products the licences allow (racks and fridges each their own kind), the one
-// least on the shelves. Read off the computer's open page.
+// A product's profit per box at its market price, read off the catalogue as the price panel shows it.
+float MarginPerBox(const std::string& name) {
+    UIManager* ui = UIManager::instance.get();
+    if (!ui || !ui->ProductLIst) return 0;
+    const ProductLIst& list = *ui->ProductLIst;
+    return kBoxUnits * (list.GetProductMarketPrice(name) - list.GetProductOriginalPrice(name));
+}
+
+// The boxes to order now, the most pressing first: for each product on the shelves, what fills
+// its shelves again and keeps a box of it in reserve, less what lies in boxes in the store and
+// what is on its way; for each empty level, of the products the licences allow (racks and
+// fridges each their own kind), one of the most profitable, the one least on the shelves. At
+// most eight boxes (fourteen at night), for at most 85% of the cash (at night of what is over 150). Read off the computer's open page.
 std::vector<std::string> BoxesToOrder() {
-    // What the shelves have room for: the product a shelf holds, or for an empty one the products
-    // the licences allow, racks and fridges each their own kind.
     struct Offer {
         ProductsBuying* item;
         bool fridge;
+        float margin;
     };
     std::vector<Offer> offers;
     for (ProductsBuying* item : FindObjectsOfType<ProductsBuying>()) {
         if (item->isFurniture || !item->buyButton || !item->buyButton->IsInteractable()) continue;
-        offers.push_back({item, FridgeProduct(item->ProductName(), item->product)});
+        offers.push_back({item, FridgeProduct(item->ProductName(), item->product), MarginPerBox(item->ProductName())});
     }
-    std::vector<std::string> wanted;
-    std::map<std::string, int> onShelves;
-    std::vector<bool> emptyKinds;
-    for (InteractableObjects* s : OfKind(Kind::Shelf)) {
-        GameObject* first = First(s->productPlacedShelf);
-        if (first) {
-            if (FreeSlots(*s) >= kBoxUnits) wanted.push_back(first->name);
-            onShelves[first->name]++;
-        } else {
-            emptyKinds.push_back(s->isFridge);
+    // The most profitable first; the catalogue's order between equals.
+    std::stable_sort(offers.begin(), offers.end(), [](const Offer& x, const Offer& y) { return x.margin > y.margin; });
+    auto offer = [&](const std::string& name) {
+        return std::find_if(offers.begin(), offers.end(), [&](const Offer& o) { return o.item->ProductName() == name; });
+    };
+    struct Want {
+        std::string name;
+        int stock;  // units of it in the store now: the fewer, the sooner
+    };
+    std::vector<Want> wanted;
+    std::map<std::string, int> levels, onShelves;
+    for (InteractableObjects* s : OfKind(Kind::Shelf))
+        if (GameObject* first = First(s->productPlacedShelf)) {
+            levels[first->name]++;
+            onShelves[first->name] += Count(s->productPlacedShelf);
+        }
+    // What is left over of a kind (boxes beyond the room of their own shelves) fills its empty levels.
+    int spare[2] = {0, 0};
+    for (const auto& [name, count] : levels) {
+        const int stock = onShelves[name] + UnitsInBoxes(name);
+        const int need = RoomFor(name) + ReserveBoxes() * kBoxUnits - UnitsInBoxes(name) -
+                         kBoxUnits * BoxesComing(name);
+        auto it = offer(name);
+        if (need < 0 && it != offers.end()) spare[it->fridge] += -need / kBoxUnits;
+        for (int n = need; n >= kBoxUnits / 2 + 1; n -= kBoxUnits) wanted.push_back({name, stock});
+    }
+    for (const Offer& o : offers)
+        if (!levels.count(o.item->ProductName())) {
+            const int boxes = static_cast<int>(UnitsInBoxes(o.item->ProductName()) / kBoxUnits) +
+                              BoxesComing(o.item->ProductName());
+            spare[o.fridge] += boxes;
+        }
+    std::stable_sort(wanted.begin(), wanted.end(), [](const Want& x, const Want& y) { return x.stock < y.stock; });
+    for (bool fridge : {false, true}) {
+        for (int empty = EmptyLevels(fridge) - spare[fridge]; empty > 0; --empty) {
+            // Of the three most profitable of the kind, the one on the fewest levels.
+            const Offer* pick = nullptr;
+            int seen = 0;
+            for (const Offer& o : offers) {
+                if (o.fridge != fridge || seen++ >= 3) continue;
+                if (!pick || levels[o.item->ProductName()] < levels[pick->item->ProductName()]) pick = &o;
+            }
+            if (!pick) break;
+            levels[pick->item->ProductName()]++;
+            wanted.push_back({pick->item->ProductName(), kBoxUnits * 100});
         }
     }
-    size_t nextOffer = 0;
-    for (bool fridge : emptyKinds) {
-        // The product least on the shelves first, so that the store sells a spread.
-        const Offer* pick = nullptr;
-        for (size_t i = 0; i < offers.size(); ++i) {
-            const Offer& o = offers[(nextOffer + i) % offers.size()];
-            if (o.fridge != fridge) continue;
-            if (!pick || onShelves[o.item->ProductName()] < onShelves[pick->item->ProductName()]) pick = &o;
-        }
-        if (!pick) continue;
-        ++nextOffer;
-        onShelves[pick->item->ProductName()]++;
-        wanted.push_back(pick->item->ProductName());
-    }
-    // A box of the product already in the store (delivered, lying about, in the hands) fills
-    // that room: the boxes of a product nobody shelves would otherwise pile up day after day.
-    std::map<std::string, int> inStore;
-    for (InteractableObjects* b : OfKind(Kind::box))
-        if (GameObject* product = First(b->productPlacedBox)) inStore[product->name]++;
     std::vector<std::string> order;
-    float budget = Cash() * kCashShare;
+    // The night's order, for the morning, leaves some cash over for the day.
+    float budget = std::max(0.0f, Cash() - (Night() ? kNightKeep : 0.0f)) * kCashShare;
     int boxes = 0;
-    for (const std::string& name : wanted) {
-        if (boxes >= kMostBoxes) break;
-        if (int& waiting = inStore[name]; waiting > 0) {
-            --waiting;
-            continue;
-        }
-        auto it =
-            std::find_if(offers.begin(), offers.end(), [&](const Offer& o) { return o.item->ProductName() == name; });
+    const int most = Night() ? kMostBoxesAtNight : kMostBoxes;
+    for (const Want& want : wanted) {
+        if (boxes >= most) break;
+        auto it = offer(want.name);
         if (it == offers.end()) continue;
         float price = it->item->OrderPrice();
         if (price > budget) continue;
         budget -= price;
         ++boxes;
-        order.push_back(name);
+        order.push_back(want.name);
     }
     Debug::Log("autopilot: " + std::to_string(offers.size()) + " products on offer, " + std::to_string(wanted.size()) +
                " boxes wanted, " + std::to_string(boxes) + " ordered");
@@ -405,22 +478,42 @@ std::vector<std::string> BoxesToOrder() {
 }
 
 // The licence or service card to buy now: the first, in the computer's order, whose buy button is
-// offered and whose price leaves enough cash for a day's stock; "" when none. The cards are the
-// computer's own, as many as its data gives.
-std::string CardToBuy() {
+// offered and that is worth its price, `sales` being the last day's takings and `kept` the cash
+// the store keeps by it (what it had at that day's end: cards are paid from what the day brings
+// beyond that, so that the cash grows day by day): a
+// licence that the trade pays back within a few days; the cashiers' service once the trade
+// would cover a cashier's fee; a cheap licence (a third of the cash or less); any card when the
+// cash left after it is plenty. "" when none. The
+// cards are the computer's own, as many as its data gives.
+std::string CardToBuy(float sales, float kept) {
     StoreHandling* computer = StoreHandling::instance.get();
     if (!computer) return "";
-    std::vector<std::string> cards;
-    for (const auto* list : {&computer->licenses, &computer->serviceButtons})
-        for (const Ref<GameObject>& card : *list)
-            if (card) cards.push_back(card->name);
-    for (const std::string& card : cards) {
-        if (!hands::PressableButton(card + "/BuyButton")) continue;
-        GameObject* priceText = hands::FindActive(card + "/Price");
+    enum class Kind { Licence, Cashiers, Other };
+    struct Card {
+        std::string name;
+        Kind kind;
+    };
+    std::vector<Card> cards;
+    for (const Ref<GameObject>& card : computer->licenses)
+        if (card) cards.push_back({card->name, Kind::Licence});
+    for (size_t i = 0; i < computer->serviceButtons.size(); ++i)
+        if (const Ref<GameObject>& card = computer->serviceButtons[i])
+            cards.push_back({card->name, i == 0 ? Kind::Cashiers : Kind::Other});
+    const float trade = sales * kTradeShare;
+    kept = std::max(kept, kStockReserve);
+    for (const Card& card : cards) {
+        if (!hands::PressableButton(card.name + "/BuyButton")) continue;
+        GameObject* priceText = hands::FindActive(card.name + "/Price");
         auto* text = priceText ? priceText->GetComponent<Text>() : nullptr;
         if (!text) continue;
         const float price = static_cast<float>(std::atof(text->text.c_str()));
-        if (price > 0 && Cash() - price >= kStockReserve) return card;
+        if (price <= 0) continue;
+        const float left = Cash() - price;
+        if (left >= kPlentyOfCash) return card.name;
+        if (card.kind == Kind::Licence && price <= kCheapShare * Cash() && left >= kStockReserve) return card.name;
+        if (left < kept) continue;
+        if (card.kind == Kind::Licence && price <= kPaybackDays * trade) return card.name;
+        if (card.kind == Kind::Cashiers && trade >= kCashierFee) return card.name;
     }
     return "";
 }
@@ -430,9 +523,10 @@ void Autopilot::Order() {
     Then(Press("Tab 2"));
     Then(Wait(0.3f));
     auto nextBuy = std::make_shared<float>(0);
-    Then({"buy licences", 10, [nextBuy](float, float elapsed) {
+    const float sales = lastSales_, kept = lastCash_;
+    Then({"buy licences", 10, [nextBuy, sales, kept](float, float elapsed) {
               if (elapsed < *nextBuy) return Status::Running;
-              std::string card = CardToBuy();
+              std::string card = CardToBuy(sales, kept);
               if (card.empty()) return Status::Done;
               Debug::Log("autopilot: buys " + card);
               hands::Press(card + "/BuyButton");

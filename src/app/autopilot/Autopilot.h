@@ -56,6 +56,11 @@ public:
 private:
     void Plan();
     bool PressModal();
+    // The night's work is done (or has taken long enough): the boxes for the morning are
+    // ordered, delivered and shelved, and the day may be ended.
+    bool NightDone();
+    // Hurries the delivery on its way with energy when the shelves run empty while customers shop.
+    bool Hurry();
     void Then(Step step) { steps_.push_back(std::move(step)); }
     // Walks near the object (`reach` across the floor from its middle; 0: as near as the hands
     // need) and turns the view onto it (`hit`: until the hands' ray finds it).
@@ -72,6 +77,12 @@ private:
     double last_ = -1;
     std::string job_;
     int orderedDay_ = 0;
+    int nightOrdered_ = 0;      // the day whose night's order was placed
+    double nightSince_ = -1;    // when the night's work began, -1 by day
+    double lastHurry_ = -1e9;   // when a delivery was last hurried with energy
+    float lastSales_ = 0;       // the takings of the last day ended
+    float lastCash_ = 0;        // the cash when it was ended
+    double queueSince_ = 0;     // since when customers have queued at the counter
     double lastHire_ = -1e9;
     double lastPlay_ = -1e9;
     double lastOrder_ = -1e9;

@@ -1,6 +1,8 @@
 // What the bot does when it has nothing queued: a table of rules, asked in order, the first whose
 // condition holds giving the job. Conditions only read the game; the jobs queue steps.
 
+#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,12 +31,12 @@ namespace {
 // The longest a rewarded ad keeps the bot waiting for what it brings.
 constexpr float kAdSeconds = 15.0f;
 // Orders between the morning's come at least this many seconds apart.
-constexpr double kOrderEvery = 120.0;
-// A cashier candidate is walked up to this near, at most once in this many seconds; the one for
-// cash only with at least this much cash.
+constexpr double kOrderEvery = 40.0;
+// A cashier candidate is walked up to this near, at most once in this many seconds.
 constexpr float kHireReach = 0.9f;
 constexpr float kHireEvery = 60.0f;
-constexpr float kCashierFloor = 500.0f;
+// A customer or two at the counter wait at most this long while the bot stocks the shelves.
+constexpr double kLongestQueue = 30.0;
 // The expansion's floor lies west of this x.
 constexpr float kExpansionEdge = -8.2f;
 
@@ -62,12 +64,18 @@ InteractableObjects* OpenCounter() {
     return counter && ColliderOn(counter->gameObject()) && !Gm()->isCashier ? counter : nullptr;
 }
 
+// What is kept in cash for stock when a cashier's fee is paid, after a day that took `sales`.
+float StockAfterFee(float sales) {
+    return std::max(kStockReserve, sales * kStockShare / 2);
+}
+
 // A cashier candidate waiting to be hired: the one for an ad when ads are taken, the one for cash
-// when the cash is there for its fee.
-Cashier* CandidateToHire(bool ads) {
+// when the last day's trade (its takings less what the goods cost) covers its fee and the cash
+// is there for it and the stock.
+Cashier* CandidateToHire(bool ads, float sales) {
     for (Cashier* candidate : FindObjectsOfType<Cashier>()) {
         if (!candidate->Waiting() || (candidate->onAd && !ads)) continue;
-        if (!candidate->onAd && Cash() < kCashierFloor) continue;
+        if (!candidate->onAd && (sales * kTradeShare < kCashierFee || Cash() < kCashierFee + StockAfterFee(sales))) continue;
         return candidate;
     }
     return nullptr;
@@ -109,6 +117,16 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
     static const auto boxToFetch = [](const Autopilot& a) {
         return BoxToFetch(a.options_.ads, Time::time >= a.binRestUntil_);
     };
+    // To the computer, to order what the shelves lack.
+    static const auto order = [](Autopilot& a) {
+        a.orderedDay_ = keys::Get(keys::daycounter);
+        if (Night()) a.nightOrdered_ = a.orderedDay_;
+        a.lastOrder_ = Time::time;
+        a.Approach("the computer", Object(*Computer()));
+        a.Then(Press("InteractButton"));
+        a.Then(Wait(0.3f));
+        a.Order();
+    };
     static const std::vector<Rule> rules = {
         {"serve at the counter", [](const Autopilot&) { return Docked(); }, [](Autopilot& a) { a.Serve(); }},
         // The tutorial's hints: look around, then walk a moment.
@@ -145,10 +163,16 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
              a.Then(Press("PlusButton"));
              a.Then(Press("OKButton"));
          }},
-        // Customers waiting at the counter come first.
+        // Customers waiting at the counter come first, unless a delivered box waits for shelves
+        // that have room while only a customer or two queue (queued customers wait for the
+        // player; those who find an empty shelf go home), for half a minute at most, and never at
+        // night (the day ends only once nobody queues).
         {"go to the counter",
-         [](const Autopilot&) {
-             return OpenCounter() && (Queued() > 0 || (Tutorial() && Gm()->storeState == enums::StoreState::open));
+         [](const Autopilot& a) {
+             if (!OpenCounter()) return false;
+             if (Tutorial()) return Queued() > 0 || Gm()->storeState == enums::StoreState::open;
+             return Queued() >= kServeAt ||
+                    (Queued() > 0 && (Night() || Time::time - a.queueSince_ >= kLongestQueue || !boxToFetch(a)));
          },
          [](Autopilot& a) {
              InteractableObjects* counter = OpenCounter();
@@ -165,22 +189,24 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
         // cash only when the fee leaves enough for stock.
         {"hire a cashier",
          [](const Autopilot& a) {
-             return HandsFree() && Time::time - a.lastHire_ >= kHireEvery && CandidateToHire(a.options_.ads);
+             return HandsFree() && Time::time - a.lastHire_ >= kHireEvery && CandidateToHire(a.options_.ads, a.lastSales_);
          },
          [](Autopilot& a) {
-             Cashier* candidate = CandidateToHire(a.options_.ads);
+             Cashier* candidate = CandidateToHire(a.options_.ads, a.lastSales_);
              a.lastHire_ = Time::time;
              const bool byAd = candidate->onAd;
+             const float sales = a.lastSales_;
              // Up to its waiting spot, inside its hiring zone.
              Step walk = WalkTo(Named(candidate->gameObject().name + " Waiting"), kHireReach);
              walk.what = "walk to the candidate";
              a.Then(walk);
-             a.Then({"hire", 4, [byAd](float, float) {
+             a.Then({"hire", 4, [byAd, sales](float, float) {
                          if (!hands::FindActive("HiringPanel")) return Status::Running;
                          GameObject* feeText = hands::FindActive("HiringPanel/FeeText");
                          auto* text = feeText ? feeText->GetComponent<Text>() : nullptr;
                          const float fee = text ? static_cast<float>(std::atof(text->text.c_str())) : 0.0f;
-                         if (byAd || Cash() - fee >= kStockReserve) {
+                         // The fee paid only when the day's trade covers it.
+                         if (byAd || (fee <= sales * kTradeShare && Cash() - fee >= StockAfterFee(sales))) {
                              Debug::Log("autopilot: hires the cashier");
                              hands::Press("HireButton");
                          } else {
@@ -209,6 +235,16 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
              a.Approach("the sign", Object(*Gm()->board));
              a.Then(Press("InteractButton"));
          }},
+        // The deliveries have run out while the shelves run short: more is ordered before the
+        // boxes lying about are carried in, so that the next box is on its way meanwhile.
+        {"order before the deliveries run out",
+         [](const Autopilot& a) {
+             GameManager* gm = Gm();
+             if (!HandsFree() || Tutorial() || !Computer() || !gm->clockRunning) return false;
+             return a.orderedDay_ == keys::Get(keys::daycounter) && Time::time - a.lastOrder_ >= kOrderEvery &&
+                    BoxesComing() == 0 && BoxesShort() >= 2;
+         },
+         order},
         // A box lying about; the free box is picked up after a rewarded ad.
         {"fetch the free box",
          [](const Autopilot& a) {
@@ -239,25 +275,20 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
              a.Then(Press("ComputerPanel/CloseButton"));
              a.Then(Press("EnergyButton", 8));
          }},
-        // Each day's orders: each morning, and again whenever half the shelves have sold out with
-        // nothing on its way.
+        // Each day's orders: each morning, again whenever the shelves run short with at most a box
+        // on its way, and each night, before the day is ended, for the next morning.
         {"order on the computer",
          [](const Autopilot& a) {
              GameManager* gm = Gm();
-             if (!HandsFree() || Tutorial() || !Computer() || !gm->clockRunning || !gm->productsRef.empty())
-                 return false;
-             const bool restock = Time::time - a.lastOrder_ >= kOrderEvery && EmptyShelfShare() >= 0.5f &&
-                                  !BoxToFetch(false) && gm->timeOfDay == enums::TimeOfDayGame::day;
-             return a.orderedDay_ != keys::Get(keys::daycounter) || restock;
+             if (!HandsFree() || Tutorial() || !Computer()) return false;
+             const int day = keys::Get(keys::daycounter);
+             if (Night()) return a.nightOrdered_ != day && BoxesShort() > 0;
+             if (!gm->clockRunning) return false;
+             if (a.orderedDay_ != day) return true;
+             return Time::time - a.lastOrder_ >= kOrderEvery && BoxesComing() <= 1 &&
+                    BoxesShort() >= (EmptyShelfShare() > 0 ? 1 : 2);
          },
-         [](Autopilot& a) {
-             a.orderedDay_ = keys::Get(keys::daycounter);
-             a.lastOrder_ = Time::time;
-             a.Approach("the computer", Object(*Computer()));
-             a.Then(Press("InteractButton"));
-             a.Then(Wait(0.3f));
-             a.Order();
-         }},
+         order},
         {"wait", [](const Autopilot&) { return true; }, [](Autopilot& a) { a.Then(Wait(0.5f)); }},
     };
     return rules;

@@ -1,5 +1,6 @@
 #include "app/autopilot/Sight.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/autopilot/Hands.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr float kLying = 0.2f;
 // The store expansion is the second service.
 constexpr int kExpansionService = 2;
+// A box is carried to the shelves once they have room for this many of its units (or all of them).
+constexpr int kWorthATrip = 5;
 }  // namespace
 
 GameManager* Gm() {
@@ -99,11 +102,47 @@ InteractableObjects* ShelfFor(GameObject& product) {
         if (s->isFridge != fridge || FreeSlots(*s) <= 0 || !ColliderOn(s->gameObject())) continue;
         GameObject* first = First(s->productPlacedShelf);
         if (first && first->name != product.name) continue;
-        // A shelf that holds the product already comes first.
-        float score = FlatDistance(at, s->transform().position()) + (first ? 0.0f : 100.0f);
+        // A shelf that holds the product already comes first, the emptiest of them first.
+        const float distance = FlatDistance(at, s->transform().position());
+        float score = first ? Count(s->productPlacedShelf) + distance * 0.1f : 100.0f + distance;
         if (score < bestScore) bestScore = score, best = s;
     }
     return best;
+}
+
+int RoomFor(const std::string& name) {
+    int room = 0;
+    for (InteractableObjects* s : OfKind(Kind::Shelf))
+        if (GameObject* first = First(s->productPlacedShelf); first && first->name == name) room += FreeSlots(*s);
+    return room;
+}
+
+int EmptyLevels(bool fridge) {
+    int empty = 0;
+    for (InteractableObjects* s : OfKind(Kind::Shelf))
+        if (s->isFridge == fridge && !First(s->productPlacedShelf) && ColliderOn(s->gameObject())) ++empty;
+    return empty;
+}
+
+int UnitsInBoxes(const std::string& name) {
+    int units = 0;
+    for (InteractableObjects* b : OfKind(Kind::box))
+        if (GameObject* first = First(b->productPlacedBox); first && first->name == name)
+            units += Count(b->productPlacedBox);
+    return units;
+}
+
+int BoxesComing(const std::string& name) {
+    GameManager* gm = Gm();
+    int n = 0;
+    if (gm)
+        for (const Prefab& p : gm->productsRef) n += p && p.name() == name ? 1 : 0;
+    return n;
+}
+
+int BoxesComing() {
+    GameManager* gm = Gm();
+    return gm ? static_cast<int>(gm->productsRef.size()) : 0;
 }
 
 bool ExpansionOpen() {
@@ -133,6 +172,34 @@ float EmptyShelfShare() {
     return shelves > 0 ? static_cast<float>(empty) / shelves : 0.0f;
 }
 
+int BoxesShort() {
+    std::map<std::string, bool> products;
+    int empty = 0;
+    for (InteractableObjects* s : OfKind(Kind::Shelf)) {
+        if (GameObject* first = First(s->productPlacedShelf))
+            products[first->name] = true;
+        else if (ColliderOn(s->gameObject()))
+            ++empty;
+    }
+    int boxes = 0;
+    for (const auto& [name, _] : products) {
+        const int need =
+            RoomFor(name) + ReserveBoxes() * kBoxUnits - UnitsInBoxes(name) - kBoxUnits * BoxesComing(name);
+        if (need > kBoxUnits / 2) boxes += (need + kBoxUnits / 2) / kBoxUnits;
+    }
+    return boxes + empty;
+}
+
+int ReserveBoxes() {
+    GameManager* gm = Gm();
+    return Night() || (gm && gm->clockHours >= kEvening) ? kNightReserveBoxes : kReserveBoxes;
+}
+
+bool Night() {
+    GameManager* gm = Gm();
+    return gm && !gm->clockRunning && gm->timeOfDay == enums::TimeOfDayGame::night;
+}
+
 bool StoreHasProducts() {
     for (InteractableObjects* s : OfKind(Kind::Shelf))
         if (Count(s->productPlacedShelf) > 0) return true;
@@ -150,6 +217,10 @@ InteractableObjects* BoxToFetch(bool adBoxes, bool empties) {
         if (Body() && Body()->pickedObject.get() == &b->gameObject()) continue;
         GameObject* product = First(b->productPlacedBox);
         if (product && !ShelfFor(*product)) continue;
+        // A box kept in reserve waits until the shelves have room for a good part of it.
+        if (product && EmptyLevels(FridgeProduct(*product)) == 0 &&
+            RoomFor(product->name) < std::min(Count(b->productPlacedBox), kWorthATrip))
+            continue;
         if (!product && !empties) continue;
         float d = FlatDistance(at, b->transform().position());
         if (d < bestDistance) bestDistance = d, best = b;

@@ -39,7 +39,13 @@ constexpr float kPadLookPerSecond = 180.0f;
 }  // namespace
 
 Controls::Controls(Window& window, Hud& hud, DesktopSettings& settings)
-    : window_(window), hud_(hud), settings_(settings) {}
+    : window_(window), hud_(hud), settings_(settings) {
+    fingers_.tapWorld = [this](Vector2 at) { TapWorld(at); };
+}
+
+Vector2 Controls::FingerToModel(float x, float y) const {
+    return {x * static_cast<float>(Screen::width), (1.0f - y) * static_cast<float>(Screen::height)};
+}
 
 Vector2 Controls::ToModel(int x, int y) const {
     float s = window_.pixelScale();
@@ -144,8 +150,31 @@ void Controls::Handle(const SDL_Event& e) {
             Input::QueueScreenScroll(mouseLook_ ? Vector2{Screen::width * 0.5f, Screen::height * 0.5f} : mouse_,
                                      {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
             break;
+        // SDL turns the first finger down into the mouse until it lifts; every other finger
+        // presses and drags on its own, so one thumb walks while the other looks.
+        case SDL_FINGERDOWN:
+            padLastUsed_ = false;
+            Input::SetLastDevice(InputDevice::Touch);
+            if (!mouseFingerDown_) {
+                mouseFingerDown_ = true;
+                mouseFinger_ = e.tfinger.fingerId;
+            } else {
+                fingers_.Down(e.tfinger.fingerId, FingerToModel(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (!mouseFingerDown_ || e.tfinger.fingerId != mouseFinger_)
+                fingers_.Move(e.tfinger.fingerId, FingerToModel(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (mouseFingerDown_ && e.tfinger.fingerId == mouseFinger_)
+                mouseFingerDown_ = false;
+            else
+                fingers_.Up(e.tfinger.fingerId, FingerToModel(e.tfinger.x, e.tfinger.y));
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && looking_ && !mouseLook_) EndLook();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) fingers_.Cancel();
             break;
         default:
             break;
@@ -235,6 +264,8 @@ HudInput Controls::hudInput() const {
         }
         return in;
     }
+    // Played with fingers: the buttons carry no key names until a key is pressed.
+    if (Input::lastDevice() == InputDevice::Touch) return in;
     const auto& actions = content::HudActions();
     std::vector<int> shown;
     for (size_t i = 0; i < actions.size(); ++i) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/Fingers.h"
 #include "app/desktop/Hud.h"
 #include "app/desktop/Pad.h"
 #include "app/desktop/PadControls.h"
@@ -60,6 +61,12 @@ private:
     // The actions a key gives, in the table's order, and a press of the first that reaches an element.
     std::vector<const char*> ActionsOf(int key) const;
     bool PressKey(int key);
+
+    // A touch screen's first finger comes as the mouse (SDL's own), the others through fingers_.
+    engine::Vector2 FingerToModel(float x, float y) const;
+    Fingers fingers_;
+    bool mouseFingerDown_ = false;
+    int64_t mouseFinger_ = 0;
 
     Window& window_;
     Hud& hud_;

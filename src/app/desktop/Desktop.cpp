@@ -33,6 +33,9 @@
 #include "app/desktop/Sound.h"
 #include "app/desktop/TestAd.h"
 #include "app/desktop/Window.h"
+#ifdef __EMSCRIPTEN__
+#include "app/desktop/WebLoop.h"
+#endif
 #include "content/Scenes.h"
 #include "engine/EngineLog.h"
 #include "engine/SaveSlots.h"
@@ -126,8 +129,14 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     wo.offscreen = offscreen;
     std::string why;
     if (!window.Open(wo, why)) {
+#ifdef __EMSCRIPTEN__
+        // A page has no headless run to fall back on: the player is told why (web/store.js).
+        std::fprintf(stderr, "cornershop: this browser cannot show the game (%s)\n", why.c_str());
+        return 1;
+#else
         std::fprintf(stderr, "cornershop: cannot open the game window (%s); running headless\n", why.c_str());
         return kNoWindow;
+#endif
     }
     Screen::width = window.width();
     Screen::height = window.height();
@@ -145,6 +154,9 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     }
     content::RegisterScenes();
     Input::SetLastDevice(InputDevice::KeysAndMouse);  // the hints name the keys and the mouse until a pad is used
+#ifdef __EMSCRIPTEN__
+    if (web::TouchFirst()) Input::SetLastDevice(InputDevice::Touch);  // a phone's browser: until keys are used
+#endif
     // A desktop starts without banners, interstitials and app-open ads until the player turns
     // them on ("Show ads" in the settings, or --ads); kept as chosen, so a record replays them.
     options.forcedAds = app::ChooseForcedAds(app::ForcedAdsOf(options.forcedAds, app::ForcedAds::OffUntilChosen));
@@ -241,9 +253,11 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     const int benchWarmUp = frame + kBenchWarmUpFrames;
     auto last = SteadyClock::now();
 
-    for (;;) {
-        if (Application::QuitRequested() || controls.quitRequested) break;
-        if (benchTotal > 0 ? frame >= benchTotal : (seconds >= 0 && gameSeconds + 1e-9 >= seconds)) break;
+    // One frame of the loop; false once the run is over. The desktop calls it in a loop, the
+    // browser from each of its animation frames.
+    auto runFrame = [&]() -> bool {
+        if (Application::QuitRequested() || controls.quitRequested) return false;
+        if (benchTotal > 0 ? frame >= benchTotal : (seconds >= 0 && gameSeconds + 1e-9 >= seconds)) return false;
 
         SDL_Event e;
         bool closed = false;
@@ -261,7 +275,7 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
             }
             if (!offscreen) controls.Handle(e);
         }
-        if (closed) break;
+        if (closed) return false;
 
         Screen::width = window.width();
         Screen::height = window.height();
@@ -283,9 +297,9 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
             if (!script->RunDue(Time::time, why, quitByScript)) {
                 std::fprintf(stderr, "cornershop: %s\n", why.c_str());
                 exitCode = 3;
-                break;
+                return false;
             }
-            if (quitByScript) break;
+            if (quitByScript) return false;
         }
         if (pilot) pilot->Tick();
         auto simStart = SteadyClock::now();
@@ -294,7 +308,7 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         auto simEnd = SteadyClock::now();
         gameSeconds += dt;
         ++frame;
-        if (checks && !CheckAfterFrame(*checks, static_cast<uint64_t>(frame), exitCode)) break;
+        if (checks && !CheckAfterFrame(*checks, static_cast<uint64_t>(frame), exitCode)) return false;
         sound.Update(settings.masterVolume, PauseMenu::MusicVolume(), PauseMenu::SoundVolume());
 
         window.BindTarget();
@@ -363,36 +377,48 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
                 std::printf("render scale %.2f\n", renderScale.scale());
         }
         window.Present();
-    }
+        return true;
+    };
 
-    PauseMenu::openFrontEndSettings = nullptr;
-    // A timed run that lasted its time runs the steps due at its end, as a headless one does.
-    if (script && seconds >= 0 && exitCode == 0 && !quitByScript && gameSeconds + 1e-9 >= seconds) {
-        if (!script->RunDue(Time::time, why, quitByScript)) {
-            std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+    // What follows the last frame: the scenario's last steps, the dump, the figures.
+    auto finish = [&]() -> int {
+        PauseMenu::openFrontEndSettings = nullptr;
+        // A timed run that lasted its time runs the steps due at its end, as a headless one does.
+        if (script && seconds >= 0 && exitCode == 0 && !quitByScript && gameSeconds + 1e-9 >= seconds) {
+            if (!script->RunDue(Time::time, why, quitByScript)) {
+                std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+                exitCode = 3;
+            }
+        }
+        // A timed run (a screenshot's) that ends before a step of its scenario fails as a headless one
+        // does; a window the player closes early leaves the rest of the scenario unplayed.
+        if (script && seconds >= 0 && exitCode == 0 && !script->finished()) {
+            std::fprintf(stderr, "cornershop: %s\n", script->Unreached(Time::time).c_str());
             exitCode = 3;
         }
+        if (!quitByScript) Application::SendQuit();
+        if (recorder) FinishRecording(*recorder, exitCode);
+        if (!dumpPath.empty() && !WriteDump(dumpPath)) {
+            std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
+            if (exitCode == 0) exitCode = 4;
+        }
+        if (benchTotal > 0) {
+            bench.Print(Screen::width, Screen::height);
+            std::printf("  OpenGL: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        }
+        sound.Close();
+        renderer.Release();
+        hud.Shutdown();
+        return exitCode;
+    };
+
+#ifdef __EMSCRIPTEN__
+    return web::RunFrames(runFrame, finish, dumpPath);
+#else
+    while (runFrame()) {
     }
-    // A timed run (a screenshot's) that ends before a step of its scenario fails as a headless one
-    // does; a window the player closes early leaves the rest of the scenario unplayed.
-    if (script && seconds >= 0 && exitCode == 0 && !script->finished()) {
-        std::fprintf(stderr, "cornershop: %s\n", script->Unreached(Time::time).c_str());
-        exitCode = 3;
-    }
-    if (!quitByScript) Application::SendQuit();
-    if (recorder) FinishRecording(*recorder, exitCode);
-    if (!dumpPath.empty() && !WriteDump(dumpPath)) {
-        std::fprintf(stderr, "cornershop: could not write the dump to %s\n", dumpPath.c_str());
-        if (exitCode == 0) exitCode = 4;
-    }
-    if (benchTotal > 0) {
-        bench.Print(Screen::width, Screen::height);
-        std::printf("  OpenGL: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    }
-    sound.Close();
-    renderer.Release();
-    hud.Shutdown();
-    return exitCode;
+    return finish();
+#endif
 }
 
 }  // namespace app

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace desktop {
@@ -118,8 +120,22 @@ Mat4 WorldMatrix(const engine::Transform& t) {
     return local;
 }
 
+const char* ShaderVersionHeader() {
+#ifdef __EMSCRIPTEN__
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
 namespace {
-GLuint Compile(const char* name, GLenum kind, const char* source) {
+constexpr std::string_view kWrittenVersion = "#version 330 core\n";
+
+GLuint Compile(const char* name, GLenum kind, const char* written) {
+    std::string_view body = written;
+    if (body.substr(0, kWrittenVersion.size()) == kWrittenVersion) body.remove_prefix(kWrittenVersion.size());
+    const std::string text = ShaderVersionHeader() + std::string(body);
+    const char* source = text.c_str();
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);

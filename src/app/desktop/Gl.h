@@ -3,8 +3,15 @@
 // renderer needs. Our world is left-handed, y up, with cameras looking along +z; the conversion
 // to GL's right-handed clip space happens in Perspective() and nowhere else.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+inline void glClearDepth(double depth) {
+    glClearDepthf(static_cast<float>(depth));
+}
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#endif
 
 #include <string>
 
@@ -41,7 +48,12 @@ struct Mat4 {
 // (exact also under rotated, non-uniformly scaled parents, where lossyScale is not).
 Mat4 WorldMatrix(const engine::Transform& t);
 
-// Compiles and links a program; on failure prints the log and returns 0.
+// The first line of every shader: GLSL 3.30 on the desktop, GLSL ES 3.00 with its precisions in
+// the browser. The shaders are written once, in what the two have in common.
+const char* ShaderVersionHeader();
+
+// Compiles and links a program; on failure prints the log and returns 0. A source's own first
+// line "#version 330 core" is replaced by ShaderVersionHeader().
 GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
 }  // namespace desktop

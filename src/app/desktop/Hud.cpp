@@ -66,6 +66,15 @@ ImFont* LoadFont(const char* fileName, float pixels, const ImFontConfig* config)
     return io.Fonts->AddFontDefault(&c);
 }
 
+// The version line Dear ImGui's shaders start with, as the game's own shaders do.
+const char* GlslVersionLine() {
+#ifdef __EMSCRIPTEN__
+    return "#version 300 es";
+#else
+    return "#version 330 core";
+#endif
+}
+
 }  // namespace
 
 bool Hud::Init(SDL_Window* window, void* glContext) {
@@ -83,7 +92,7 @@ bool Hud::Init(SDL_Window* window, void* glContext) {
     big.OversampleV = 1;
     regular_ = LoadFont(kFontRegular, kHudFontPixels, &big);
     bold_ = LoadFont(kFontBold, kHudFontPixels, &big);
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(GlslVersionLine())) {
         std::fprintf(stderr, "cornershop: the HUD could not start\n");
         return false;
     }

@@ -135,7 +135,9 @@ void Renderer::DrawParticles(const Sweep& sweep, int height) {
     glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
     float pixelsPerUnit = 0.5f * static_cast<float>(height) * view_.projection.m[5];
     glUniform1f(glGetUniformLocation(particleProgram_, "uPixelsPerUnit"), pixelsPerUnit);
+#ifndef __EMSCRIPTEN__  // GLSL ES always takes gl_PointSize
     glEnable(GL_PROGRAM_POINT_SIZE);
+#endif
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -146,7 +148,9 @@ void Renderer::DrawParticles(const Sweep& sweep, int height) {
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(particleVertices_.size() / 8));
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+#ifndef __EMSCRIPTEN__  // GLSL ES always takes gl_PointSize
     glDisable(GL_PROGRAM_POINT_SIZE);
+#endif
 }
 
 }  // namespace desktop

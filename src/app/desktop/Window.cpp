@@ -7,18 +7,27 @@
 namespace desktop {
 
 bool Window::Open(const WindowOptions& o, std::string& error) {
+#ifndef __EMSCRIPTEN__
     // No X display and no other driver asked for: SDL would only say so after a long wait.
     if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
         error = "no display (DISPLAY is not set)";
         return false;
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no video: ") + SDL_GetError();
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -32,7 +41,11 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
+#ifdef __EMSCRIPTEN__
+        error = std::string("no WebGL 2 context: ") + SDL_GetError();
+#else
         error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+#endif
         Close();
         return false;
     }
