@@ -138,6 +138,12 @@ int main(int argc, char** argv) {
                    "Run --seconds of game time (default 2) offscreen and save the last frame as this PNG");
     cli.add_option("--bench-frames", desktop.benchFrames, "Time drawing this many frames offscreen, print the figures")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--bench-from", desktop.benchFrom,
+                   "With --bench-frames: play this many seconds of game time undrawn first (a scenario sets the view up)")
+        ->check(CLI::Range(0.0, 86400.0));
+    cli.add_option("--render-scale", desktop.renderScale,
+                   "Draw the 3D view at this share of the window's size, 0.5 to 1, for this run (the HUD stays sharp)")
+        ->check(CLI::Range(0.5, 1.0));
     cli.add_flag("--fullscreen", desktop.fullscreen, "Start in fullscreen (F11 switches)");
 #endif
     // Headless too: the screen the HUD is laid out on, as the dump's rectangles give it.

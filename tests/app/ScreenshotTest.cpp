@@ -287,6 +287,66 @@ TEST_F(ScreenshotTest, TheDesktopViewOpensSeventyDegreesHighAndTheSettingChanges
     EXPECT_LT(same * 4, narrower) << "the default is 70 degrees: " << same << " against 60 degrees' " << narrower;
 }
 
+// How sharp a region is: the mean step between neighbouring pixels, across and down.
+double Sharpness(const Picture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Rgb c = p.At(x, y), right = p.At(x + 1, y), below = p.At(x, y + 1);
+            sum += Distance(c, right) + Distance(c, below);
+            n += 2;
+        }
+    return n ? sum / n : 0.0;
+}
+
+// A render scale under 1 draws the 3D view smaller and stretches it (softer edges, the same
+// scene), while the HUD over it stays at full resolution; the scale comes from the stored
+// setting or, for one run, from --render-scale, which takes 0.5 to 1 only.
+TEST_F(ScreenshotTest, ARenderScaleSoftensTheViewAndLeavesTheHudSharp) {
+    WriteScript("seed.json", R"([{"at": 0, "set": {"tutsDone": 1, "tuts": 1, "desktop.renderScale": 0.5}},
+                                 {"at": 0.05, "quit": true}])");
+    std::string out;
+    ASSERT_EQ(Run("--headless --scene GamePlay --script " + scratch.file("seed.json"), out), 0) << out;
+    std::ofstream(data.file("playerFile.json"), std::ios::binary) << R"({"hours": 12, "minutes": 0, "days": 1})";
+    const Picture stored = Shoot("--scene GamePlay --seconds 0.5");
+    EXPECT_NE(shotReport.find("at render scale 0.50"), std::string::npos) << shotReport;
+    const Picture full = Shoot("--scene GamePlay --seconds 0.5 --render-scale 1");
+    EXPECT_EQ(shotReport.find("at render scale"), std::string::npos) << "the run's scale holds over the stored one";
+    const Picture half = Shoot("--scene GamePlay --seconds 0.5 --render-scale 0.5");
+    EXPECT_NE(shotReport.find("at render scale 0.50"), std::string::npos) << shotReport;
+    ASSERT_FALSE(full.rgb.empty());
+    ASSERT_FALSE(half.rgb.empty());
+
+    // The store's middle, under the HUD's top row and above its bottom one: the same colours, softer.
+    const double viewFull = Sharpness(full, 200, 200, 1080, 500), viewHalf = Sharpness(half, 200, 200, 1080, 500);
+    EXPECT_LT(viewHalf, viewFull * 0.85) << "half scale " << viewHalf << ", full " << viewFull;
+    for (int x : {400, 640, 880}) {
+        EXPECT_LE(Distance(full.Around(x, 350), half.Around(x, 350)), 24)
+            << "at (" << x << ", 350): " << Show(full.Around(x, 350)) << " against " << Show(half.Around(x, 350));
+    }
+    // The money panel's text and coin: as sharp at half scale as at full.
+    HudPoint coin = HudCentre(hud, {"Gameplay HUD", "MoneyPanel", "Coin"});
+    ASSERT_GE(coin.x, 0);
+    const double hudFull = Sharpness(full, coin.x - 30, coin.y - 25, coin.x + 160, coin.y + 25);
+    const double hudHalf = Sharpness(half, coin.x - 30, coin.y - 25, coin.x + 160, coin.y + 25);
+    EXPECT_GT(hudHalf, hudFull * 0.9) << "half scale " << hudHalf << ", full " << hudFull;
+    EXPECT_LE(Distance(full.Around(coin.x, coin.y), half.Around(coin.x, coin.y)), 6);
+    EXPECT_GT(stored.DistinctColours(), 50);
+
+    struct Refused {
+        const char* given;
+    };
+    for (Refused r : {Refused{"0.3"}, Refused{"1.5"}, Refused{"0"}, Refused{"half"}}) {
+        std::string refused;
+        EXPECT_NE(Run(std::string("--scene GamePlay --seconds 0.1 --render-scale ") + r.given +
+                          " --screenshot " + scratch.file("refused.png"),
+                      refused),
+                  0)
+            << "--render-scale " << r.given << " was taken: " << refused;
+    }
+}
+
 TEST_F(ScreenshotTest, FirstLaunchShowsTheIntroVideoOverTheStore) {
     // A new player's first launch plays the first intro clip full screen.
     Picture p = Shoot("--scene GamePlay --seconds 1");

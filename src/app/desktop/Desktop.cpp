@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "app/desktop/Controls.h"
 #include "app/desktop/DesktopSettings.h"
 #include "app/desktop/Hud.h"
+#include "app/desktop/RenderScale.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/ReviewSheet.h"
 #include "app/desktop/Screenshot.h"
@@ -64,9 +66,18 @@ double Seconds(SteadyClock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct BenchFigures {
     std::vector<double> simulation, rendering, view;  // view: the 3D part of rendering
-    int meshes = 0;
+    int meshes = 0, culled = 0, fine = 0, corners = 0, triangles = 0;
+    // The process's CPU time over the timed frames, every thread's: less swayed by other work on
+    // a shared machine than the wall times.
+    double cpuStart = -1, cpuEnd = 0;
 
     void Print(int width, int height) {
         auto stat = [](std::vector<double> v, double q) {
@@ -80,7 +91,9 @@ struct BenchFigures {
             return v.empty() ? 0.0 : s / v.size() * 1000.0;
         };
         double render = mean(rendering), sim = mean(simulation);
-        std::printf("desktop bench: %zu frames at %dx%d, %d meshes\n", rendering.size(), width, height, meshes);
+        std::printf("desktop bench: %zu frames at %dx%d, %d meshes (%d outside the view, %d on the fine grid, %d shaded "
+                    "at their corners), %d triangles\n",
+                    rendering.size(), width, height, meshes, culled, fine, corners, triangles);
         std::printf("  rendering:  mean %.2f ms, median %.2f ms, p95 %.2f ms per frame\n", render, stat(rendering, 0.5),
                     stat(rendering, 0.95));
         std::printf("    of which the 3D view: mean %.2f ms, the HUD: mean %.2f ms\n", mean(view), render - mean(view));
@@ -89,6 +102,13 @@ struct BenchFigures {
         double both = render + sim;
         std::printf("  frame: %.2f ms, %.0f frames per second (rendering %.0f%%)\n", both,
                     both > 0 ? 1000.0 / both : 0.0, both > 0 ? render / both * 100.0 : 0.0);
+        // The whole frame, simulation and drawing, frame by frame: the figure a player feels.
+        std::vector<double> frames(rendering.size());
+        for (size_t i = 0; i < frames.size(); ++i) frames[i] = rendering[i] + simulation[i];
+        std::printf("  frame time: mean %.2f ms, p95 %.2f ms, worst %.2f ms\n", mean(frames), stat(frames, 0.95),
+                    stat(frames, 1.0));
+        if (!frames.empty() && cpuStart >= 0)
+            std::printf("  CPU time: %.2f ms a frame, all threads\n", (cpuEnd - cpuStart) / frames.size() * 1000.0);
     }
 };
 
@@ -166,6 +186,18 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     }
     desktop::DesktopSettings settings;
     settings.Load();
+    // The 3D view's render scale: the settings', lowered by the automatic rule while frames are
+    // slow; --render-scale holds one for the run. Offscreen runs (screenshots, benchmarks) keep
+    // theirs fixed, so their figures and pictures repeat.
+    desktop::RenderScaleRule renderScale;
+    const bool heldScale = desk.renderScale > 0 || offscreen;
+    auto applyRenderScale = [&] {
+        const float ceiling = desk.renderScale > 0 ? desktop::ClampRenderScale(desk.renderScale) : settings.renderScale;
+        const bool automatic = settings.autoRenderScale && !heldScale;
+        if (ceiling != renderScale.ceiling()) renderScale.SetCeiling(ceiling);
+        if (automatic != renderScale.automatic()) renderScale.SetAutomatic(automatic);
+    };
+    applyRenderScale();
     if (!offscreen && settings.fullscreen && !window.fullscreen()) window.SetFullscreen(true);
     desktop::Controls controls(window, hud, settings);
     controls.screenRay = [&](Vector2 p) {
@@ -199,7 +231,26 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     bool minimised = false;
     int frame = 0;
     BenchFigures bench;
-    const int benchTotal = desk.benchFrames > 0 ? desk.benchFrames + kBenchWarmUpFrames : 0;
+    int benchTotal = desk.benchFrames > 0 ? desk.benchFrames + kBenchWarmUpFrames : 0;
+    // A benchmark's lead-in (--bench-from): the game played undrawn, with its scenario and the
+    // autopilot, so that only what follows is drawn and timed. A mistake of the scenario ends the
+    // run as in any frame.
+    while (benchTotal > 0 && gameSeconds + 1e-9 < desk.benchFrom && !Application::QuitRequested()) {
+        if (script && !script->RunDue(Time::time, why, quitByScript)) {
+            std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+            exitCode = 3;
+        }
+        if (exitCode != 0 || quitByScript) break;
+        if (pilot) pilot->Tick();
+        if (recorder) recorder->BeforeFrame(step);
+        world.Frame(step);
+        gameSeconds += step;
+        ++frame;
+        if (checks && !CheckAfterFrame(*checks, static_cast<uint64_t>(frame), exitCode)) break;
+    }
+    if (exitCode != 0 || quitByScript) controls.quitRequested = true;
+    benchTotal += benchTotal > 0 ? frame : 0;
+    const int benchWarmUp = frame + kBenchWarmUpFrames;
     auto last = SteadyClock::now();
 
     // One frame of the loop; false once the run is over. The desktop calls it in a loop, the
@@ -230,6 +281,10 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         Screen::height = window.height();
         desktop::ReserveBannerStrips(window.pixelScale());  // no HUD button under a banner
         renderer.SetFieldOfViewScale(settings.fieldOfViewScale());
+        applyRenderScale();
+        renderer.SetRenderScale(renderScale.scale());
+        settings.renderScaleInUse = renderScale.scale();
+        const auto frameStart = SteadyClock::now();
 
         float dt = step;
         if (!offscreen) {
@@ -271,7 +326,13 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         if (benchTotal > 0) {
             glFinish();
             auto renderEnd = SteadyClock::now();
-            if (frame > kBenchWarmUpFrames) {
+            if (frame == benchWarmUp) bench.cpuStart = ProcessCpuSeconds();
+            if (frame > benchWarmUp) {
+                bench.cpuEnd = ProcessCpuSeconds();
+                bench.fine = renderer.stats().fine;
+                bench.culled = renderer.stats().culled;
+                bench.triangles = renderer.stats().triangles;
+                bench.corners = renderer.stats().corners;
                 bench.simulation.push_back(Seconds(simEnd - simStart));
                 bench.rendering.push_back(Seconds(renderEnd - simEnd));
                 bench.view.push_back(Seconds(viewEnd - simEnd));
@@ -288,6 +349,11 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
                 const desktop::RenderStats& drawn = renderer.stats();
                 std::string view = drawn.view ? "3D view: " + std::to_string(drawn.meshes) + " meshes"
                                               : std::string("3D view hidden by the HUD");
+                if (drawn.view && drawn.scale < 1.0f) {
+                    char scale[48];
+                    std::snprintf(scale, sizeof scale, " at render scale %.2f", drawn.scale);
+                    view += scale;
+                }
                 std::printf("screenshot: %s (%dx%d, %d frames, %.2f s of game time, %s)\n", screenshotPath.c_str(),
                             Screen::width, Screen::height, frame, gameSeconds, view.c_str());
             }
@@ -302,6 +368,13 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
                 std::printf("screenshot: %s\n", file.c_str());
             else
                 std::fprintf(stderr, "cornershop: %s\n", why.c_str());
+        }
+        if (renderScale.automatic()) {
+            // The frame's own work, its drawing finished, without the wait for the screen's refresh.
+            glFinish();
+            const float was = renderScale.scale();
+            if (renderScale.Add(static_cast<float>(Seconds(SteadyClock::now() - frameStart))) != was && options.verbose)
+                std::printf("render scale %.2f\n", renderScale.scale());
         }
         window.Present();
         return true;

@@ -11,6 +11,8 @@ namespace app {
 struct DesktopOptions {
     std::string screenshot;  // save the last frame of a --seconds run here (PNG), and quit
     int benchFrames = 0;     // time this many frames of drawing and print the figures, and quit
+    double benchFrom = 0;    // with benchFrames: game seconds played undrawn before the warm-up starts
+    float renderScale = 0;   // the 3D view's render scale for this run, held there (0: the settings')
     int width = 1280;
     int height = 720;
     bool fullscreen = false;

@@ -8,6 +8,7 @@
 #include "ads/AdController.h"
 #include "ads/MyAdsFunctions.h"
 #include "app/desktop/DesktopKeys.h"
+#include "app/desktop/RenderScale.h"
 #include "app/desktop/Window.h"
 #include "platform/math.h"
 
@@ -48,6 +49,8 @@ void DesktopSettings::Load() {
     fieldOfView = Clamp(keys::Get(keys::desktopFieldOfView, fieldOfView), kMinFieldOfView, kMaxFieldOfView);
     masterVolume = engine::Mathf::Clamp01(keys::Get(keys::desktopMasterVolume, masterVolume));
     fullscreen = keys::Get(keys::desktopFullscreen, fullscreen ? 1 : 0) != 0;
+    renderScale = ClampRenderScale(keys::Get(keys::desktopRenderScale, renderScale));
+    autoRenderScale = keys::Get(keys::desktopAutoRenderScale, autoRenderScale ? 1 : 0) != 0;
     this->keys.Load();
 }
 
@@ -57,6 +60,8 @@ void DesktopSettings::Save() const {
     keys::Set(keys::desktopFieldOfView, fieldOfView);
     keys::Set(keys::desktopMasterVolume, masterVolume);
     keys::Set(keys::desktopFullscreen, fullscreen ? 1 : 0);
+    keys::Set(keys::desktopRenderScale, renderScale);
+    keys::Set(keys::desktopAutoRenderScale, autoRenderScale ? 1 : 0);
 }
 
 void DrawSettingsWindow(DesktopSettings& s, Window& window, bool& open, bool& quitRequested) {
@@ -84,6 +89,16 @@ void DrawSettingsWindow(DesktopSettings& s, Window& window, bool& open, bool& qu
         window.SetFullscreen(s.fullscreen);
         s.fullscreen = window.fullscreen();
         changed = true;
+    }
+    float percent = s.renderScale * 100.0f;
+    if (ImGui::SliderFloat("3D render scale", &percent, kMinRenderScale * 100.0f, kMaxRenderScale * 100.0f, "%.0f %%")) {
+        s.renderScale = ClampRenderScale(percent / 100.0f);
+        changed = true;
+    }
+    changed |= ImGui::Checkbox("Lower it while frames are slow", &s.autoRenderScale);
+    if (s.autoRenderScale) {
+        ImGui::SameLine();
+        ImGui::TextDisabled("(now %.0f %%)", s.renderScaleInUse * 100.0f);
     }
     // No banners or interstitials; the rewarded offers (a bonus the player asks for) stay.
     bool ads = AdConstants::shouldDisplayAds();

@@ -15,6 +15,11 @@ struct DesktopSettings {
     float fieldOfView = kDesktopFieldOfView;
     float masterVolume = 0.8f;
     bool fullscreen = false;
+    // The largest share of the window's size the 3D view is drawn at, and whether the game lowers
+    // it by itself while frames are slow (RenderScale.h).
+    float renderScale = 1.0f;
+    bool autoRenderScale = true;
+    float renderScaleInUse = 1.0f;  // what the view is drawn at now, shown beside the setting; not stored
     KeyMap keys;  // stored by itself, one key as it changes
 
     // The store camera's own view, the phone's (a touch screen's view is that one); a desktop

@@ -44,7 +44,28 @@ struct Builder {
     }
 };
 
-void BuildCube(Builder& b) {
+// A square of side 2h about c in the plane of u and v, facing n, cut into cells × cells quads.
+void Grid(Builder& b, Vector3 c, Vector3 u, Vector3 v, Vector3 n, float h, int cells) {
+    if (cells <= 1) {
+        b.Quad(c - u * h - v * h, c + u * h - v * h, c + u * h + v * h, c - u * h + v * h, n);
+        return;
+    }
+    uint32_t first = static_cast<uint32_t>(b.vertices.size());
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) {
+            float s = (static_cast<float>(i) / cells * 2 - 1) * h, t = (static_cast<float>(j) / cells * 2 - 1) * h;
+            b.Add(c + u * s + v * t, n);
+        }
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            uint32_t a = first + j * (cells + 1) + i, d = a + cells + 1;
+            b.OrientedTriangle(a, a + 1, d + 1);
+            b.OrientedTriangle(a, d + 1, d);
+        }
+}
+
+// The unit cube; the two faces across `gridAxis` (0, 1, 2; -1 none) cut into cells × cells.
+void BuildCube(Builder& b, int cells = 1, int gridAxis = -1) {
     const float h = 0.5f;
     for (int axis = 0; axis < 3; ++axis)
         for (float side : {-1.0f, 1.0f}) {
@@ -52,8 +73,7 @@ void BuildCube(Builder& b) {
             (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = side;
             (axis == 0 ? u.y : axis == 1 ? u.z : u.x) = 1;
             (axis == 0 ? v.z : axis == 1 ? v.x : v.y) = 1;
-            Vector3 c = n * h;
-            b.Quad(c - u * h - v * h, c + u * h - v * h, c + u * h + v * h, c - u * h + v * h, n);
+            Grid(b, n * h, u, v, n, h, axis == gridAxis ? cells : 1);
         }
 }
 
@@ -121,12 +141,12 @@ void BuildCylinder(Builder& b, int slices) {
 }
 
 // Round in 32 slices; the coarse meshes in 16, whose outline strays from the circle by under 2 %
-// of its radius (under half a pixel on a pack 40 pixels across).
-constexpr int kSlices = 32, kCoarseSlices = 16;
+// of its radius (under half a pixel on a pack 40 pixels across), the coarsest in 8 (under 8 %,
+// under a pixel on a shape 20 pixels across).
+constexpr int kSlices = 32, kCoarseSlices = 16, kCoarsestSlices = 8;
 
-void BuildPlane(Builder& b) {
-    const float h = 5.0f;
-    b.Quad({-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}, {0, 1, 0});
+void BuildPlane(Builder& b, int cells = 1) {
+    Grid(b, {}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 5.0f, cells);
 }
 
 void BuildQuad(Builder& b) {
@@ -149,21 +169,39 @@ int CoarseSlot(engine::PrimitiveType shape) {
     }
 }
 
+int CoarsestSlot(engine::PrimitiveType shape) {
+    const int coarse = CoarseSlot(shape);
+    return coarse < 0 ? -1 : coarse + 5;
+}
+
+int FineSlot(engine::PrimitiveType shape, int thinAxis) {
+    using engine::PrimitiveType;
+    if (shape == PrimitiveType::Cube) return thinAxis == 0 ? kPrimitiveCount + 8 : thinAxis == 2 ? kPrimitiveCount + 9 : kPrimitiveCount + 3;
+    if (shape == PrimitiveType::Plane) return kPrimitiveCount + 4;
+    return -1;
+}
+
 engine::PrimitiveType SlotShape(int slot) {
     using engine::PrimitiveType;
     if (slot < kPrimitiveCount) return static_cast<PrimitiveType>(slot);
-    constexpr PrimitiveType coarse[] = {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder};
-    return coarse[slot - kPrimitiveCount];
+    constexpr PrimitiveType more[] = {PrimitiveType::Sphere,  PrimitiveType::Capsule,  PrimitiveType::Cylinder,
+                                      PrimitiveType::Cube,    PrimitiveType::Plane,    PrimitiveType::Sphere,
+                                      PrimitiveType::Capsule, PrimitiveType::Cylinder, PrimitiveType::Cube,
+                                      PrimitiveType::Cube};
+    return more[slot - kPrimitiveCount];
 }
 
 void Meshes::Build(GLuint instanceBuffer) {
     using engine::PrimitiveType;
     for (int i = 0; i < kMeshSlotCount; ++i) {
         Builder b;
-        const int slices = i < kPrimitiveCount ? kSlices : kCoarseSlices;
+        const int slices = i < kPrimitiveCount ? kSlices : i < kPrimitiveCount + 5 ? kCoarseSlices : kCoarsestSlices;
+        const int cells = i < kPrimitiveCount ? 1 : kFineCells;
+        const int gridAxis = i == FineSlot(PrimitiveType::Cube, 0) ? 0 : i == FineSlot(PrimitiveType::Cube, 1) ? 1
+                           : i == FineSlot(PrimitiveType::Cube, 2) ? 2 : -1;
         switch (SlotShape(i)) {
             case PrimitiveType::Cube:
-                BuildCube(b);
+                BuildCube(b, cells, gridAxis);
                 break;
             case PrimitiveType::Sphere:
                 BuildSphere(b, slices);
@@ -175,7 +213,7 @@ void Meshes::Build(GLuint instanceBuffer) {
                 BuildCylinder(b, slices);
                 break;
             case PrimitiveType::Plane:
-                BuildPlane(b);
+                BuildPlane(b, cells);
                 break;
             case PrimitiveType::Quad:
                 BuildQuad(b);

@@ -20,10 +20,19 @@ struct Mesh {
 inline constexpr int kPrimitiveCount = 6;
 // Each primitive has a slot of its own (its PrimitiveType's value); the round ones have a second,
 // coarser mesh for copies that come out small on screen (the packs on the shelves), whose
-// slots follow: sphere, capsule, cylinder.
-inline constexpr int kMeshSlotCount = kPrimitiveCount + 3;
+// slots follow: sphere, capsule, cylinder. Then the cube and the plane cut into a grid of
+// kFineCells × kFineCells on their broad faces, for large surfaces lit at the corners of the grid
+// (the lamps' pools of light and the sun's highlight on floors, walls and the ceiling); then the
+// coarsest round meshes, for copies only a few pixels across; last the fine cube's other two
+// forms. A fine cube is a slab: the grid is on the two faces across its thin axis.
+inline constexpr int kMeshSlotCount = kPrimitiveCount + 10;
+inline constexpr int kFineCells = 8;
 // The coarse mesh's slot for a round shape, or -1.
 int CoarseSlot(engine::PrimitiveType shape);
+// The coarsest mesh's slot for a round shape, or -1.
+int CoarsestSlot(engine::PrimitiveType shape);
+// The fine mesh's slot for a cube (a slab thin along its own axis 0, 1 or 2) or a plane, or -1.
+int FineSlot(engine::PrimitiveType shape, int thinAxis = 1);
 engine::PrimitiveType SlotShape(int slot);
 
 // What each drawn copy of a mesh carries (vertex attributes 2 ... 10).

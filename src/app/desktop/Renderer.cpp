@@ -4,10 +4,12 @@
 #include "app/desktop/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "app/desktop/CopyPlan.h"
 #include "content/StoreTemplates.h"
 #include "engine/Presentation.h"
 #include "platform/animation.h"
@@ -20,11 +22,61 @@ using namespace engine;
 namespace {
 
 // The mesh shaders come in variants, each compiled with a header that sets POINT_LIGHTS (how many
-// point lights the scene has: a store with none shades its pixels without their loop) and
-// FACE_LIGHT. With FACE_LIGHT, for shapes whose faces are flat (every vertex of a face has the
-// face's normal), the light that does not depend on where the eye is - ambient and sun - is
-// worked out at the corners, which gives the very same colour for the whole face; the pixels only
-// add the highlight and the fog. It is built without point lights only.
+// point lights reach the batch drawn: a mesh outside every lamp's range shades its pixels without
+// their loop) and VERTEX_LIGHT. With VERTEX_LIGHT the whole light - ambient, sun, lamps, the
+// sun's highlight and the fog - is worked out at the corners and blended over the faces; the
+// pixels only take their colour. Flat faces (where every vertex of a face has the face's normal)
+// are drawn so, large ones (floor, walls, ceiling) cut into a grid fine enough for the lamps'
+// pools of light and the highlight to keep their shape, and so is everything a few pixels across
+// and everything without the sun (a pixel then adds nothing its corners do not give). Without
+// VERTEX_LIGHT every pixel works out its own light: the round shapes by day.
+const char* const kMeshLight = R"(
+uniform vec3 uSunDirection;   // the way the sunlight travels
+uniform vec3 uSunColour;      // colour times intensity
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColour;
+uniform vec2 uFog;            // start distance, 1 / (end - start)
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPosition[POINT_LIGHTS];  // xyz, range
+uniform vec3 uPointColour[POINT_LIGHTS];
+#endif
+// The light on a surface of normal n (unit length) at p, bright light compressed, so a pale floor
+// in full sun still shows its colour.
+vec3 Light(vec3 n, vec3 p) {
+    // Light wraps a little round the shapes, and more comes from above than from below, so
+    // faces the sun misses keep their shape instead of going flat.
+    float wrap = max(dot(n, -uSunDirection) * 0.8 + 0.2, 0.0);
+    vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
+        vec3 l = uPointPosition[i].xyz - p;
+        float d = length(l);
+        float fall = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
+        light += uPointColour[i] * fall * fall * max(dot(n, l / max(d, 1e-4)), 0.0);
+    }
+#endif
+    return light / (1.0 + 0.2 * light);
+}
+// The sun's highlight (none where the sun is behind the surface) and the fog over a lit colour
+// seen at p.
+vec3 Finish(vec3 colour, vec3 n, vec3 p) {
+    vec3 toEye = uCameraPosition - p;
+    float eyeSquared = max(dot(toEye, toEye), 1e-12);
+    float inverseDistance = inversesqrt(eyeSquared);
+    vec3 halfway = normalize(-uSunDirection + toEye * inverseDistance);
+    float h = max(dot(n, halfway), 0.0);
+    h *= h; h *= h; h *= h; h *= h; h *= h;  // the 32nd power, without pow()
+    float specularStrength = dot(n, -uSunDirection) > 0.0 ? 0.12 : 0.0;
+    colour += uSunColour * (h * specularStrength);
+    float fog = clamp((eyeSquared * inverseDistance - uFog.x) * uFog.y, 0.0, 1.0) * 0.6;
+    colour = mix(colour, uFogColour, fog);
+    // A soft shoulder instead of a hard clip: a bright floor in full sun keeps some shading.
+    vec3 over = max(colour - 0.8, 0.0);
+    return min(colour, 0.8) + 0.2 * over / (over + 0.2);
+}
+)";
+
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -38,36 +90,28 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColour;
 layout(location = 10) in vec4 iEmission;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-#if FACE_LIGHT
-// The same at every corner of a face, so taken from one corner instead of interpolated.
-uniform vec3 uSunDirection;
-uniform vec3 uSunColour;
-uniform vec3 uAmbient;
-flat out vec3 vNormal;
-flat out vec4 vColour;
-flat out float vSpecular;     // the highlight's strength: none where the sun is behind the face
-flat out float vUnlit;
+#if VERTEX_LIGHT
+out vec4 vColour;             // the finished colour
 #else
+out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec4 vEmission;
 #endif
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = transpose(mat3(iNormal0, iNormal1, iNormal2)) * aNormal;
-#if FACE_LIGHT
-    vec3 n = normalize(vNormal);
-    vNormal = n;
-    vec3 toSun = -uSunDirection;
-    float wrap = max(dot(n, toSun) * 0.8 + 0.2, 0.0);
-    vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
-    light = light / (1.0 + 0.2 * light);
-    vUnlit = iEmission.w;
-    vColour = iEmission.w > 0.5 ? iColour : vec4(iColour.rgb * light + iEmission.rgb, iColour.a);
-    vSpecular = dot(n, toSun) > 0.0 && iEmission.w <= 0.5 ? 0.12 : 0.0;
+    vec3 normal = transpose(mat3(iNormal0, iNormal1, iNormal2)) * aNormal;
+#if VERTEX_LIGHT
+    if (iEmission.w > 0.5) {
+        vColour = iColour;
+    } else {
+        vec3 n = normalize(normal);
+        vec3 lit = iColour.rgb * Light(n, world.xyz) + iEmission.rgb;
+        vColour = vec4(Finish(lit, n, world.xyz), iColour.a);
+    }
 #else
+    vWorld = world.xyz;
+    vNormal = normal;
     vColour = iColour;
     vEmission = iEmission;
 #endif
@@ -76,73 +120,25 @@ void main() {
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vWorld;
-#if FACE_LIGHT
-flat in vec3 vNormal;
-flat in vec4 vColour;         // already lit
-flat in float vSpecular;
-flat in float vUnlit;
+#if VERTEX_LIGHT
+in vec4 vColour;
 #else
+in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec4 vEmission;
-uniform vec3 uAmbient;
-#endif
-uniform vec3 uSunDirection;   // the way the sunlight travels
-uniform vec3 uSunColour;      // colour times intensity
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColour;
-uniform vec2 uFog;            // start distance, 1 / (end - start)
-#if POINT_LIGHTS > 0
-uniform vec4 uPointPosition[POINT_LIGHTS];  // xyz, range
-uniform vec3 uPointColour[POINT_LIGHTS];
 #endif
 out vec4 fragColour;
 void main() {
-    vec3 toSun = -uSunDirection;
-#if FACE_LIGHT
-    if (vUnlit > 0.5) { fragColour = vColour; return; }
-    vec3 n = vNormal;
-    float specularStrength = vSpecular;
+#if VERTEX_LIGHT
+    fragColour = vColour;
 #else
     if (vEmission.w > 0.5) { fragColour = vColour; return; }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    float lambert = max(dot(n, toSun), 0.0);
-    // Light wraps a little round the shapes, and more comes from above than from below, so
-    // faces the sun misses keep their shape instead of going flat.
-    float wrap = max(dot(n, toSun) * 0.8 + 0.2, 0.0);
-    vec3 light = uAmbient * (1.1 + 0.3 * n.y) + uSunColour * wrap;
-#if POINT_LIGHTS > 0
-    for (int i = 0; i < POINT_LIGHTS; ++i) {
-        vec3 l = uPointPosition[i].xyz - vWorld;
-        float d = length(l);
-        float fall = clamp(1.0 - d / uPointPosition[i].w, 0.0, 1.0);
-        light += uPointColour[i] * fall * fall * max(dot(n, l / max(d, 1e-4)), 0.0);
-    }
+    vec3 colour = vColour.rgb * Light(n, vWorld) + vEmission.rgb;
+    fragColour = vec4(Finish(colour, n, vWorld), vColour.a);
 #endif
-    float specularStrength = lambert > 0.0 ? 0.12 : 0.0;
-#endif
-    vec3 toEye = uCameraPosition - vWorld;
-    float eyeSquared = max(dot(toEye, toEye), 1e-12);
-    float inverseDistance = inversesqrt(eyeSquared);
-    vec3 halfway = normalize(toSun + toEye * inverseDistance);
-    float h = max(dot(n, halfway), 0.0);
-    h *= h; h *= h; h *= h; h *= h; h *= h;  // the 32nd power, without pow()
-    float specular = h * specularStrength;
-#if FACE_LIGHT
-    vec3 colour = vColour.rgb + uSunColour * specular;
-#else
-    // Bright light is compressed, so a pale floor in full sun still shows its colour.
-    light = light / (1.0 + 0.2 * light);
-    vec3 colour = vColour.rgb * light + uSunColour * specular + vEmission.rgb;
-#endif
-    float fog = clamp((eyeSquared * inverseDistance - uFog.x) * uFog.y, 0.0, 1.0) * 0.6;
-    colour = mix(colour, uFogColour, fog);
-    // A soft shoulder instead of a hard clip: a bright floor in full sun keeps some shading.
-    vec3 over = max(colour - 0.8, 0.0);
-    colour = min(colour, 0.8) + 0.2 * over / (over + 0.2);
-    fragColour = vec4(colour, vColour.a);
 }
 )";
 
@@ -349,6 +345,7 @@ bool Renderer::Init() {
 }
 
 void Renderer::Release() {
+    ReleaseScaledTarget();
     meshes_.Release();
     for (GLuint& p : meshPrograms_)
         if (p) glDeleteProgram(p), p = 0;
@@ -384,6 +381,17 @@ void Renderer::SetUpView(int width, int height) {
     v.view = Mat4::View(v.position, v.rotation);
     v.projection = Mat4::Perspective(v.fieldOfView, v.aspect, v.nearPlane, v.farPlane);
     v.viewProjection = v.projection * v.view;
+    // The frustum's planes from the matrix's rows (w ± x, w ± y, w ± z), scaled to unit normals,
+    // so a point's value is its distance inside.
+    const Mat4& m = v.viewProjection;
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        float* p = v.planes[i];
+        for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(row, c);
+        const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        for (int c = 0; c < 4; ++c) p[c] /= std::max(length, 1e-12f);
+    }
     view_ = v;
 }
 
@@ -407,11 +415,67 @@ void Renderer::SweepScene(Sweep& sweep) const {
     }
 }
 
+bool Renderer::ScaledTarget(int width, int height) {
+    if (scaled_.framebuffer && scaled_.width == width && scaled_.height == height) return true;
+    ReleaseScaledTarget();
+    glGenFramebuffers(1, &scaled_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
+    glGenRenderbuffers(1, &scaled_.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_.colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaled_.colour);
+    glGenRenderbuffers(1, &scaled_.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scaled_.depth);
+    scaled_.width = width;
+    scaled_.height = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // No smaller target on this driver: the view is drawn at full size.
+        ReleaseScaledTarget();
+        scaled_.failed = true;
+        return false;
+    }
+    return true;
+}
+
+void Renderer::ReleaseScaledTarget() {
+    if (scaled_.framebuffer) glDeleteFramebuffers(1, &scaled_.framebuffer);
+    if (scaled_.colour) glDeleteRenderbuffers(1, &scaled_.colour);
+    if (scaled_.depth) glDeleteRenderbuffers(1, &scaled_.depth);
+    scaled_ = {};
+}
+
 void Renderer::Render(int width, int height, bool hidden) {
+    // At a render scale under 1 the view is drawn into a smaller framebuffer and stretched over
+    // the target, whose own size the HUD is then drawn at.
+    const float scale = std::clamp(renderScale_, 0.25f, 1.0f);
+    const int drawWidth = std::max(static_cast<int>(std::lround(width * scale)), 1);
+    const int drawHeight = std::max(static_cast<int>(std::lround(height * scale)), 1);
+    GLint target = 0;
+    if (!hidden && scale < 1.0f && !scaled_.failed) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        if (ScaledTarget(drawWidth, drawHeight)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
+            DrawView(drawWidth, drawHeight, false, width, height);
+            stats_.scale = static_cast<float>(drawHeight) / static_cast<float>(height);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+            glBlitFramebuffer(0, 0, drawWidth, drawHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+            glViewport(0, 0, width, height);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    }
+    DrawView(width, height, hidden, width, height);
+}
+
+void Renderer::DrawView(int width, int height, bool hidden, int screenWidth, int screenHeight) {
     stats_ = {};
     viewportHeight_ = height;
-    // The view is set up even when hidden: the controls aim with it.
-    SetUpView(width, height);
+    // The view is set up even when hidden: the controls aim with it. Its shape is the screen's.
+    SetUpView(screenWidth, screenHeight);
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -441,7 +505,7 @@ void Renderer::Render(int width, int height, bool hidden) {
     // The sky after the solid meshes, at the far plane: only the pixels they left are shaded.
     if (drawSky) DrawSky();
     DrawTransparent();
-    DrawOutlines(sweep_, width, height);
+    DrawOutlines(sweep_, width, height, static_cast<float>(height) / static_cast<float>(std::max(screenHeight, 1)));
     DrawParticles(sweep_, height);
     DrawLabels(sweep_);
     glDisable(GL_CULL_FACE);
@@ -449,30 +513,20 @@ void Renderer::Render(int width, int height, bool hidden) {
     glBindVertexArray(0);
 }
 
-GLuint Renderer::MeshProgram(int pointLights, bool faceLight) {
+GLuint Renderer::MeshProgram(int pointLights, bool vertexLight) {
     pointLights = std::clamp(pointLights, 0, kMaxPointLights);
-    if (pointLights > 0) faceLight = false;
-    int slot = faceLight ? kMaxPointLights + 1 : pointLights;
+    int slot = (vertexLight ? kMaxPointLights + 1 : 0) + pointLights;
     GLuint& program = meshPrograms_[slot];
     if (!program && !meshProgramFailed_[slot]) {
         std::string header = "#version 330 core\n#define POINT_LIGHTS " + std::to_string(pointLights) +
-                             "\n#define FACE_LIGHT " + (faceLight ? "1" : "0") + "\n";
+                             "\n#define VERTEX_LIGHT " + (vertexLight ? "1" : "0") + "\n" + kMeshLight;
         program = BuildProgram("mesh", (header + kMeshVertex).c_str(), (header + kMeshFragment).c_str());
         meshProgramFailed_[slot] = !program;
     }
     return program;
 }
 
-void Renderer::UseMeshProgram(PrimitiveType shape) {
-    bool flatFaces = shape == PrimitiveType::Cube || shape == PrimitiveType::Plane || shape == PrimitiveType::Quad;
-    GLuint program = 0;
-    if (flatFaces && lighting_.points == 0) program = MeshProgram(0, true);
-    if (!program) program = MeshProgram(lighting_.points, false);
-    // Should a variant fail to build, the one without point lights stands in.
-    if (!program) program = MeshProgram(0, false);
-    glUseProgram(program);
-    if (program == lighting_.program) return;
-    lighting_.program = program;
+void Renderer::SetFrameUniforms(GLuint program) {
     glUniformMatrix4fv(glGetUniformLocation(program, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
     glUniform3fv(glGetUniformLocation(program, "uSunDirection"), 1, lighting_.sunDirection);
     glUniform3fv(glGetUniformLocation(program, "uSunColour"), 1, lighting_.sunColour);
@@ -480,10 +534,35 @@ void Renderer::UseMeshProgram(PrimitiveType shape) {
     Uniform3(program, "uCameraPosition", view_.position);
     glUniform3fv(glGetUniformLocation(program, "uFogColour"), 1, lighting_.fogColour);
     glUniform2f(glGetUniformLocation(program, "uFog"), view_.farPlane * 0.25f, 1.0f / (view_.farPlane * 0.75f));
-    if (lighting_.points > 0) {
-        glUniform4fv(glGetUniformLocation(program, "uPointPosition"), lighting_.points, lighting_.pointPositions);
-        glUniform3fv(glGetUniformLocation(program, "uPointColour"), lighting_.points, lighting_.pointColours);
+}
+
+void Renderer::UseMeshProgram(Shading shading, uint32_t lights) {
+    const int count = std::popcount(lights);
+    GLuint program = MeshProgram(count, shading == Shading::Corners);
+    if (!program) program = MeshProgram(count, false);
+    // Should a variant fail to build, the one without point lights stands in.
+    if (!program) program = MeshProgram(0, false), lights = 0;
+    glUseProgram(program);
+    lighting_.program = program;
+    // Each program takes the frame's camera and light once, the first time it is used.
+    int slot = 0;
+    while (slot < kMeshProgramCount && meshPrograms_[slot] != program) ++slot;
+    if (slot < kMeshProgramCount && !lighting_.given[slot]) {
+        lighting_.given[slot] = true;
+        SetFrameUniforms(program);
     }
+    if (lights == 0) return;
+    // The lamps that reach the batch, in the order of this frame's list.
+    float positions[kMaxPointLights * 4], colours[kMaxPointLights * 3];
+    int n = 0;
+    for (int i = 0; i < lighting_.points; ++i) {
+        if (!(lights & (1u << i))) continue;
+        std::copy(lighting_.pointPositions + i * 4, lighting_.pointPositions + i * 4 + 4, positions + n * 4);
+        std::copy(lighting_.pointColours + i * 3, lighting_.pointColours + i * 3 + 3, colours + n * 3);
+        ++n;
+    }
+    glUniform4fv(glGetUniformLocation(program, "uPointPosition"), n, positions);
+    glUniform3fv(glGetUniformLocation(program, "uPointColour"), n, colours);
 }
 
 void Renderer::DrawSky() {
@@ -545,11 +624,12 @@ int Renderer::MeshSlot(PrimitiveType shape, const Mat4& model) const {
     Vector3 centre{model.m[12], model.m[13], model.m[14]};
     float distance = (centre - view_.position).magnitude();
     float pixelsPerUnit = viewportHeight_ / (2.0f * std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f));
-    return width * pixelsPerUnit < kCoarsePixels * std::max(distance - width, 0.0f) ? coarse : static_cast<int>(shape);
+    const float seen = std::max(distance - width, 0.0f);
+    if (width * pixelsPerUnit < kCoarsestPixels * seen) return CoarsestSlot(shape);
+    return width * pixelsPerUnit < kCoarsePixels * seen ? coarse : static_cast<int>(shape);
 }
 
-void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount], const MeshRenderer& r,
-                           const Color* overrideColour) {
+InstanceData Renderer::Instance(const MeshRenderer& r, const Color* overrideColour) const {
     Mat4 model = WorldMatrix(r.transform());
     if (Mat4 swing; LimbSwing(r, swing)) model = model * swing;
     model = model * Mat4::TRS(r.center, Quaternion::identity(), r.size);
@@ -570,14 +650,60 @@ void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount],
     d.colour[0] = c.r, d.colour[1] = c.g, d.colour[2] = c.b, d.colour[3] = c.a;
     d.emission[0] = emission.r, d.emission[1] = emission.g, d.emission[2] = emission.b;
     d.emission[3] = unlit ? 1.0f : 0.0f;
+    return d;
+}
+
+void Renderer::AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount], const MeshRenderer& r,
+                           const Color* overrideColour) {
+    InstanceData d = Instance(r, overrideColour);
+    Mat4 model;
+    std::copy(d.model, d.model + 16, model.m);
     batches[MeshSlot(r.shape, model)].push_back(d);
+}
+
+void Renderer::LitBatches::Clear() {
+    for (size_t i = 0; i < used; ++i) batches[i].list.clear();
+    used = 0;
+}
+
+std::vector<InstanceData>& Renderer::LitBatches::For(int slot, Shading shading, uint32_t lights) {
+    for (size_t i = 0; i < used; ++i)
+        if (batches[i].slot == slot && batches[i].shading == shading && batches[i].lights == lights)
+            return batches[i].list;
+    if (used == batches.size()) batches.emplace_back();
+    LitBatch& b = batches[used++];
+    b.slot = slot, b.shading = shading, b.lights = lights;
+    return b.list;
+}
+
+
+void Renderer::AddLit(LitBatches& to, const MeshRenderer& r) {
+    InstanceData d = Instance(r, nullptr);
+    PlanFrame frame;
+    frame.eye[0] = view_.position.x, frame.eye[1] = view_.position.y, frame.eye[2] = view_.position.z;
+    std::copy(&view_.planes[0][0], &view_.planes[0][0] + 24, &frame.planes[0][0]);
+    frame.pixelsPerUnit = viewportHeight_ / (2.0f * std::tan(view_.fieldOfView * Mathf::Deg2Rad * 0.5f));
+    frame.lamps = lighting_.pointPositions;
+    frame.lampCount = lighting_.points;
+    frame.sun = lighting_.sunColour[0] + lighting_.sunColour[1] + lighting_.sunColour[2] > 0.0f;
+    const CopyPlan plan = PlanCopy(r.shape, d.model, frame);
+    if (!plan.drawn) {
+        ++stats_.culled;
+        return;
+    }
+    Mat4 model;
+    std::copy(d.model, d.model + 16, model.m);
+    const int slot = plan.fineAxis >= 0 ? FineSlot(r.shape, plan.fineAxis) : MeshSlot(r.shape, model);
+    stats_.fine += plan.fineAxis >= 0 ? 1 : 0;
+    stats_.corners += plan.corners ? 1 : 0;
+    to.For(slot, plan.corners ? Shading::Corners : Shading::Pixel, plan.lamps).push_back(d);
 }
 
 void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount], bool lit) {
     for (int i = 0; i < kMeshSlotCount; ++i) {
         auto& list = batches[i];
         if (list.empty()) continue;
-        if (lit) UseMeshProgram(SlotShape(i));
+        if (lit) UseMeshProgram(Shading::Pixel, (1u << lighting_.points) - 1u);
         const Mesh& mesh = meshes_.Get(i);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         // Orphan the buffer each time, so the driver never waits for the previous draw.
@@ -589,16 +715,24 @@ void Renderer::DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount],
     }
 }
 
-void Renderer::DrawMeshes() {
-    for (auto& b : opaque_) b.clear();
-    for (auto& b : transparent_) b.clear();
-    for (MeshRenderer* r : Presentation().renderers()) {
-        if (!r->isActiveAndEnabled()) continue;
-        float alpha = r->materials.empty() ? 1.0f : r->materials.front().color().a;
-        AddInstance(alpha < 0.999f ? transparent_ : opaque_, *r, nullptr);
-        ++stats_.meshes;
+void Renderer::DrawLit(LitBatches& batches) {
+    for (size_t i = 0; i < batches.used; ++i) {
+        LitBatch& b = batches.batches[i];
+        if (b.list.empty()) continue;
+        UseMeshProgram(b.shading, b.lights);
+        const Mesh& mesh = meshes_.Get(b.slot);
+        stats_.triangles += static_cast<int>(mesh.indexCount / 3 * b.list.size());
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        // Orphan the buffer each time, so the driver never waits for the previous draw.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.list.size() * sizeof(InstanceData)), b.list.data(),
+                     GL_STREAM_DRAW);
+        glBindVertexArray(mesh.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.list.size()));
     }
+}
 
+void Renderer::DrawMeshes() {
     // This frame's light, set on each mesh program as it is first used.
     lighting_ = {};
     for (Light* l : Presentation().lights()) {
@@ -622,6 +756,15 @@ void Renderer::DrawMeshes() {
     put(lighting_.ambient, ambient.r, ambient.g, ambient.b);
     put(lighting_.fogColour, fog.r, fog.g, fog.b);
 
+    opaque_.Clear();
+    transparent_.Clear();
+    for (MeshRenderer* r : Presentation().renderers()) {
+        if (!r->isActiveAndEnabled()) continue;
+        float alpha = r->materials.empty() ? 1.0f : r->materials.front().color().a;
+        AddLit(alpha < 0.999f ? transparent_ : opaque_, *r);
+        ++stats_.meshes;
+    }
+
     glDisable(GL_BLEND);
     // Nearest first, so hidden pixels fail the depth test before they are shaded.
     Vector3 eye = view_.position;
@@ -629,16 +772,25 @@ void Renderer::DrawMeshes() {
         Vector3 p{x.model[12], x.model[13], x.model[14]};
         return (p - eye).sqrMagnitude();
     };
-    for (auto& list : opaque_)
+    for (size_t i = 0; i < opaque_.used; ++i) {
+        auto& list = opaque_.batches[i].list;
         std::sort(list.begin(), list.end(),
                   [&](const InstanceData& a, const InstanceData& b) { return distance(a) < distance(b); });
-    DrawBatches(opaque_, true);
+    }
+    // The batches too, by their nearest copy: the counter and the queue before the walls behind.
+    std::sort(opaque_.batches.begin(), opaque_.batches.begin() + static_cast<std::ptrdiff_t>(opaque_.used),
+              [&](const LitBatch& a, const LitBatch& b) {
+                  if (a.list.empty() || b.list.empty()) return !a.list.empty() && b.list.empty();
+                  return distance(a.list.front()) < distance(b.list.front());
+              });
+    DrawLit(opaque_);
 }
 
 void Renderer::DrawTransparent() {
     // See-through meshes after the solid ones and the sky, farthest first, without writing depth.
     bool anyTransparent = false;
-    for (auto& list : transparent_) {
+    for (size_t i = 0; i < transparent_.used; ++i) {
+        auto& list = transparent_.batches[i].list;
         if (list.empty()) continue;
         anyTransparent = true;
         Vector3 eye = view_.position;
@@ -654,12 +806,12 @@ void Renderer::DrawTransparent() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(transparent_, true);
+    DrawLit(transparent_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
+void Renderer::DrawOutlines(const Sweep& sweep, int width, int height, float pixelScale) {
     if (sweep.outlines.empty()) return;
     glUseProgram(outlineProgram_);
     glUniformMatrix4fv(glGetUniformLocation(outlineProgram_, "uViewProjection"), 1, GL_FALSE, view_.viewProjection.m);
@@ -686,7 +838,7 @@ void Renderer::DrawOutlines(const Sweep& sweep, int width, int height) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glUniform1f(widthLocation, std::max(o->outlineWidth, 0.5f));
+        glUniform1f(widthLocation, std::max(o->outlineWidth * pixelScale, 0.5f));
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -24,6 +24,7 @@ struct View {
     engine::Quaternion rotation;
     float fieldOfView = 60, aspect = 16.0f / 9.0f, nearPlane = 0.1f, farPlane = 500;
     bool fromScene = false;  // false: no camera in the scene, a default view over the origin
+    float planes[6][4] = {};  // the frustum's sides, near and far: a·x + b·y + c·z + d >= 0 inside
 };
 
 // What one frame drew, for the benchmark and the tests.
@@ -33,6 +34,11 @@ struct RenderStats {
     int outlined = 0;
     int particles = 0;
     int labels = 0;
+    float scale = 1.0f;  // the render scale the view was drawn at
+    int fine = 0;        // copies drawn on the fine grid (floors, walls)
+    int corners = 0;     // copies shaded at their corners
+    int culled = 0;      // copies outside the view, not drawn
+    int triangles = 0;   // of the lit meshes drawn
 };
 
 class Renderer {
@@ -49,6 +55,8 @@ public:
 
     // The player's field-of-view preference, as a factor on the camera's own.
     void SetFieldOfViewScale(float k) { fieldOfViewScale_ = k; }
+    // The 3D view's share of the target's width and height it is drawn at (RenderScale.h).
+    void SetRenderScale(float scale) { renderScale_ = scale; }
 
     // Draws the scene into the bound framebuffer of width × height pixels. With `hidden` (the
     // HUD covers the whole screen this frame) the view is only cleared, not drawn.
@@ -67,37 +75,76 @@ private:
     bool InitParticles();
     bool InitLabels();
     void SetUpView(int width, int height);
+    // The view into the bound framebuffer of width × height, for a screen of the other size.
+    void DrawView(int width, int height, bool hidden, int screenWidth, int screenHeight);
+    // The smaller framebuffer a scaled view is drawn into; false when the driver refuses it.
+    bool ScaledTarget(int width, int height);
+    void ReleaseScaledTarget();
+    struct ScaledFramebuffer {
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+        bool failed = false;
+    } scaled_;
+    float renderScale_ = 1.0f;
     void DrawSky();
     void DrawMeshes();       // the solid ones
     void DrawTransparent();  // the see-through ones, after the sky
-    void DrawOutlines(const Sweep& sweep, int width, int height);
+    // `pixelScale`: the drawn pixels per screen pixel, so an outline keeps its width on screen.
+    void DrawOutlines(const Sweep& sweep, int width, int height, float pixelScale);
     void DrawParticles(const Sweep& sweep, int height);
     void DrawLabels(const Sweep& sweep);
     // The mesh slot for a copy of `shape` drawn with `model`: the coarse round mesh while it comes
-    // out under kCoarsePixels across on screen.
-    static constexpr float kCoarsePixels = 40.0f;
+    // out under kCoarsePixels across on screen, the coarsest under kCoarsestPixels.
+    static constexpr float kCoarsePixels = 40.0f, kCoarsestPixels = 20.0f;
     int MeshSlot(engine::PrimitiveType shape, const Mat4& model) const;
+    // What one copy of a mesh renderer carries: its world matrix (swinging limbs included) and colours.
+    InstanceData Instance(const engine::MeshRenderer& r, const engine::Color* overrideColour) const;
     void AddInstance(std::vector<InstanceData> (&batches)[kMeshSlotCount], const engine::MeshRenderer& r,
                      const engine::Color* overrideColour);
     // `lit`: each batch with its mesh shader; otherwise with the program in use (outlines).
     void DrawBatches(std::vector<InstanceData> (&batches)[kMeshSlotCount], bool lit);
 
+    // How a batch of lit copies is shaded (the mesh shaders' variants).
+    enum class Shading : uint8_t {
+        Pixel,    // every pixel works its light out
+        Corners,  // the light worked out at the corners and blended over the faces
+    };
+    // Copies of one mesh slot shaded alike and reached by the same lamps (bits of this frame's list).
+    struct LitBatch {
+        int slot = 0;
+        Shading shading = Shading::Pixel;
+        uint32_t lights = 0;
+        std::vector<InstanceData> list;
+    };
+    struct LitBatches {
+        std::vector<LitBatch> batches;  // kept from frame to frame, for their lists' memory
+        size_t used = 0;
+        void Clear();
+        std::vector<InstanceData>& For(int slot, Shading shading, uint32_t lights);
+    };
+    void AddLit(LitBatches& to, const engine::MeshRenderer& r);
+    void DrawLit(LitBatches& batches);
+
     Meshes meshes_;
     GLuint instanceBuffer_ = 0;
-    // The mesh shaders: one for each number of point lights 0 ... kMaxPointLights, and the one
-    // for flat faces without point lights; each built on first use.
+    // The mesh shaders: for each number of point lights 0 ... kMaxPointLights one shaded in the
+    // pixels and one at the corners (VERTEX_LIGHT); each built on first use.
     static constexpr int kMaxPointLights = 8;
-    GLuint MeshProgram(int pointLights, bool faceLight);
-    // Picks the mesh shader for the shape and this frame's light, setting its uniforms first.
-    void UseMeshProgram(engine::PrimitiveType shape);
-    GLuint meshPrograms_[kMaxPointLights + 2] = {};
-    bool meshProgramFailed_[kMaxPointLights + 2] = {};
+    GLuint MeshProgram(int pointLights, bool vertexLight);
+    // Picks the mesh shader for a batch's shading and the lamps that reach it (bits of this
+    // frame's list), setting its uniforms first.
+    void UseMeshProgram(Shading shading, uint32_t lights);
+    void SetFrameUniforms(GLuint program);
+    static constexpr int kMeshProgramCount = 2 * (kMaxPointLights + 1);
+    GLuint meshPrograms_[kMeshProgramCount] = {};
+    bool meshProgramFailed_[kMeshProgramCount] = {};
     struct Lighting {
         int points = 0;
         float pointPositions[kMaxPointLights * 4] = {};  // xyz, range
         float pointColours[kMaxPointLights * 3] = {};
         float sunDirection[3] = {}, sunColour[3] = {}, ambient[3] = {}, fogColour[3] = {};
-        GLuint program = 0;  // the mesh program last given these uniforms
+        GLuint program = 0;  // the mesh program in use
+        bool given[kMeshProgramCount] = {};  // programs given this frame's uniforms
     } lighting_;
     // The sky's grid over the screen.
     static constexpr int kSkyColumns = 32, kSkyRows = 32;
@@ -111,8 +158,7 @@ private:
     int viewportHeight_ = 720;  // pixels of the frame being drawn
     float fieldOfViewScale_ = 1.0f;
     RenderStats stats_;
-    std::vector<InstanceData> opaque_[kMeshSlotCount];
-    std::vector<InstanceData> transparent_[kMeshSlotCount];
+    LitBatches opaque_, transparent_;
     std::vector<InstanceData> scratch_[kMeshSlotCount];
     Sweep sweep_;
     std::vector<float> particleVertices_;
