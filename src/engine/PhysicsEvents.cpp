@@ -78,6 +78,17 @@ void ForEachReceiver(Collider& self, Rigidbody* body, Fn&& fn) {
     }
 }
 
+// Whether a component of the collider's object, or of its body's, may hear OnTriggerStay.
+bool AnyHearsStay(const Collider& self, const Rigidbody* body) {
+    const GameObject& go = self.gameObject();
+    for (const auto& c : go.components())
+        if (c->HearsTriggerStay()) return true;
+    if (body && &body->gameObject() != &go)
+        for (const auto& c : body->gameObject().components())
+            if (c->HearsTriggerStay()) return true;
+    return false;
+}
+
 Rigidbody* BodyOf(const Collider::Proxy* p) {
     return p && p->body ? p->body->rb : nullptr;
 }
@@ -282,7 +293,12 @@ void PhysicsService::Impl::AfterStep() {
     auto sendTrigger = [&](const Pending& e, TriggerEvent kind, const PairSet* tracked) {
         auto stillThere = [&] { return registered(e.a) && registered(e.b) && (!tracked || tracked->count(e.key)); };
         auto deliver = [&](Collider& self, Collider& other) {
-            ForEachReceiver(self, BodyOf(PhysicsService::ProxySlot(self)), [&](Component& c) {
+            Rigidbody* body = BodyOf(PhysicsService::ProxySlot(self));
+            // Most stays reach only components that do not listen: nothing to send.
+            const bool stay = kind == TriggerEvent::Stay;
+            if (stay && !AnyHearsStay(self, body)) return;
+            ForEachReceiver(self, body, [&](Component& c) {
+                if (stay && !c.HearsTriggerStay()) return;
                 if (!stillThere()) return;
                 switch (kind) {
                     case TriggerEvent::Enter:

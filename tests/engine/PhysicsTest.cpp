@@ -1120,6 +1120,44 @@ TEST_F(PhysicsTest, EveryColliderOfABodyAtRestInATriggerStaysInsideOnceTheBodySl
     EXPECT_EQ(log.Count("stay Load"), stays + 10) << "a stay every step while it rests there";
 }
 
+// Hears the trigger's first touch only.
+class EnterOnly : public Component {
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+TEST_F(PhysicsTest, StaysReachTheirListenersAmongComponentsThatDoNotListen) {
+    auto& zone = Zone({0, 1, 0}, {4, 2, 4});
+    auto& zoneIdle = zone.AddComponent<EnterOnly>();
+    // A kinematic cart in the zone: its box is on a child that does not listen; the body's own
+    // object does.
+    auto& cart = GameObject::Create("Cart");
+    cart.transform().SetPosition({0, 0.5f, 0});
+    cart.AddComponent<Rigidbody>().isKinematic = true;
+    auto& cartIdle = cart.AddComponent<EnterOnly>();
+    auto& cartLog = cart.AddComponent<EventLog>();
+    auto& load = GameObject::Create("Load", &cart.transform());
+    load.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    auto& loadIdle = load.AddComponent<EnterOnly>();
+    Steps(10);
+    EXPECT_EQ(zoneIdle.enters, 1);
+    EXPECT_EQ(cartIdle.enters, 1);
+    EXPECT_EQ(loadIdle.enters, 1);
+    EXPECT_TRUE(EnterStaysExit(cartLog.lines, "Zone", false));
+    EXPECT_EQ(cartLog.Count("stay Zone"), 9) << "a stay in every step after the enter";
+    // A listener joins the zone, which had none: it hears the stays from its first step on.
+    auto& zoneLog = zone.AddComponent<EventLog>();
+    Steps(5);
+    EXPECT_EQ(zoneLog.Count("stay Load"), 5);
+    EXPECT_EQ(cartLog.Count("stay Zone"), 14);
+    // The pair ends: both listeners hear the exit.
+    cart.transform().SetPosition({10, 0.5f, 0});
+    Steps(2);
+    EXPECT_EQ(zoneLog.Count("exit Load"), 1);
+    EXPECT_TRUE(EnterStaysExit(cartLog.lines, "Zone", true));
+}
+
 // A walking character: a kinematic body whose one collider is a capsule beside and above its
 // origin (the body turned a quarter, so the capsule's centre is off the origin in x and y).
 // It collides, triggers, answers queries and reports its pose where each of them belongs,
