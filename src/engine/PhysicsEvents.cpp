@@ -7,6 +7,7 @@
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #pragma GCC diagnostic pop
 
@@ -119,6 +120,18 @@ void PhysicsService::Impl::FindTriggerPairs(PairSet& out) {
     using namespace PhysicsGroup;
     ++triggerPass;
     size_t looked = 0;
+    // A trigger without a body of its own meets only bodies and the triggers they carry: a few
+    // dozen boxes, looked at directly rather than by a walk of the broadphase's trees, which hold
+    // the whole store (the same boxes the walk would test: the trees' leaves).
+    triggerMobiles.clear();
+    auto addMobile = [this](btCollisionObject* o) {
+        if (!o) return;
+        auto* h = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+        if (h && h->leaf) triggerMobiles.push_back({o, &h->leaf->volume});
+    };
+    for (const auto& b : bodies) addMobile(b->body.get());
+    for (Collider::Proxy* tp : triggers)
+        if (tp->built) addMobile(tp->object.get());
     for (Collider::Proxy* tp : triggers) {
         Collider::Proxy& t = *tp;
         if (!t.built) continue;
@@ -143,7 +156,13 @@ void PhysicsService::Impl::FindTriggerPairs(PairSet& out) {
         meets.out = &triggerMeets;
         meets.self = o0;
         meets.mask = mask;
-        broadphase->aabbTest(h0->m_aabbMin, h0->m_aabbMax, meets);
+        if (t.body) {
+            broadphase->aabbTest(h0->m_aabbMin, h0->m_aabbMax, meets);
+        } else {
+            const btDbvtVolume box = btDbvtVolume::FromMM(h0->m_aabbMin, h0->m_aabbMax);
+            for (const Mobile& m : triggerMobiles)
+                if (Intersect(*m.volume, box)) meets.process(m.object->getBroadphaseHandle());
+        }
         const btCollisionShape* s0 = o0->getCollisionShape();
         const btTransform& pose0 = o0->getWorldTransform();
         for (btCollisionObject* o1 : triggerMeets) {

@@ -296,6 +296,11 @@ struct PhysicsService::Impl {
     uint64_t triggerPass = 0;
     std::vector<uint64_t> staleOverlaps;            // scratch
     std::vector<btCollisionObject*> triggerMeets;  // scratch: what a trigger's box meets
+    struct Mobile {
+        btCollisionObject* object;
+        const btDbvtVolume* volume;  // its box in the broadphase, as the broadphase's trees hold it
+    };
+    std::vector<Mobile> triggerMobiles;  // scratch: the bodies and carried triggers of this pass
 
     // Pairs as of the last step.
     PairSet triggerPairs;
