@@ -1120,6 +1120,44 @@ TEST_F(PhysicsTest, EveryColliderOfABodyAtRestInATriggerStaysInsideOnceTheBodySl
     EXPECT_EQ(log.Count("stay Load"), stays + 10) << "a stay every step while it rests there";
 }
 
+TEST_F(PhysicsTest, ATurnedZoneMeetsTheBodiesInsideItOrAcrossItsSidesButNotThoseInItsCorners) {
+    // A 4 x 2 x 4 zone turned a quarter of a right angle about y and tilted a little: its
+    // axis-aligned box reaches well past its corners.
+    auto& zone = Zone({0, 1, 0}, {4, 2, 4});
+    zone.transform().SetEulerAngles({5, 45, 0});
+    auto& log = zone.AddComponent<EventLog>();
+    struct Case {
+        const char* name;
+        Vector3 at;
+        bool compound;  // a body of two boxes rather than one
+        bool meets;
+    };
+    const Case cases[] = {
+        {"Inside", {0.3f, 1, -0.2f}, false, true},
+        {"Inside, two boxes", {-0.5f, 1.1f, 0.4f}, true, true},
+        {"Across a side", {1.45f, 1, 1.45f}, false, true},
+        {"In the box's corner", {2.0f, 1, 2.0f}, false, false},
+        {"In the box's corner, two boxes", {-2.0f, 1, -2.0f}, true, false},
+    };
+    for (const Case& c : cases) {
+        auto& go = GameObject::Create(c.name);
+        go.transform().SetPosition(c.at);
+        go.AddComponent<Rigidbody>().isKinematic = true;
+        go.AddComponent<BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+        if (c.compound) {
+            auto& part = GameObject::Create(std::string(c.name) + " part", &go.transform());
+            part.transform().SetLocalPosition({0, 0.2f, 0});
+            part.AddComponent<BoxCollider>().size = {0.2f, 0.2f, 0.2f};
+        }
+    }
+    Steps(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(log.Count(std::string("enter ") + c.name), c.meets ? 1 : 0);
+        EXPECT_EQ(log.Count(std::string("stay ") + c.name), c.meets ? 2 : 0);
+    }
+}
+
 // Hears the trigger's first touch only.
 class EnterOnly : public Component {
 public:
