@@ -7,6 +7,7 @@
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #pragma GCC diagnostic pop
 
@@ -78,6 +79,17 @@ void ForEachReceiver(Collider& self, Rigidbody* body, Fn&& fn) {
     }
 }
 
+// Whether a component of the collider's object, or of its body's, may hear OnTriggerStay.
+bool AnyHearsStay(const Collider& self, const Rigidbody* body) {
+    const GameObject& go = self.gameObject();
+    for (const auto& c : go.components())
+        if (c->HearsTriggerStay()) return true;
+    if (body && &body->gameObject() != &go)
+        for (const auto& c : body->gameObject().components())
+            if (c->HearsTriggerStay()) return true;
+    return false;
+}
+
 Rigidbody* BodyOf(const Collider::Proxy* p) {
     return p && p->body ? p->body->rb : nullptr;
 }
@@ -108,6 +120,18 @@ void PhysicsService::Impl::FindTriggerPairs(PairSet& out) {
     using namespace PhysicsGroup;
     ++triggerPass;
     size_t looked = 0;
+    // A trigger without a body of its own meets only bodies and the triggers they carry: a few
+    // dozen boxes, looked at directly rather than by a walk of the broadphase's trees, which hold
+    // the whole store (the same boxes the walk would test: the trees' leaves).
+    triggerMobiles.clear();
+    auto addMobile = [this](btCollisionObject* o) {
+        if (!o) return;
+        auto* h = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+        if (h && h->leaf) triggerMobiles.push_back({o, &h->leaf->volume});
+    };
+    for (const auto& b : bodies) addMobile(b->body.get());
+    for (Collider::Proxy* tp : triggers)
+        if (tp->built) addMobile(tp->object.get());
     for (Collider::Proxy* tp : triggers) {
         Collider::Proxy& t = *tp;
         if (!t.built) continue;
@@ -132,7 +156,13 @@ void PhysicsService::Impl::FindTriggerPairs(PairSet& out) {
         meets.out = &triggerMeets;
         meets.self = o0;
         meets.mask = mask;
-        broadphase->aabbTest(h0->m_aabbMin, h0->m_aabbMax, meets);
+        if (t.body) {
+            broadphase->aabbTest(h0->m_aabbMin, h0->m_aabbMax, meets);
+        } else {
+            const btDbvtVolume box = btDbvtVolume::FromMM(h0->m_aabbMin, h0->m_aabbMax);
+            for (const Mobile& m : triggerMobiles)
+                if (Intersect(*m.volume, box)) meets.process(m.object->getBroadphaseHandle());
+        }
         const btCollisionShape* s0 = o0->getCollisionShape();
         const btTransform& pose0 = o0->getWorldTransform();
         for (btCollisionObject* o1 : triggerMeets) {
@@ -282,7 +312,12 @@ void PhysicsService::Impl::AfterStep() {
     auto sendTrigger = [&](const Pending& e, TriggerEvent kind, const PairSet* tracked) {
         auto stillThere = [&] { return registered(e.a) && registered(e.b) && (!tracked || tracked->count(e.key)); };
         auto deliver = [&](Collider& self, Collider& other) {
-            ForEachReceiver(self, BodyOf(PhysicsService::ProxySlot(self)), [&](Component& c) {
+            Rigidbody* body = BodyOf(PhysicsService::ProxySlot(self));
+            // Most stays reach only components that do not listen: nothing to send.
+            const bool stay = kind == TriggerEvent::Stay;
+            if (stay && !AnyHearsStay(self, body)) return;
+            ForEachReceiver(self, body, [&](Component& c) {
+                if (stay && !c.HearsTriggerStay()) return;
                 if (!stillThere()) return;
                 switch (kind) {
                     case TriggerEvent::Enter:

@@ -241,6 +241,9 @@ struct PhysicsService::Impl {
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, bool hitTriggers,
                  RaycastHit* best, std::vector<RaycastHit>* all);
     std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose, int layerMask, bool hitTriggers);
+    int RaycastParallel(const std::vector<Vector3>& origins, Vector3 direction, float maxDistance, int layerMask,
+                        bool hitTriggers, std::vector<RaycastHit>& hits);
+    std::vector<const btDbvtNode*> rayLeaves;  // leaves a bundle of parallel rays may enter
     std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // boxes a ray still has to look into
 
     // Static geometry.
@@ -293,6 +296,11 @@ struct PhysicsService::Impl {
     uint64_t triggerPass = 0;
     std::vector<uint64_t> staleOverlaps;            // scratch
     std::vector<btCollisionObject*> triggerMeets;  // scratch: what a trigger's box meets
+    struct Mobile {
+        btCollisionObject* object;
+        const btDbvtVolume* volume;  // its box in the broadphase, as the broadphase's trees hold it
+    };
+    std::vector<Mobile> triggerMobiles;  // scratch: the bodies and carried triggers of this pass
 
     // Pairs as of the last step.
     PairSet triggerPairs;

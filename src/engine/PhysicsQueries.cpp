@@ -170,6 +170,70 @@ bool PhysicsService::Impl::Raycast(Vector3 origin, Vector3 direction, float maxD
     return true;
 }
 
+int PhysicsService::Impl::RaycastParallel(const std::vector<Vector3>& origins, Vector3 direction, float maxDistance,
+                                          int layerMask, bool hitTriggers, std::vector<RaycastHit>& hits) {
+    hits.assign(origins.size(), RaycastHit{});
+    Vector3 dir = direction.normalized();
+    if (origins.empty() || !(maxDistance >= 0.0f) || dir == Vector3::zero()) return 0;
+    SyncFor(layerMask);
+    const float reach = std::min(maxDistance, kMaxRayReach);
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i) {
+        float d = Axis(dir, i);
+        inverse[i] = d == 0.0f ? BT_LARGE_FLOAT : 1.0f / d;
+        signs[i] = inverse[i] < 0.0f;
+    }
+    // Every ray runs within `spread` of the first on each axis, so every box one of them enters
+    // is entered by the first ray when widened by the spread: one walk finds them all.
+    const Vector3 first = origins.front();
+    float spread = 0.0f;
+    for (Vector3 o : origins)
+        spread = std::max({spread, std::fabs(o.x - first.x), std::fabs(o.y - first.y), std::fabs(o.z - first.z)});
+    const btVector3 widen(spread, spread, spread);
+    const btVector3 from = ToBt(first);
+    rayLeaves.clear();
+    for (const btDbvt* tree : {&broadphase->m_sets[1], &broadphase->m_sets[0]}) {
+        if (!tree->m_root) continue;
+        rayStack.clear();
+        rayStack.emplace_back(tree->m_root, 0.0f);
+        while (!rayStack.empty()) {
+            const btDbvtNode* node = rayStack.back().first;
+            rayStack.pop_back();
+            const btVector3 bounds[2] = {node->volume.Mins() - widen, node->volume.Maxs() + widen};
+            float t = 0.0f;
+            if (!btRayAabb2(from, inverse, signs, bounds, t, 0.0f, reach)) continue;
+            if (node->isleaf()) {
+                rayLeaves.push_back(node);
+            } else {
+                rayStack.emplace_back(node->childs[1], 0.0f);
+                rayStack.emplace_back(node->childs[0], 0.0f);
+            }
+        }
+    }
+    // Each ray tests the colliders of every box it enters itself (a single ray also skips those
+    // entered beyond its nearest hit, which cannot hold a nearer one).
+    auto nearer = [](const RaycastHit& x, const RaycastHit& y) {
+        if (x.distance != y.distance) return x.distance < y.distance;
+        return PhysicsService::ProxySlot(*x.collider)->order < PhysicsService::ProxySlot(*y.collider)->order;
+    };
+    int hitCount = 0;
+    for (size_t i = 0; i < origins.size(); ++i) {
+        RayCandidates ray(origins[i], dir, maxDistance, layerMask, hitTriggers);
+        const btVector3 at = ToBt(origins[i]);
+        for (const btDbvtNode* leaf : rayLeaves) {
+            const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+            float t = 0.0f;
+            if (btRayAabb2(at, inverse, signs, bounds, t, 0.0f, reach))
+                ray.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+        }
+        if (ray.hits.empty()) continue;
+        hits[i] = *std::min_element(ray.hits.begin(), ray.hits.end(), nearer);
+        ++hitCount;
+    }
+    return hitCount;
+}
+
 std::vector<Collider*> PhysicsService::Impl::Overlap(btCollisionShape& shape, const btTransform& pose, int layerMask,
                                                      bool hitTriggers) {
     Sync();
@@ -263,6 +327,17 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
     return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
+}
+
+int Physics::RaycastParallel(const std::vector<Vector3>& origins, Vector3 direction, std::vector<RaycastHit>& hits,
+                             float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    auto* impl = Service();
+    if (!impl) {
+        hits.assign(origins.size(), RaycastHit{});
+        return 0;
+    }
+    return impl->RaycastParallel(origins, direction, maxDistance, layerMask,
+                                 triggers == QueryTriggerInteraction::Collide, hits);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,

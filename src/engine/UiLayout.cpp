@@ -47,6 +47,14 @@ bool IsRootCanvas(const Canvas& c) {
     return !parent || !parent->gameObject().GetComponentInParent<Canvas>();
 }
 
+// An element's rectangle in its own units, from its parent's.
+Rect LocalRect(const Rect& pr, const RectTransform& rt) {
+    Vector2 aMin{pr.x + pr.width * rt.anchorMin.x, pr.y + pr.height * rt.anchorMin.y};
+    Vector2 aMax{pr.x + pr.width * rt.anchorMax.x, pr.y + pr.height * rt.anchorMax.y};
+    Vector2 size = (aMax - aMin) + rt.sizeDelta;
+    return Rect(-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y);
+}
+
 Placement Place(const Transform& t) {
     const GameObject& go = t.gameObject();
     Canvas* canvas = go.GetComponent<Canvas>();
@@ -70,13 +78,12 @@ Placement Place(const Transform& t) {
     const Rect& pr = p.local;
     Vector2 aMin{pr.x + pr.width * rt->anchorMin.x, pr.y + pr.height * rt->anchorMin.y};
     Vector2 aMax{pr.x + pr.width * rt->anchorMax.x, pr.y + pr.height * rt->anchorMax.y};
-    Vector2 size = (aMax - aMin) + rt->sizeDelta;
     Vector2 anchored = rt->anchoredPosition();
     Vector2 pivotAt{aMin.x + (aMax.x - aMin.x) * rt->pivot.x + anchored.x,
                     aMin.y + (aMax.y - aMin.y) * rt->pivot.y + anchored.y};
     Vector3 ls = t.localScale();
     Placement out;
-    out.local = Rect(-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y);
+    out.local = LocalRect(pr, *rt);
     out.offset = {p.offset.x + p.scale.x * pivotAt.x, p.offset.y + p.scale.y * pivotAt.y};
     out.scale = {p.scale.x * ls.x, p.scale.y * ls.y};
     return out;
@@ -145,6 +152,12 @@ void RectTransform::StretchToParent() {
 
 Rect RectTransform::rect() const {
     return Place(transform()).local;
+}
+
+Rect RectTransform::RectIn(const Rect& parentRect) const {
+    // A root canvas covers the screen whatever its parent.
+    if (Canvas* canvas = gameObject().GetComponent<Canvas>(); canvas && IsRootCanvas(*canvas)) return rect();
+    return LocalRect(parentRect, *this);
 }
 
 Rect RectTransform::ScreenRect() const {

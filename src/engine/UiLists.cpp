@@ -57,6 +57,7 @@ void LayoutGroup::LayoutNow() {
         Vector2 scale;  // the child's own scale, unsigned
     };
     std::vector<Item> items;
+    const Rect groupRect = self->rect();  // the children's rectangles follow from it
     for (Transform* child : transform().children()) {
         GameObject& go = child->gameObject();
         if (!go.activeSelf()) continue;
@@ -65,7 +66,7 @@ void LayoutGroup::LayoutNow() {
         // A nested group that fits its children settles its size first.
         if (auto* inner = go.GetComponent<LayoutGroup>(); inner && inner->fitToChildren && inner->enabled())
             inner->LayoutNow();
-        Rect r = rt->rect();
+        Rect r = rt->RectIn(groupRect);
         Vector3 ls = child->localScale();
         Vector2 scale{std::fabs(ls.x), std::fabs(ls.y)};
         items.push_back({rt, {r.width * scale.x, r.height * scale.y}, scale});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "platform/animation.h"
@@ -109,7 +110,20 @@ bool PedestrianWalker::BodyAt(Vector3& out) const {
     Transform* body = body_.get();
     if (!body || clearance_ <= 0.0f || !body->gameObject().activeInHierarchy()) return false;
     Transform* parent = transform().parent();
-    out = parent ? parent->InverseTransformPoint(body->position()) : body->position();
+    // The whole crowd keeps clear of one body from one parent: the body's place in the parent's
+    // space is worked out again only when the body or the parent has moved (a transform's
+    // version covers its parents and is new with every change).
+    struct Seen {
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        Vector3 world, local;
+    };
+    static Seen seen;
+    const Vector3 world = body->position();
+    const uint64_t parentVersion = parent ? parent->version() : 0;
+    if (seen.parent != parent || seen.parentVersion != parentVersion || !(seen.world == world) || !seen.parent)
+        seen = {parent, parentVersion, world, parent ? parent->InverseTransformPoint(world) : world};
+    out = seen.local;
     out.y = position_.y;
     return true;
 }
@@ -160,7 +174,14 @@ void PedestrianWalker::Place() {
 void PedestrianWalker::Update() {
     float metres = pace_ * Time::deltaTime;
     Vector3 body;
-    const bool keepingClear = !arrived_ && BodyAt(body);
+    bool keepingClear = !arrived_ && BodyAt(body);
+    if (keepingClear) {
+        // A body this far off neither stops it nor moves it aside, before or after this step:
+        // it only steps back to its way, as with nobody about.
+        const float u = unitsPerMetre_, c = clearance_ * u;
+        const float reach = kLookAhead * u + 2.0f * c + kMargin * u + std::fabs(dodge_) + 2.0f * metres * u;
+        if (Flat(body - position_).sqrMagnitude() > reach * reach) keepingClear = false;
+    }
     if (keepingClear) metres = ShortOfBody(body, metres);
     Walk(metres);
     if (keepingClear) {

@@ -135,14 +135,15 @@ public:
     virtual void OnEnable() {}
     virtual void Start() {}
     // A component that does not override one of these is left out of that step of the frame
-    // after its first call (the empty base marks it), so idle components cost nothing.
+    // after its first call (the empty base marks it), so idle components cost nothing; the same
+    // goes for OnTriggerStay, sent in every step to both sides of every overlap.
     virtual void Update() { noUpdate_ = true; }
     virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerStay(Collider&) { noTriggerStay_ = true; }
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnPointerClick(const PointerEventData&) {}
@@ -153,6 +154,9 @@ public:
     virtual void OnScroll(const PointerEventData&) {}
     virtual void OnApplicationPause(bool) {}
     virtual void OnApplicationQuit() {}
+
+    // False once the empty OnTriggerStay has been called: the component does not hear it.
+    bool HearsTriggerStay() const { return !noTriggerStay_; }
 
     // The fields scene data fills (platform/fields.h), or null when it fills none.
     virtual const FieldTable* BindableFields() const { return nullptr; }
@@ -193,6 +197,7 @@ private:
     bool isTransform_ = false;
     int callSlot_[3] = {-1, -1, -1};  // index in the world's FixedUpdate, Update and LateUpdate lists
     bool noUpdate_ = false, noFixedUpdate_ = false, noLateUpdate_ = false;  // see Update()
+    bool noTriggerStay_ = false;
 };
 
 // Position, rotation and scale, local to the parent; world values are derived.

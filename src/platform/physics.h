@@ -272,6 +272,12 @@ bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = kInfinity, i
              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity, int layerMask = AllLayers,
              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+// The nearest hit of each of several parallel rays, one from each origin, each as Raycast finds
+// it (a ray that hits nothing leaves its hit empty: no collider); the sync before the rays and
+// the walk of the broadphase are done once for all. Returns how many rays hit.
+int RaycastParallel(const std::vector<Vector3>& origins, Vector3 direction, std::vector<RaycastHit>& hits,
+                    float maxDistance = kInfinity, int layerMask = AllLayers,
+                    QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 // Every collider the ray meets, nearest first.
 std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = kInfinity,
                                    int layerMask = AllLayers,

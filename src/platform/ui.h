@@ -105,6 +105,9 @@ public:
 
     // This element's rectangle in its own units (origin at the pivot, before scale).
     Rect rect() const;
+    // The same, given its parent's rectangle (what rect() of the parent gives): a layout of many
+    // children works its group's rectangle out once, not once a child.
+    Rect RectIn(const Rect& parentRect) const;
     // This element's rectangle in screen pixels, through the parents up to the canvas, which
     // covers the screen at its reference resolution scaled to Screen::width and height.
     Rect ScreenRect() const;

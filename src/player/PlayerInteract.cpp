@@ -252,9 +252,10 @@ void PlayerInteract::UpdateState() {
 
 bool PlayerInteract::NearestBoxBeside(Vector3 origin, Vector3 direction, RaycastHit& out) const {
     bool found = false;
-    for (Vector3 from : aim::NearMissOrigins(origin, direction)) {
-        RaycastHit h;
-        if (!Physics::Raycast(from, direction, h, rayDistance, targetLayer) || !h.collider) continue;
+    std::vector<RaycastHit> hits;
+    Physics::RaycastParallel(aim::NearMissOrigins(origin, direction), direction, hits, rayDistance, targetLayer);
+    for (const RaycastHit& h : hits) {
+        if (!h.collider) continue;
         if (!IsBox(h.collider->gameObject()) || (found && h.distance >= out.distance)) continue;
         out = h;
         found = true;

@@ -243,6 +243,85 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestColliderOnTheMaskWithinTheDistance) {
     for (size_t i = 1; i < all.size(); ++i) EXPECT_LE(all[i - 1].distance, all[i].distance) << "nearest first";
 }
 
+TEST_F(PhysicsTest, ParallelRaysHitWhatEachRayAloneHits) {
+    // Small boxes just beside a line, some nearer, some off the mask, a body among them, a trigger,
+    // and a wall behind them all; a bundle of rays around the line, as thin as an aim's near miss.
+    auto& wall = Crate("Wall", {0, 0, 6}, false);
+    wall.transform().SetLocalScale({4, 4, 0.2f});
+    struct Place {
+        const char* name;
+        Vector3 at;
+        float size;
+        int layer;
+        bool body, trigger;
+    };
+    const Place places[] = {
+        {"Left", {-0.06f, 0, 2}, 0.05f, 0, false, false},   {"Right", {0.07f, 0.01f, 3}, 0.06f, 0, false, false},
+        {"Up", {0, 0.08f, 1.5f}, 0.05f, 8, false, false},   {"Body", {0.02f, -0.06f, 2.5f}, 0.05f, 0, true, false},
+        {"Trigger", {0, 0, 1}, 0.03f, 0, false, true},      {"Far off", {3, 0, 2}, 0.5f, 0, false, false},
+        {"Centre", {0.005f, 0, 4}, 0.02f, 9, false, false},
+    };
+    for (const Place& p : places) {
+        auto& go = Crate(p.name, p.at, p.body);
+        go.transform().SetLocalScale({p.size, p.size, p.size});
+        go.layer = p.layer;
+        go.GetComponent<BoxCollider>()->isTrigger = p.trigger;
+        if (p.body) go.GetComponent<Rigidbody>()->isKinematic = true;
+    }
+    std::vector<Vector3> origins;
+    for (int ring = 1; ring <= 2; ++ring)
+        for (int i = 0; i < 8; ++i) {
+            const float angle = static_cast<float>(i) * 0.785398f + (ring == 1 ? 0.39f : 0.0f);
+            origins.push_back(Vector3{std::cos(angle), std::sin(angle), 0} * (0.05f * static_cast<float>(ring)));
+        }
+    origins.push_back({0, 0, 0});
+    struct Case {
+        const char* what;
+        Vector3 direction;
+        float maxDistance;
+        int mask;
+        QueryTriggerInteraction triggers;
+        int hitsAtLeast;
+    };
+    const Case cases[] = {
+        {"everything", Vector3::forward(), Physics::kInfinity, Physics::AllLayers, QueryTriggerInteraction::Collide, 17},
+        {"no triggers", Vector3::forward(), Physics::kInfinity, Physics::AllLayers, QueryTriggerInteraction::Ignore, 17},
+        {"one layer", Vector3::forward(), Physics::kInfinity, 1 << 8, QueryTriggerInteraction::Collide, 1},
+        {"short", Vector3::forward(), 2.2f, Physics::AllLayers, QueryTriggerInteraction::Ignore, 1},
+        {"slanting", Vector3{0.02f, 0.01f, 1}, 10.0f, Physics::AllLayers, QueryTriggerInteraction::Collide, 17},
+        {"away from them all", Vector3::back(), Physics::kInfinity, Physics::AllLayers, QueryTriggerInteraction::Collide, 0},
+        {"no direction", Vector3::zero(), Physics::kInfinity, Physics::AllLayers, QueryTriggerInteraction::Collide, 0},
+    };
+    for (int frame = 0; frame < 2; ++frame) {  // before the first step, and after one
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (frame ? ", after a step" : ""));
+            std::vector<RaycastHit> hits;
+            const int count = Physics::RaycastParallel(origins, c.direction, hits, c.maxDistance, c.mask, c.triggers);
+            ASSERT_EQ(hits.size(), origins.size());
+            int alone = 0;
+            for (size_t i = 0; i < origins.size(); ++i) {
+                RaycastHit one;
+                const bool got = Physics::Raycast(origins[i], c.direction, one, c.maxDistance, c.mask, c.triggers);
+                alone += got ? 1 : 0;
+                EXPECT_EQ(hits[i].collider, got ? one.collider : nullptr) << "ray " << i;
+                if (!got || !hits[i].collider) continue;
+                EXPECT_EQ(hits[i].distance, one.distance);
+                EXPECT_EQ(hits[i].point, one.point);
+                EXPECT_EQ(hits[i].normal, one.normal);
+            }
+            EXPECT_EQ(count, alone);
+            EXPECT_GE(count, c.hitsAtLeast);
+        }
+        Frame(kStep);
+    }
+    // The rays found more than the wall: the small boxes beside the line.
+    std::vector<RaycastHit> hits;
+    Physics::RaycastParallel(origins, Vector3::forward(), hits);
+    int besideTheLine = 0;
+    for (const RaycastHit& h : hits) besideTheLine += h.collider && h.collider->name() != "Wall" ? 1 : 0;
+    EXPECT_GE(besideTheLine, 4);
+}
+
 TEST_F(PhysicsTest, RaycastSeesTriggersUnlessAskedNotToAndSkipsDisabledColliders) {
     auto& wall = Crate("Wall", {0, 0, 5}, false);
     Zone({0, 0, 2}, {1, 1, 1});
@@ -1039,6 +1118,82 @@ TEST_F(PhysicsTest, EveryColliderOfABodyAtRestInATriggerStaysInsideOnceTheBodySl
     const int stays = log.Count("stay Load");
     Run(0.2f);
     EXPECT_EQ(log.Count("stay Load"), stays + 10) << "a stay every step while it rests there";
+}
+
+TEST_F(PhysicsTest, ATurnedZoneMeetsTheBodiesInsideItOrAcrossItsSidesButNotThoseInItsCorners) {
+    // A 4 x 2 x 4 zone turned a quarter of a right angle about y and tilted a little: its
+    // axis-aligned box reaches well past its corners.
+    auto& zone = Zone({0, 1, 0}, {4, 2, 4});
+    zone.transform().SetEulerAngles({5, 45, 0});
+    auto& log = zone.AddComponent<EventLog>();
+    struct Case {
+        const char* name;
+        Vector3 at;
+        bool compound;  // a body of two boxes rather than one
+        bool meets;
+    };
+    const Case cases[] = {
+        {"Inside", {0.3f, 1, -0.2f}, false, true},
+        {"Inside, two boxes", {-0.5f, 1.1f, 0.4f}, true, true},
+        {"Across a side", {1.45f, 1, 1.45f}, false, true},
+        {"In the box's corner", {2.0f, 1, 2.0f}, false, false},
+        {"In the box's corner, two boxes", {-2.0f, 1, -2.0f}, true, false},
+    };
+    for (const Case& c : cases) {
+        auto& go = GameObject::Create(c.name);
+        go.transform().SetPosition(c.at);
+        go.AddComponent<Rigidbody>().isKinematic = true;
+        go.AddComponent<BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+        if (c.compound) {
+            auto& part = GameObject::Create(std::string(c.name) + " part", &go.transform());
+            part.transform().SetLocalPosition({0, 0.2f, 0});
+            part.AddComponent<BoxCollider>().size = {0.2f, 0.2f, 0.2f};
+        }
+    }
+    Steps(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(log.Count(std::string("enter ") + c.name), c.meets ? 1 : 0);
+        EXPECT_EQ(log.Count(std::string("stay ") + c.name), c.meets ? 2 : 0);
+    }
+}
+
+// Hears the trigger's first touch only.
+class EnterOnly : public Component {
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+TEST_F(PhysicsTest, StaysReachTheirListenersAmongComponentsThatDoNotListen) {
+    auto& zone = Zone({0, 1, 0}, {4, 2, 4});
+    auto& zoneIdle = zone.AddComponent<EnterOnly>();
+    // A kinematic cart in the zone: its box is on a child that does not listen; the body's own
+    // object does.
+    auto& cart = GameObject::Create("Cart");
+    cart.transform().SetPosition({0, 0.5f, 0});
+    cart.AddComponent<Rigidbody>().isKinematic = true;
+    auto& cartIdle = cart.AddComponent<EnterOnly>();
+    auto& cartLog = cart.AddComponent<EventLog>();
+    auto& load = GameObject::Create("Load", &cart.transform());
+    load.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    auto& loadIdle = load.AddComponent<EnterOnly>();
+    Steps(10);
+    EXPECT_EQ(zoneIdle.enters, 1);
+    EXPECT_EQ(cartIdle.enters, 1);
+    EXPECT_EQ(loadIdle.enters, 1);
+    EXPECT_TRUE(EnterStaysExit(cartLog.lines, "Zone", false));
+    EXPECT_EQ(cartLog.Count("stay Zone"), 9) << "a stay in every step after the enter";
+    // A listener joins the zone, which had none: it hears the stays from its first step on.
+    auto& zoneLog = zone.AddComponent<EventLog>();
+    Steps(5);
+    EXPECT_EQ(zoneLog.Count("stay Load"), 5);
+    EXPECT_EQ(cartLog.Count("stay Zone"), 14);
+    // The pair ends: both listeners hear the exit.
+    cart.transform().SetPosition({10, 0.5f, 0});
+    Steps(2);
+    EXPECT_EQ(zoneLog.Count("exit Load"), 1);
+    EXPECT_TRUE(EnterStaysExit(cartLog.lines, "Zone", true));
 }
 
 // A walking character: a kinematic body whose one collider is a capsule beside and above its

@@ -60,6 +60,46 @@ private:
 
 // ---- layout groups ----
 
+TEST_F(UiListTest, AChildsRectangleFromItsParentsIsTheOneItWorksOutItself) {
+    auto& group = Panel(canvas->transform(), "Group", {300, 200});
+    group.anchorMin = {0.1f, 0.2f};
+    group.anchorMax = {0.6f, 0.9f};
+    group.pivot = {0.25f, 0.75f};
+    struct Case {
+        const char* what;
+        Vector2 anchorMin, anchorMax, pivot, sizeDelta, position;
+    };
+    const Case cases[] = {
+        {"centred, fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {80, 40}, {0, 0}},
+        {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -10}, {3, -4}},
+        {"a column, pivot at a corner", {0, 0}, {0, 1}, {0, 1}, {50, 0}, {12, -7}},
+        {"anchors apart, odd pivot", {0.3f, 0.1f}, {0.7f, 0.65f}, {0.9f, 0.2f}, {7.5f, -3.25f}, {-1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& rt = Panel(group.transform(), c.what, c.sizeDelta);
+        rt.anchorMin = c.anchorMin;
+        rt.anchorMax = c.anchorMax;
+        rt.pivot = c.pivot;
+        rt.SetAnchoredPosition(c.position);
+        rt.transform().SetLocalScale({1.5f, 0.5f, 1});
+        const Rect mine = rt.rect(), given = rt.RectIn(group.rect());
+        EXPECT_EQ(given.x, mine.x);
+        EXPECT_EQ(given.y, mine.y);
+        EXPECT_EQ(given.width, mine.width);
+        EXPECT_EQ(given.height, mine.height);
+    }
+    // A canvas of its own under a plain object covers the screen, whatever it is given.
+    auto& loose = GameObject::Create("Loose");
+    auto& inner = GameObject::Create("Inner canvas", &loose.transform());
+    auto& innerRt = inner.AddComponent<RectTransform>();
+    inner.AddComponent<Canvas>();
+    const Rect own = innerRt.rect(), given = innerRt.RectIn(Rect(0, 0, 10, 10));
+    EXPECT_EQ(given.width, own.width);
+    EXPECT_EQ(given.height, own.height);
+    EXPECT_GT(own.width, 100.0f);
+}
+
 TEST_F(UiListTest, ColumnStacksActiveChildrenInOrderWithSpacingAndPadding) {
     auto& group = Panel(canvas->transform(), "Column", {400, 600});
     auto& layout = group.gameObject().AddComponent<VerticalLayoutGroup>();
