@@ -119,7 +119,7 @@ bool Autopilot::PressModal() {
     // and is still there did nothing: it waits, and the bot gets on with the store.
     auto press = [this](const std::string& name) {
         if (Time::time - lastModal_ < kModalAgain && name == lastModalName_) return false;
-        if (!hands::Press(name)) return false;
+        if (!hands::PressKept(name)) return false;
         lastModal_ = Time::time;
         lastModalName_ = name;
         return true;
@@ -141,7 +141,7 @@ bool Autopilot::PressModal() {
     }
     // The day is ended once nobody is left at the counter (the game refuses it before) and the
     // night's work is done; its takings are read off the summary first.
-    if (!Docked() && Queued() == 0 && hands::PressableButton("DayEndButton") && NightDone() &&
+    if (!Docked() && Queued() == 0 && hands::PressableKept("DayEndButton") && NightDone() &&
         press("DayEndButton")) {
         lastSales_ = keys::Get(keys::productsselling);
         lastCash_ = Cash();
@@ -150,7 +150,7 @@ bool Autopilot::PressModal() {
         return true;
     }
     // A hiring panel opened by walking past a candidate: not now.
-    if (hands::FindActive("HiringPanel") && press("HiringPanel/CloseButton")) return true;
+    if (hands::KeptActive("HiringPanel") && press("HiringPanel/CloseButton")) return true;
     return false;
 }
 
@@ -193,8 +193,8 @@ void Autopilot::Tick() {
     // little energy) is closed at once, as a player would: the world's controls stay hidden under
     // it until then.
     for (const char* dialog : {"LevelCompleteCredentials", "TutorialEndPanel", "LowEnergyPopUp"})
-        if (hands::FindActive(dialog) && now - lastDialog_ >= kPressGap &&
-            hands::Press(std::string(dialog) + "/CloseButton")) {
+        if (hands::KeptActive(dialog) && now - lastDialog_ >= kPressGap &&
+            hands::PressKept(std::string(dialog) + "/CloseButton")) {
             lastDialog_ = now;
             return;
         }
@@ -338,7 +338,7 @@ void Autopilot::Serve() {
                   return Status::Running;
               }
               // The change counted out, then confirmed.
-              if (hands::FindActive("CashChangePanel") && gm->_recieved > 0) {
+              if (hands::KeptActive("CashChangePanel") && gm->_recieved > 0) {
                   int cents = static_cast<int>(std::lround(gm->_change * 100.0f));
                   int given = static_cast<int>(std::lround(gm->_give * 100.0f));
                   Debug::Log("autopilot: counts out " + std::to_string(cents) + " cents of change");
@@ -350,7 +350,7 @@ void Autopilot::Serve() {
                   return Status::Running;
               }
               // The card's amount keyed in, then confirmed.
-              if (hands::FindActive("CardPanel") && gm->_total > 0) {
+              if (hands::KeptActive("CardPanel") && gm->_total > 0) {
                   char amount[32];
                   std::snprintf(amount, sizeof amount, "%.2f", static_cast<double>(gm->_total));
                   Debug::Log(std::string("autopilot: keys in ") + amount + " on the card terminal");
