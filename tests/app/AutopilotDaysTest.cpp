@@ -1,8 +1,8 @@
 // The whole game without a hand: the autopilot plays a fresh store's tutorial and three whole
 // days with every invariant checked, the store grows (level, licences, cash), and a second run
 // with the same seed gives the same game, byte for byte, in its report and its state dump. Over
-// four days it keeps the shelves stocked well enough that most visitors find something, without
-// running its cash down.
+// four days it keeps the shelves stocked well enough that few visitors find them empty, and takes
+// enough to trade on, without running its cash down.
 
 #include <gtest/gtest.h>
 
@@ -86,10 +86,13 @@ TEST(AutopilotDaysTest, OverFourDaysMostVisitorsFindStockedShelvesAndTheCashIsNe
         visitors += Visitors(days[i]);
         empty += days[i]["leftNothingOnShelf"].get<int>();
         EXPECT_GE(days[i]["cash"].get<double>(), 120.0) << "the cash at the end of day " << days[i]["day"];
-        EXPECT_GE(days[i]["served"].get<int>(), 90) << "customers served on day " << days[i]["day"];
+        // It prices for the later visitors of each round (the first ones leave "too expensive"),
+        // so it serves fewer than all comers but takes more for what it sells.
+        EXPECT_GE(days[i]["served"].get<int>(), 80) << "customers served on day " << days[i]["day"];
+        EXPECT_GE(days[i]["sales"].get<double>(), 450.0) << "the takings of day " << days[i]["day"];
     }
     ASSERT_GT(visitors, 0);
-    EXPECT_LT(100.0 * empty / visitors, 40.0)
+    EXPECT_LT(100.0 * empty / visitors, 25.0)
         << empty << " of " << visitors << " visitors went home before an empty shelf";
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -70,6 +72,54 @@ TEST(AutopilotScenarioTest, WithTheExpansionOpenItMovesTheFirstRackIntoItAndBuys
         << "the first rack stands in the expansion, west of the old wall";
     EXPECT_FALSE(rack["moving"].get<bool>());
     EXPECT_EQ(dump["licences"], (json{1, 2, 3, 4, 5, 6, 7})) << "every licence the level allows, bought";
+}
+
+// The market prices of the shipped catalogue, by product name.
+json MarketPrices() {
+    const json catalogue = ReadJson(std::string(STORE_SOURCE_DIR) + "/data/catalogue.json");
+    json prices = json::object();
+    for (const json& p : catalogue["products"]) prices[p["name"].get<std::string>()] = p["marketPrice"];
+    return prices;
+}
+
+TEST(AutopilotScenarioTest, WithTheCashiersServiceOwnedItHiresTheCashierInTheMorningAndPricesWhatItStocks) {
+    TempDir data, scratch;
+    int code = -1;
+    // A store past its first levels with the cashiers' service bought and cash for a day's fee,
+    // its shelves still empty.
+    testing_support::WriteText(scratch.file("setup.json"),
+                               R"([{"at": 0, "set": {"tutsDone": 1, "tuts": 1, "_level": 7,
+                                   "PREF_MONEY_COUNT": 1500, "_service1": 1}}, {"at": 0.5, "quit": true}])");
+    std::string out = RunGame("--data-dir " + data.path() + " --script " + scratch.file("setup.json"), code);
+    ASSERT_EQ(code, 0) << out;
+    out = RunGame(
+        "--autopilot --seconds 200 --step 0.05 --data-dir " + data.path() + " --dump " + scratch.file("dump.json"),
+        code);
+    ASSERT_EQ(code, 0) << out;
+    const json dump = ReadJson(scratch.file("dump.json"));
+    ASSERT_TRUE(dump.is_object()) << out;
+    // Hired for cash, it has the till: walking there, taking over or on duty.
+    const json& cashier = dump["cashier"];
+    EXPECT_TRUE(cashier["state"] == "to counter" || cashier["state"] == "taking over" || cashier["state"] == "on duty")
+        << cashier.dump();
+    EXPECT_FALSE(cashier["byAd"].get<bool>());
+    // Each product it put on the shelves is sold at half as much again as its market price (the
+    // later visitors of each round pay it), keyed in on the price panel.
+    const json market = MarketPrices();
+    int priced = 0;
+    for (auto& [key, value] : dump["settings"].items()) {
+        const std::string suffix = "PREF_PICKED_PRICE";
+        if (key.size() <= suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+        const std::string name = key.substr(0, key.size() - suffix.size());
+        ASSERT_TRUE(market.contains(name)) << key;
+        EXPECT_NEAR(value.get<double>(), std::round(market[name].get<double>() * 150.0) / 100.0, 0.001) << key;
+        ++priced;
+    }
+    EXPECT_GT(priced, 0) << "a product was priced: " << dump["settings"].dump();
+    bool stocked = false;
+    for (auto& o : dump["scene"])
+        if (o.value("type", "") == "Shelf" && !o.value("products", json::array()).empty()) stocked = true;
+    EXPECT_TRUE(stocked) << "the bot stocked a shelf while the cashier took the till";
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ constexpr double kAdEvery = 30.0;
 // A modal button is pressed again only this many seconds after it was last pressed.
 constexpr double kModalAgain = 2.0;
 // The orders of one visit to the computer: at most this many boxes, for at most this share of the cash.
-constexpr int kMostBoxes = 8;
+constexpr int kMostBoxes = 12;
 constexpr int kMostBoxesAtNight = 14;
 constexpr float kNightKeep = 150.0f;
 constexpr float kCashShare = 0.85f;
@@ -119,7 +119,7 @@ bool Autopilot::PressModal() {
     // and is still there did nothing: it waits, and the bot gets on with the store.
     auto press = [this](const std::string& name) {
         if (Time::time - lastModal_ < kModalAgain && name == lastModalName_) return false;
-        if (!hands::Press(name)) return false;
+        if (!hands::PressKept(name)) return false;
         lastModal_ = Time::time;
         lastModalName_ = name;
         return true;
@@ -141,16 +141,20 @@ bool Autopilot::PressModal() {
     }
     // The day is ended once nobody is left at the counter (the game refuses it before) and the
     // night's work is done; its takings are read off the summary first.
-    if (!Docked() && Queued() == 0 && hands::PressableButton("DayEndButton") && NightDone() &&
+    if (!Docked() && Queued() == 0 && hands::PressableKept("DayEndButton") && NightDone() &&
         press("DayEndButton")) {
         lastSales_ = keys::Get(keys::productsselling);
+        cashBefore_ = lastCash_;
         lastCash_ = Cash();
+        endedDay_ = keys::Get(keys::daycounter);
         Debug::Log("autopilot: ends the day (night " + std::to_string(Night()) + ", ordered for day " +
                    std::to_string(nightOrdered_) + ", short " + std::to_string(BoxesShort()) + ")");
         return true;
     }
+    // A price panel left open by a job that came to nothing is confirmed as it stands.
+    if (hands::KeptActive("PricePanel") && press("PricePanel/OKButton")) return true;
     // A hiring panel opened by walking past a candidate: not now.
-    if (hands::FindActive("HiringPanel") && press("HiringPanel/CloseButton")) return true;
+    if (hands::KeptActive("HiringPanel") && press("HiringPanel/CloseButton")) return true;
     return false;
 }
 
@@ -193,8 +197,8 @@ void Autopilot::Tick() {
     // little energy) is closed at once, as a player would: the world's controls stay hidden under
     // it until then.
     for (const char* dialog : {"LevelCompleteCredentials", "TutorialEndPanel", "LowEnergyPopUp"})
-        if (hands::FindActive(dialog) && now - lastDialog_ >= kPressGap &&
-            hands::Press(std::string(dialog) + "/CloseButton")) {
+        if (hands::KeptActive(dialog) && now - lastDialog_ >= kPressGap &&
+            hands::PressKept(std::string(dialog) + "/CloseButton")) {
             lastDialog_ = now;
             return;
         }
@@ -338,7 +342,7 @@ void Autopilot::Serve() {
                   return Status::Running;
               }
               // The change counted out, then confirmed.
-              if (hands::FindActive("CashChangePanel") && gm->_recieved > 0) {
+              if (hands::KeptActive("CashChangePanel") && gm->_recieved > 0) {
                   int cents = static_cast<int>(std::lround(gm->_change * 100.0f));
                   int given = static_cast<int>(std::lround(gm->_give * 100.0f));
                   Debug::Log("autopilot: counts out " + std::to_string(cents) + " cents of change");
@@ -350,7 +354,7 @@ void Autopilot::Serve() {
                   return Status::Running;
               }
               // The card's amount keyed in, then confirmed.
-              if (hands::FindActive("CardPanel") && gm->_total > 0) {
+              if (hands::KeptActive("CardPanel") && gm->_total > 0) {
                   char amount[32];
                   std::snprintf(amount, sizeof amount, "%.2f", static_cast<double>(gm->_total));
                   Debug::Log(std::string("autopilot: keys in ") + amount + " on the card terminal");
@@ -398,7 +402,7 @@ float MarginPerBox(const std::string& name) {
 // its shelves again and keeps a box of it in reserve, less what lies in boxes in the store and
 // what is on its way; for each empty level, of the products the licences allow (racks and
 // fridges each their own kind), one of the most profitable, the one least on the shelves. At
-// most eight boxes (fourteen at night), for at most 85% of the cash (at night of what is over 150). Read off the computer's open page.
+// most twelve boxes (fourteen at night), for at most 85% of the cash (at night of what is over 150). Read off the computer's open page.
 std::vector<std::string> BoxesToOrder() {
     struct Offer {
         ProductsBuying* item;
@@ -481,8 +485,8 @@ std::vector<std::string> BoxesToOrder() {
 // offered and that is worth its price, `sales` being the last day's takings and `kept` the cash
 // the store keeps by it (what it had at that day's end: cards are paid from what the day brings
 // beyond that, so that the cash grows day by day): a
-// licence that the trade pays back within a few days; the cashiers' service once the trade
-// would cover a cashier's fee; a cheap licence (a third of the cash or less); any card when the
+// licence that the trade pays back within a few days; the cashiers' service as soon as it leaves
+// cash for stock; a cheap licence (a third of the cash or less); any card when the
 // cash left after it is plenty. "" when none. The
 // cards are the computer's own, as many as its data gives.
 std::string CardToBuy(float sales, float kept) {
@@ -511,9 +515,11 @@ std::string CardToBuy(float sales, float kept) {
         const float left = Cash() - price;
         if (left >= kPlentyOfCash) return card.name;
         if (card.kind == Kind::Licence && price <= kCheapShare * Cash() && left >= kStockReserve) return card.name;
+        // The cashiers' service as soon as it leaves cash for stock: the cashier serves while the
+        // bot stocks, which is what keeps the shelves full.
+        if (card.kind == Kind::Cashiers && left >= kStockReserve) return card.name;
         if (left < kept) continue;
         if (card.kind == Kind::Licence && price <= kPaybackDays * trade) return card.name;
-        if (card.kind == Kind::Cashiers && trade >= kCashierFee) return card.name;
     }
     return "";
 }

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +83,12 @@ private:
     double lastHurry_ = -1e9;   // when a delivery was last hurried with energy
     float lastSales_ = 0;       // the takings of the last day ended
     float lastCash_ = 0;        // the cash when it was ended
+    float cashBefore_ = 0;      // the cash at the end of the day before it
+    int hiredOn_ = 0;           // the day the cashier was last hired for cash
+    int endedDay_ = 0;          // the last day ended
+    // The cashier is hired for cash unless the last day had one and the cash fell over it: its
+    // fee then comes out of the store's growth, and the bot serves the next day itself.
+    bool FeePays() const { return hiredOn_ != endedDay_ || lastCash_ >= cashBefore_; }
     double queueSince_ = 0;     // since when customers have queued at the counter
     double lastHire_ = -1e9;
     double lastPlay_ = -1e9;
@@ -96,6 +103,7 @@ private:
     int binTries_ = 0;
     double binRestUntil_ = -1e9;
     int placeTries_ = 0;
+    std::map<std::string, int> priced_;  // the day each product's price was last keyed in
 };
 
 // The run's autopilot when the command line asks for one, else null.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Script.h"
@@ -25,7 +27,53 @@ bool IsWithin(const Transform* t, const GameObject& root) {
         if (&t->gameObject() == &root) return true;
     return false;
 }
+// Whether the object's name and its parents' end the path "A/B/C".
+bool MatchesPath(const GameObject& go, const std::string& path) {
+    const Transform* t = &go.transform();
+    size_t end = path.size();
+    for (;;) {
+        const size_t slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
+        const size_t from = slash == std::string::npos ? 0 : slash + 1;
+        if (!t || t->gameObject().name.compare(0, std::string::npos, path, from, end - from) != 0) return false;
+        if (slash == std::string::npos) return true;
+        end = slash;
+        t = t->parent();
+    }
+}
+
+bool Pressable(GameObject* go) {
+    auto* button = go ? go->GetComponent<Button>() : nullptr;
+    return button && button->IsInteractable();
+}
 }  // namespace
+
+GameObject* KeptActive(const std::string& path) {
+    static std::unordered_map<std::string, std::vector<Ref<GameObject>>> kept;
+    std::vector<Ref<GameObject>>& found = kept[path];
+    const bool whole = !found.empty() && std::all_of(found.begin(), found.end(), [](const Ref<GameObject>& r) {
+        return static_cast<bool>(r);
+    });
+    if (!whole) {
+        found.clear();
+        for (GameObject* go : AllGameObjects())
+            if (MatchesPath(*go, path)) found.emplace_back(go);
+    }
+    for (const Ref<GameObject>& r : found)
+        if (r->activeInHierarchy()) return r.get();
+    return nullptr;
+}
+
+GameObject* PressableKept(const std::string& path) {
+    GameObject* go = KeptActive(path);
+    return Pressable(go) ? go : nullptr;
+}
+
+bool PressKept(const std::string& path) {
+    GameObject* go = PressableKept(path);
+    if (!go) return false;
+    Input::QueuePointer(PointerEventKind::Click, *go);
+    return true;
+}
 
 GameObject* FindActive(const std::string& name, bool tappable) {
     return app::FindActive(name, tappable);

@@ -14,6 +14,13 @@ namespace app::autopilot::hands {
 // The first active object of that name; a path "Panel/CloseButton" names it by the end of its
 // path (its name, its parent's, ...). With `tappable`, only one a tap can land on.
 engine::GameObject* FindActive(const std::string& path, bool tappable = false);
+// The same for the HUD's dialogs and buttons the bot looks at every frame: the objects of that
+// path are looked up once and kept (the HUD is made with its scene), and looked up again only
+// when none was found or one of them is gone; the first of them that is active is returned.
+engine::GameObject* KeptActive(const std::string& path);
+// The kept button of that path when it takes a click now (clicked by `PressKept`).
+engine::GameObject* PressableKept(const std::string& path);
+bool PressKept(const std::string& path);
 // The active HUD button of that name that takes a click now, or null.
 engine::GameObject* PressableButton(const std::string& path);
 // Clicks the button when it takes a click now; false otherwise.

@@ -1,9 +1,11 @@
 // What the bot does when it has nothing queued: a table of rules, asked in order, the first whose
 // condition holds giving the job. Conditions only read the game; the jobs queue steps.
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,9 @@
 #include "platform/object.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "game/UIManager.h"
 #include "player/PlayerInteract.h"
+#include "store/ProductLIst.h"
 #include "world/InteractableObjects.h"
 
 namespace app::autopilot {
@@ -35,6 +39,12 @@ constexpr double kOrderEvery = 40.0;
 // A cashier candidate is walked up to this near, at most once in this many seconds.
 constexpr float kHireReach = 0.9f;
 constexpr float kHireEvery = 60.0f;
+// The cashier is hired in the morning only: a shift lasts a day's opening hours from the hire.
+constexpr float kHireBefore = 10.0f;
+// Prices: the first five visitors of each round of ten buy at most a cent above the market price,
+// the later ones at any price; the bot asks this much over the market, which the later visitors
+// pay and the first ones leave (so that the shelves last the day and the counter moves).
+constexpr float kOverMarket = 1.5f;
 // A customer or two at the counter wait at most this long while the bot stocks the shelves.
 constexpr double kLongestQueue = 30.0;
 // The expansion's floor lies west of this x.
@@ -58,10 +68,20 @@ InteractableObjects* StockedShelf() {
     return stocked;
 }
 
+// A hired cashier on its way to the counter or standing at it: the till is left to it (the bot
+// standing there would bar its way to the table).
+bool CashierHired() {
+    GameManager* gm = Gm();
+    if (gm->isCashier || (gm->cashierStanding && gm->cashierStanding->activeInHierarchy())) return true;
+    for (Cashier* candidate : FindObjectsOfType<Cashier>())
+        if (candidate->gameObject().activeInHierarchy() && candidate->Hired()) return true;
+    return false;
+}
+
 // The counter while the player serves at it (no hired cashier does).
 InteractableObjects* OpenCounter() {
     InteractableObjects* counter = Counter();
-    return counter && ColliderOn(counter->gameObject()) && !Gm()->isCashier ? counter : nullptr;
+    return counter && ColliderOn(counter->gameObject()) && !CashierHired() ? counter : nullptr;
 }
 
 // What is kept in cash for stock when a cashier's fee is paid, after a day that took `sales`.
@@ -69,13 +89,14 @@ float StockAfterFee(float sales) {
     return std::max(kStockReserve, sales * kStockShare / 2);
 }
 
-// A cashier candidate waiting to be hired: the one for an ad when ads are taken, the one for cash
-// when the last day's trade (its takings less what the goods cost) covers its fee and the cash
-// is there for it and the stock.
-Cashier* CandidateToHire(bool ads, float sales) {
+// A cashier candidate waiting to be hired: the one for an ad when ads are taken; the one for cash
+// in the morning (its shift then covers the day), when the cash is there for its fee and the
+// day's stock and the fee did not eat into the cash the day before (`feePays`).
+Cashier* CandidateToHire(bool ads, float sales, bool feePays) {
     for (Cashier* candidate : FindObjectsOfType<Cashier>()) {
         if (!candidate->Waiting() || (candidate->onAd && !ads)) continue;
-        if (!candidate->onAd && (sales * kTradeShare < kCashierFee || Cash() < kCashierFee + StockAfterFee(sales))) continue;
+        const bool morning = !Night() && Gm()->clockHours < kHireBefore;
+        if (!candidate->onAd && (!feePays || !morning || Cash() < kCashierFee + StockAfterFee(sales))) continue;
         return candidate;
     }
     return nullptr;
@@ -107,6 +128,29 @@ bool CarryingFull() {
 bool CarryingEmpty() {
     InteractableObjects* box = Carried();
     return box && !First(box->productPlacedBox);
+}
+
+// The selling price the bot asks for a product, in cents, read off the catalogue as the price
+// panel shows it; -1 when its price is that already.
+int PriceWanted(const std::string& name) {
+    UIManager* ui = UIManager::instance.get();
+    if (!ui || !ui->ProductLIst) return -1;
+    const float market = ui->ProductLIst->GetProductMarketPrice(name);
+    const int cents = static_cast<int>(std::lround(market * kOverMarket * 100.0f));
+    const float now = ui->ProductLIst->GetProductPickedPrice(name);
+    return std::fabs(now * 100.0f - static_cast<float>(cents)) < 0.5f ? -1 : cents;
+}
+
+// A stocked shelf whose product is not yet priced where the bot sells it, and not tried today
+// (a price the panel does not take is not asked again and again).
+InteractableObjects* ShelfToPrice(const std::map<std::string, int>& priced) {
+    const int day = keys::Get(keys::daycounter);
+    for (InteractableObjects* s : OfKind(Kind::Shelf))
+        if (GameObject* first = First(s->productPlacedShelf); first && PriceWanted(first->name) >= 0) {
+            auto it = priced.find(first->name);
+            if (it == priced.end() || it->second != day) return s;
+        }
+    return nullptr;
 }
 
 }  // namespace
@@ -186,13 +230,14 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
              a.Then({"dock", 3, [](float, float) { return Docked() ? Status::Done : Status::Running; }});
          }},
         // A cashier candidate waiting to be hired, each asked at most once a minute; the one for
-        // cash only when the fee leaves enough for stock.
+        // cash in the morning, when the fee leaves enough for stock. With the cashier at the till
+        // the bot stocks all day.
         {"hire a cashier",
          [](const Autopilot& a) {
-             return HandsFree() && Time::time - a.lastHire_ >= kHireEvery && CandidateToHire(a.options_.ads, a.lastSales_);
+             return HandsFree() && Time::time - a.lastHire_ >= kHireEvery && CandidateToHire(a.options_.ads, a.lastSales_, a.FeePays());
          },
          [](Autopilot& a) {
-             Cashier* candidate = CandidateToHire(a.options_.ads, a.lastSales_);
+             Cashier* candidate = CandidateToHire(a.options_.ads, a.lastSales_, a.FeePays());
              a.lastHire_ = Time::time;
              const bool byAd = candidate->onAd;
              const float sales = a.lastSales_;
@@ -200,14 +245,15 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
              Step walk = WalkTo(Named(candidate->gameObject().name + " Waiting"), kHireReach);
              walk.what = "walk to the candidate";
              a.Then(walk);
-             a.Then({"hire", 4, [byAd, sales](float, float) {
+             a.Then({"hire", 4, [&a, byAd, sales](float, float) {
                          if (!hands::FindActive("HiringPanel")) return Status::Running;
                          GameObject* feeText = hands::FindActive("HiringPanel/FeeText");
                          auto* text = feeText ? feeText->GetComponent<Text>() : nullptr;
                          const float fee = text ? static_cast<float>(std::atof(text->text.c_str())) : 0.0f;
-                         // The fee paid only when the day's trade covers it.
-                         if (byAd || (fee <= sales * kTradeShare && Cash() - fee >= StockAfterFee(sales))) {
+                         // The fee paid only when it leaves cash for the day's stock.
+                         if (byAd || Cash() - fee >= StockAfterFee(sales)) {
                              Debug::Log("autopilot: hires the cashier");
+                             if (!byAd) a.hiredOn_ = keys::Get(keys::daycounter);
                              hands::Press("HireButton");
                          } else {
                              hands::Press("HiringPanel/CloseButton");
@@ -234,6 +280,20 @@ const std::vector<Autopilot::Rule>& Autopilot::Rules() {
          [](Autopilot& a) {
              a.Approach("the sign", Object(*Gm()->board));
              a.Then(Press("InteractButton"));
+         }},
+        // A product on the shelves not priced yet: its price keyed in on the price panel.
+        {"set a price", [](const Autopilot& a) { return HandsFree() && !Tutorial() && ShelfToPrice(a.priced_); },
+         [](Autopilot& a) {
+             InteractableObjects* shelf = ShelfToPrice(a.priced_);
+             const std::string name = First(shelf->productPlacedShelf)->name;
+             a.priced_[name] = keys::Get(keys::daycounter);
+             const int cents = PriceWanted(name);
+             a.Approach("the shelf", Object(shelf->gameObject()));
+             a.Then(Press("PriceButton"));
+             char typed[32];
+             std::snprintf(typed, sizeof typed, "%d.%02d", cents / 100, cents % 100);
+             for (const char* c = typed; *c; ++c) a.Then(Press(std::string("Price Key ") + *c));
+             a.Then(Press("PricePanel/OKButton"));
          }},
         // The deliveries have run out while the shelves run short: more is ordered before the
         // boxes lying about are carried in, so that the next box is on its way meanwhile.

@@ -30,7 +30,7 @@ inline constexpr float kTradeShare = 0.4f;
 inline constexpr float kStockShare = 0.6f;
 // Boxes of each product on the shelves kept in the store beyond what fills its shelves: by day,
 // and from the evening on, for the next morning's rush.
-inline constexpr int kReserveBoxes = 1;
+inline constexpr int kReserveBoxes = 2;
 inline constexpr int kNightReserveBoxes = 3;
 inline constexpr float kEvening = 18;
 int ReserveBoxes();
