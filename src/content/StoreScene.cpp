@@ -58,7 +58,11 @@ constexpr int kUnitTutorialMarker = 5;
 constexpr int kMostArrowsPerLeg = 100;
 
 // Coloured boxes of the layout; floors are the ground and carry its tag.
-void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback, bool ground, bool solid) {
+// Bounds are solid but unseen, and rays pass through them: the edges of the world the player
+// walks in.
+enum class BlockKind { Ground, Wall, Decor, Bound };
+
+void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback, BlockKind kind) {
     const Json::Value* list = s.Array(key);
     if (!list) return;
     for (size_t i = 0; i < list->size(); ++i) {
@@ -67,9 +71,13 @@ void BuildBlocks(Fields& s, const char* key, GameObject& parent, Color fallback,
         if (!at) continue;
         Vector3 size = b.Size("size", {1, 1, 1});
         GameObject& go = Child(parent, b.String("name", key), *at);
-        Look(go, PrimitiveType::Cube, size, b.Colour("colour", fallback));
-        if (ground) go.tag = tags::kGround;
-        if (solid) Solid(go, size);
+        if (kind == BlockKind::Bound) {
+            go.layer = layers::kIgnoreRaycast;
+        } else {
+            Look(go, PrimitiveType::Cube, size, b.Colour("colour", fallback));
+        }
+        if (kind == BlockKind::Ground) go.tag = tags::kGround;
+        if (kind != BlockKind::Decor) Solid(go, size);
     }
 }
 
@@ -706,9 +714,10 @@ void BuildStoreScene() {
 
     // The building and the street.
     GameObject& environment = GameObject::Create("Environment");
-    BuildBlocks(s, "floors", environment, {0.8f, 0.8f, 0.8f, 1}, true, true);
-    BuildBlocks(s, "walls", environment, s.Colour("wallColour", {0.95f, 0.93f, 0.88f, 1}), false, true);
-    BuildBlocks(s, "decor", environment, Color::gray(), false, false);
+    BuildBlocks(s, "floors", environment, {0.8f, 0.8f, 0.8f, 1}, BlockKind::Ground);
+    BuildBlocks(s, "walls", environment, s.Colour("wallColour", {0.95f, 0.93f, 0.88f, 1}), BlockKind::Wall);
+    BuildBlocks(s, "decor", environment, Color::gray(), BlockKind::Decor);
+    BuildBlocks(s, "bounds", environment, {}, BlockKind::Bound);
     const std::vector<RoofPiece> roof = BuildRoof(s, environment);
 
     GameObject& player = store::BuildPlayer(s);

@@ -2,7 +2,8 @@
 // The store scene "GamePlay", built from data/store.json (layout), catalogue.json, furniture.json
 // and hud.json, with every template it needs registered first.
 //
-// store.json: "floors", "walls", "decor" (blocks: {"name", "position", "size", "colour"}), "roof"
+// store.json: "floors", "walls", "decor" (blocks: {"name", "position", "size", "colour"}), "bounds"
+// (blocks without a look or "colour": unseen walls at the world's edges that rays pass), "roof"
 // ({"ceilingColour", "colour", "pieces": [{"name", "position" (its ceiling's underside), "size"}]}),
 // "player", "sun", "ambient", "sky" ({"sunRise" | "day" | "sunSet" | "night": {"top",
 // "horizon", "bottom"}}), "startingTime", "counter" (its spots, docking pose, check-out point and

@@ -46,6 +46,9 @@ void GatherStaticBoxColliders(NavGeometry& geometry) {
         if (g.type != ColliderType::Box || !g.gameObject) continue;
         // An agent's own collider would punch a hole where it stands.
         if (g.gameObject->GetComponentInParent<NavMeshAgent>()) continue;
+        // What rays pass through the walk mesh does too: the unseen walls at the world's edges
+        // stand where the ground ends anyway, and a box in the player's hands is no obstacle.
+        if (g.layer == kIgnoreRaycastLayer) continue;
         geometry.AddBox(g.center, g.halfExtents, g.rotation);
     }
 }

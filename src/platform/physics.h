@@ -308,6 +308,8 @@ void SyncTransforms();
 
 // Layer names. Each world starts with the common built-in ones: 0 "Default", 1 "TransparentFX",
 // 2 "Ignore Raycast", 4 "Water", 5 "UI"; content names the others.
+// Colliders on "Ignore Raycast" are left out of the navigation mesh's bake as well.
+inline constexpr int kIgnoreRaycastLayer = 2;
 namespace LayerMask {
 // The mask of the named layers; unknown names add nothing.
 int GetMask(std::initializer_list<std::string_view> layerNames);

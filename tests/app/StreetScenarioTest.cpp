@@ -1,6 +1,7 @@
 // The street through the game binary: the cars drive their lanes at their own speeds, hidden
 // while the first intro video plays; the passers-by walk the pavement, never more than the
-// street's maximum and never into the store, and move on between one moment and another.
+// street's maximum and never into the store, and move on between one moment and another; the
+// player walks up to the world's edges and no further.
 
 #include <gtest/gtest.h>
 
@@ -94,3 +95,43 @@ TEST(StreetScenarioTest, PassersByWalkThePavementUpToTheMostAtOnceAndMoveOn) {
 }
 
 }  // namespace
+
+// The world ends where the pavement and the street end: walking on at any of their edges stops
+// there, on the ground, instead of falling off the world.
+TEST(StreetScenarioTest, ThePlayerStopsAtTheEdgesOfThePavementAndTheStreet) {
+    struct Walk {
+        const char* what;
+        double outFor;            // seconds walking backwards out of the door (5 m/s)
+        double sideways;          // then the side axis, -1 or 1 (0: none)
+        double forward;           // then the forward axis, 0 or 1
+        double seconds;           // how long the last walk lasts
+        double mostX, mostZ, leastZ;  // where the player must be at the end
+    };
+    const std::vector<Walk> walks = {
+        {"straight across the street", 30, 0, 0, 1, 0.5, -12.0, -18.2},
+        {"along the pavement to one end", 1, -1, 0, 20, 30.0, -6.0, -12.1},
+        {"along the pavement to the other end", 1, 1, 0, 20, 30.0, -6.0, -12.1},
+        {"along the street to one end", 2, -1, 0, 25, 50.0, -12.0, -18.2},
+        {"along the street to the other end", 2, 1, 0, 25, 50.0, -12.0, -18.2},
+        {"beside the store, away from the street", 1, 1, 1, 10, 30.0, -5.7, -12.1},
+    };
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.what);
+        TempDir data, scratch;
+        json steps = json::array({testing_support::PastTheTutorialStep(),
+                                  {{"at", 1}, {"axis", {{"Horizontal", 0}, {"Vertical", -1}}}}});
+        double at = 1 + w.outFor;
+        if (w.sideways != 0)
+            steps.push_back({{"at", at}, {"axis", {{"Horizontal", w.sideways}, {"Vertical", 0}}}}), at += 3;
+        if (w.forward != 0) steps.push_back({{"at", at}, {"axis", {{"Horizontal", 0}, {"Vertical", w.forward}}}});
+        int code = -1;
+        std::string output;
+        json dump = testing_support::PlaySteps(steps, at + w.seconds, data.path(), scratch.path(), "", output, code);
+        ASSERT_EQ(code, 0) << output;
+        const json& p = dump["player"]["position"];
+        EXPECT_GT(p["y"].get<double>(), -0.5) << p.dump();
+        EXPECT_LE(std::abs(X(p)), w.mostX) << p.dump();
+        EXPECT_LE(Z(p), w.mostZ) << p.dump();
+        EXPECT_GE(Z(p), w.leastZ) << p.dump();
+    }
+}
