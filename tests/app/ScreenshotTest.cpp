@@ -235,6 +235,21 @@ TEST_F(ScreenshotTest, StoreInDaylightShowsCeilingFloorAndHud) {
         << "coin at (" << coin.x << ", " << coin.y << ") is " << Show(got) << ", expected " << Show(expected);
 }
 
+// The on-screen joystick is a touch screen's: a desktop player with keys and the mouse sees the
+// floor where it would stand, not its rings and knob.
+TEST_F(ScreenshotTest, TheTouchJoystickIsNotDrawnForKeysAndMouse) {
+    SeedReturningPlayer();
+    std::ofstream(data.file("playerFile.json"), std::ios::binary) << R"({"hours": 12, "minutes": 0, "days": 1})";
+    Picture p = Shoot("--scene GamePlay --seconds 1");
+    ASSERT_FALSE(p.rgb.empty());
+    HudPoint knob = HudCentre(hud, {"WorldButtons", "Joystick", "Knob"});
+    ASSERT_GE(knob.x, 0) << "hud.json has no WorldButtons / Joystick / Knob";
+    // The floor a little to the right, beyond the joystick's ring, at the same height.
+    Rgb at = p.Around(knob.x, knob.y), beside = p.Around(knob.x + 260, knob.y);
+    EXPECT_LE(Distance(at, beside), 16) << "where the knob would be " << Show(at) << ", the floor beside it "
+                                        << Show(beside);
+}
+
 TEST_F(ScreenshotTest, LookingUpInsideTheStoreSeesTheCeilingByDayAndByNight) {
     SeedReturningPlayer();
     WriteScript("look-up.json", R"([{"at": 0.3, "drag": [0, 90]}])");

@@ -324,6 +324,12 @@ void Hud::DrawImage(ImDrawList& dl, const Image& image, const HudInput& input) {
         }
     }
     if (c.a <= 0.0f) return;
+    // The on-screen joystick is a touch screen's: with keys, mouse or a pad it is not drawn (it
+    // still takes a drag there), and it shows from the first touch on.
+    if (Input::lastDevice() != InputDevice::Touch) {
+        const Transform* parent = go.transform().parent();
+        if (stick || (parent && parent->gameObject().GetComponent<Joystick>())) return;
+    }
     if (!image.sprite.pack.empty()) {
         DrawPackIcon(dl, r, image.sprite, c, bold_);
         return;
