@@ -138,6 +138,21 @@ PhysicsService::Impl* Service() {
 
 }  // namespace
 
+namespace {
+// A ray's inverse direction and its signs, as the walk of the broadphase's trees takes them.
+struct RaySlopes {
+    btVector3 inverse;
+    unsigned signs[3];
+    explicit RaySlopes(Vector3 dir) {
+        for (int i = 0; i < 3; ++i) {
+            float d = Axis(dir, i);
+            inverse[i] = d == 0.0f ? BT_LARGE_FLOAT : 1.0f / d;
+            signs[i] = inverse[i] < 0.0f;
+        }
+    }
+};
+}  // namespace
+
 bool PhysicsService::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                                    bool hitTriggers, RaycastHit* best, std::vector<RaycastHit>* all) {
     Vector3 dir = direction.normalized();
@@ -145,13 +160,9 @@ bool PhysicsService::Impl::Raycast(Vector3 origin, Vector3 direction, float maxD
     SyncFor(layerMask);
     float reach = std::min(maxDistance, kMaxRayReach);
     RayCandidates ray(origin, dir, maxDistance, layerMask, hitTriggers);
-    btVector3 inverse;
-    unsigned signs[3];
-    for (int i = 0; i < 3; ++i) {
-        float d = Axis(dir, i);
-        inverse[i] = d == 0.0f ? BT_LARGE_FLOAT : 1.0f / d;
-        signs[i] = inverse[i] < 0.0f;
-    }
+    const RaySlopes slopes(dir);
+    const btVector3& inverse = slopes.inverse;
+    const unsigned* signs = slopes.signs;
     // The fixed tree (colliders that have stood still) first: it holds most of the store.
     bool nearestOnly = all == nullptr;
     for (const btDbvt* tree : {&broadphase->m_sets[1], &broadphase->m_sets[0]})
@@ -177,13 +188,9 @@ int PhysicsService::Impl::RaycastParallel(const std::vector<Vector3>& origins, V
     if (origins.empty() || !(maxDistance >= 0.0f) || dir == Vector3::zero()) return 0;
     SyncFor(layerMask);
     const float reach = std::min(maxDistance, kMaxRayReach);
-    btVector3 inverse;
-    unsigned signs[3];
-    for (int i = 0; i < 3; ++i) {
-        float d = Axis(dir, i);
-        inverse[i] = d == 0.0f ? BT_LARGE_FLOAT : 1.0f / d;
-        signs[i] = inverse[i] < 0.0f;
-    }
+    const RaySlopes slopes(dir);
+    const btVector3& inverse = slopes.inverse;
+    const unsigned* signs = slopes.signs;
     // Every ray runs within `spread` of the first on each axis, so every box one of them enters
     // is entered by the first ray when widened by the spread: one walk finds them all.
     const Vector3 first = origins.front();
