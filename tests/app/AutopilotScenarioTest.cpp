@@ -50,21 +50,29 @@ TEST(AutopilotScenarioTest, OnAFreshFolderItFinishesTheTutorialAndSellsOnTheSeco
     EXPECT_LE(emptied, 1) << dump["scene"].dump();
 }
 
-TEST(AutopilotScenarioTest, WithTheExpansionOpenItMovesTheFirstRackIntoItAndBuysTheLicencesItCanAfford) {
+// A store past the tutorial with these stored values set, then played by the autopilot for
+// `seconds`: the dump at its end (discarded when a run failed).
+json AutopilotOn(const std::string& values, double seconds) {
     TempDir data, scratch;
     int code = -1;
-    // A store at the expansion's level with the expansion bought and cash to spare.
-    testing_support::WriteText(scratch.file("setup.json"),
-                               R"([{"at": 0, "set": {"tutsDone": 1, "tuts": 1, "_level": 20,
-                                   "PREF_MONEY_COUNT": 5000, "_service2": 1}}, {"at": 0.5, "quit": true}])");
+    testing_support::WriteText(scratch.file("setup.json"), R"([{"at": 0, "set": {"tutsDone": 1, "tuts": 1, )" +
+                                                                 values + R"(}}, {"at": 0.5, "quit": true}])");
     std::string out = RunGame("--data-dir " + data.path() + " --script " + scratch.file("setup.json"), code);
-    ASSERT_EQ(code, 0) << out;
-    out = RunGame(
-        "--autopilot --seconds 150 --step 0.05 --data-dir " + data.path() + " --dump " + scratch.file("dump.json"),
-        code);
-    ASSERT_EQ(code, 0) << out;
+    EXPECT_EQ(code, 0) << out;
+    if (code != 0) return json(json::value_t::discarded);
+    out = RunGame("--autopilot --seconds " + std::to_string(seconds) + " --step 0.05 --data-dir " + data.path() +
+                      " --dump " + scratch.file("dump.json"),
+                  code);
+    EXPECT_EQ(code, 0) << out;
     json dump = ReadJson(scratch.file("dump.json"));
-    ASSERT_TRUE(dump.is_object()) << out;
+    EXPECT_TRUE(dump.is_object()) << out;
+    return dump;
+}
+
+TEST(AutopilotScenarioTest, WithTheExpansionOpenItMovesTheFirstRackIntoItAndBuysTheLicencesItCanAfford) {
+    // A store at the expansion's level with the expansion bought and cash to spare.
+    json dump = AutopilotOn(R"("_level": 20, "PREF_MONEY_COUNT": 5000, "_service2": 1)", 150);
+    ASSERT_TRUE(dump.is_object());
     ASSERT_TRUE(dump["furniture"].is_array() && !dump["furniture"].empty()) << dump.dump();
     const json& rack = dump["furniture"][0];
     EXPECT_EQ(rack["name"], "Rack Small");
@@ -83,21 +91,10 @@ json MarketPrices() {
 }
 
 TEST(AutopilotScenarioTest, WithTheCashiersServiceOwnedItHiresTheCashierInTheMorningAndPricesWhatItStocks) {
-    TempDir data, scratch;
-    int code = -1;
     // A store past its first levels with the cashiers' service bought and cash for a day's fee,
     // its shelves still empty.
-    testing_support::WriteText(scratch.file("setup.json"),
-                               R"([{"at": 0, "set": {"tutsDone": 1, "tuts": 1, "_level": 7,
-                                   "PREF_MONEY_COUNT": 1500, "_service1": 1}}, {"at": 0.5, "quit": true}])");
-    std::string out = RunGame("--data-dir " + data.path() + " --script " + scratch.file("setup.json"), code);
-    ASSERT_EQ(code, 0) << out;
-    out = RunGame(
-        "--autopilot --seconds 200 --step 0.05 --data-dir " + data.path() + " --dump " + scratch.file("dump.json"),
-        code);
-    ASSERT_EQ(code, 0) << out;
-    const json dump = ReadJson(scratch.file("dump.json"));
-    ASSERT_TRUE(dump.is_object()) << out;
+    const json dump = AutopilotOn(R"("_level": 7, "PREF_MONEY_COUNT": 1500, "_service1": 1)", 200);
+    ASSERT_TRUE(dump.is_object());
     // Hired for cash, it has the till: walking there, taking over or on duty.
     const json& cashier = dump["cashier"];
     EXPECT_TRUE(cashier["state"] == "to counter" || cashier["state"] == "taking over" || cashier["state"] == "on duty")
