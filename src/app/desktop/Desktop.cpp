@@ -190,6 +190,7 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
     // slow; --render-scale holds one for the run. Offscreen runs (screenshots, benchmarks) keep
     // theirs fixed, so their figures and pictures repeat.
     desktop::RenderScaleRule renderScale;
+    float lastBusySeconds = -1;  // the last timed frame's own work, for the automatic rule
     const bool heldScale = desk.renderScale > 0 || offscreen;
     auto applyRenderScale = [&] {
         const float ceiling = desk.renderScale > 0 ? desktop::ClampRenderScale(desk.renderScale) : settings.renderScale;
@@ -371,9 +372,15 @@ int RunDesktop(const RunOptions& given, const DesktopOptions& desk) {
         }
         if (renderScale.automatic()) {
             // The frame's own work, its drawing finished, without the wait for the screen's refresh.
-            glFinish();
+            // Waiting for the drawing to finish stalls the graphics pipeline, so only every
+            // kTimedFrameEvery-th frame is timed; the frames between count as the last one timed.
+            constexpr int kTimedFrameEvery = 4;
+            if (frame % kTimedFrameEvery == 0 || lastBusySeconds < 0) {
+                glFinish();
+                lastBusySeconds = static_cast<float>(Seconds(SteadyClock::now() - frameStart));
+            }
             const float was = renderScale.scale();
-            if (renderScale.Add(static_cast<float>(Seconds(SteadyClock::now() - frameStart))) != was && options.verbose)
+            if (renderScale.Add(lastBusySeconds) != was && options.verbose)
                 std::printf("render scale %.2f\n", renderScale.scale());
         }
         window.Present();
